@@ -1,0 +1,404 @@
+#include "app/sim/Sim.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "app/sim/Timeline.h"
+#include "app/sim/Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrefStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+
+namespace sim {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+// [SECTION] Errors
+
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// [SECTION] References: "/Path/To", "tag:NAME", "name:NAME"; a class name for a component
+
+eng::GameObject* resolveObject(eng::World& w, const std::string& ref) {
+    if (ref.starts_with("tag:")) return w.findWithTag(ref.substr(4));
+    if (ref.starts_with("name:")) return w.find(ref.substr(5));
+    if (ref.starts_with("/")) return w.findPath(ref);
+    return nullptr;
+}
+
+bool isObjectRef(const std::string& ref) { return ref.starts_with("/") || ref.starts_with("tag:") || ref.starts_with("name:"); }
+
+eng::Component* resolveComponent(eng::World& w, const std::string& objectRef, const std::string& cls) {
+    if (objectRef.empty()) return w.findComponent(cls, true);
+    eng::GameObject* o = resolveObject(w, objectRef);
+    return o ? o->getComponent(cls) : nullptr;
+}
+
+// A watch target: an object, or a field of a component that references one.
+struct Watch {
+    std::string text;
+    std::string objectRef;  // object reference (plain watch) or the component's object (may be empty)
+    std::string className;  // field watch
+    std::string fieldName;
+    const eng::FieldInfo* field = nullptr;
+    bool reported = false;
+    std::optional<bool> last;  // nullopt: did not resolve at the last report
+};
+
+Watch parseWatch(const std::string& text) {
+    Watch w;
+    w.text = text;
+    std::string fieldPart;
+    if (text.starts_with("tag:") || text.starts_with("name:")) {
+        w.objectRef = text;
+        return w;
+    }
+    if (text.starts_with("/")) {
+        auto colon = text.rfind(':');
+        if (colon == std::string::npos) {
+            w.objectRef = text;
+            return w;
+        }
+        w.objectRef = text.substr(0, colon);
+        fieldPart = text.substr(colon + 1);
+    } else {
+        fieldPart = text;
+    }
+    auto dot = fieldPart.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == fieldPart.size())
+        throw BadInput(fmt::format("--watch {}: expected an object (/Path, tag:NAME, name:NAME) or a field "
+                                   "(/Path:Class.field, Class.field)",
+                                   text));
+    w.className = fieldPart.substr(0, dot);
+    w.fieldName = fieldPart.substr(dot + 1);
+    const eng::ClassInfo* cls = eng::Registry::instance().find(w.className);
+    if (!cls) throw BadInput(fmt::format("--watch {}: unknown component class \"{}\"", text, w.className));
+    w.field = cls->findField(w.fieldName);
+    if (!w.field) throw BadInput(fmt::format("--watch {}: {} has no field \"{}\"", text, w.className, w.fieldName));
+    if (!w.field->visitRefs)
+        throw BadInput(fmt::format("--watch {}: {}.{} is a {}, not a reference to a scene object", text, w.className,
+                                   w.fieldName, w.field->typeName));
+    return w;
+}
+
+eng::GameObject* resolveWatch(eng::World& world, const Watch& w) {
+    if (!w.field) return resolveObject(world, w.objectRef);
+    eng::Component* c = resolveComponent(world, w.objectRef, w.className);
+    if (!c) return nullptr;
+    struct First : eng::RefVisitor {
+        eng::World* world;
+        eng::GameObject* found = nullptr;
+        void visit(eng::SlotId& id, bool component) override {
+            if (found) return;
+            if (component) {
+                if (auto* k = world->componentAt(id)) found = &k->gameObject();
+            } else {
+                found = world->objectAt(id);
+            }
+        }
+    } first;
+    first.world = &world;
+    w.field->visitRefs(*c, first);
+    return first.found;
+}
+
+// [SECTION] Values from the command line
+
+void writePref(eng::PrefStore& store, const std::string& arg) {
+    auto eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0) throw BadInput(fmt::format("--pref {}: expected KEY=VALUE", arg));
+    std::string key = arg.substr(0, eq), value = arg.substr(eq + 1);
+    if (value.starts_with("s:")) {
+        store.setString(key, value.substr(2));
+        return;
+    }
+    int i = 0;
+    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
+    if (ec == std::errc() && p == value.data() + value.size() && !value.empty()) {
+        store.setInt(key, i);
+        return;
+    }
+    char* end = nullptr;
+    double d = std::strtod(value.c_str(), &end);
+    if (!value.empty() && end == value.c_str() + value.size() && std::isfinite(d)) {
+        store.setFloat(key, static_cast<float>(d));
+        return;
+    }
+    store.setString(key, value);
+}
+
+void setStatic(const std::string& arg) {
+    auto eq = arg.find('=');
+    if (eq == std::string::npos) throw BadInput(fmt::format("--static {}: expected Class.field=VALUE", arg));
+    std::string name = arg.substr(0, eq), value = arg.substr(eq + 1);
+    const eng::ClassValueInfo* cv = eng::Registry::instance().findClassValue(name);
+    if (!cv) throw BadInput(fmt::format("--static {}: no class-level value \"{}\"", arg, name));
+    json j = json::parse(value, nullptr, false);
+    if (j.is_discarded()) j = value;  // a bare word is a string
+    std::string error;
+    if (!cv->set(j, error)) throw BadInput(fmt::format("--static {}: {} is a {}: {}", arg, name, cv->typeName, error));
+}
+
+json prefValue(const eng::PrefValue& v) {
+    return std::visit([](auto& x) { return json(x); }, v);
+}
+
+std::string readFile(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BadInput(fmt::format("{} {}: cannot be read", what, path));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// [SECTION] The run
+
+class Runner {
+public:
+    Runner(const Options& o) : o_(o) {}
+    int run();
+
+private:
+    void apply(const Action& a);
+    void afterFrame();
+    double now() const { return world_->time().unscaledTime; }
+    std::uint64_t frame() const { return world_->time().frameCount; }
+
+    const Options& o_;
+    std::unique_ptr<eng::PrefStore> prefs_;
+    std::unique_ptr<eng::World> world_;
+    Trace trace_;
+    std::vector<Action> actions_;
+    std::vector<Watch> watches_;
+    std::size_t nextAction_ = 0;
+    bool releasePointer_ = false;
+    double nextSample_ = 0;
+    bool stateReported_ = false;
+    float lastScale_ = 0, lastVolume_ = 0;
+    bool lastPause_ = false;
+};
+
+void Runner::apply(const Action& a) {
+    eng::World& w = *world_;
+    eng::Input& in = w.input();
+    switch (a.kind) {
+        case Action::Kind::Axis: in.setAxis(a.name, a.value); break;
+        case Action::Kind::Button: in.setButton(a.name, a.held); break;
+        case Action::Kind::Key: in.setKey(a.key, a.held); break;
+        case Action::Kind::Tilt: in.setAcceleration(a.vec); break;
+        case Action::Kind::Touch: in.setTouch(a.touchId, a.phase, a.point); break;
+        case Action::Kind::Click:
+            in.setPointer(a.point, true);
+            releasePointer_ = true;
+            break;
+        case Action::Kind::Press:
+            throw BadInput(a.describe() + ": pressing widgets needs the UI hit-testing, which this engine does not have yet");
+        case Action::Kind::Call: {
+            eng::Component* c = resolveComponent(w, a.object, a.component);
+            if (!eng::Registry::instance().find(a.component))
+                throw BadInput(fmt::format("{}: unknown component class \"{}\"", a.describe(), a.component));
+            if (!c)
+                throw BadInput(fmt::format("{}: no {} {}", a.describe(), a.component,
+                                           a.object.empty() ? "in the scene" : "on " + a.object));
+            const eng::OpInfo* op = c->classInfo().findOp(a.name);
+            if (!op) throw BadInput(fmt::format("{}: {} has no operation \"{}\"", a.describe(), a.component, a.name));
+            if (a.args.size() != op->paramTypes.size())
+                throw BadInput(fmt::format("{}: {}.{} takes {} argument(s), got {}", a.describe(), a.component, a.name,
+                                           op->paramTypes.size(), a.args.size()));
+            std::vector<eng::OpArg> args;
+            for (std::size_t i = 0; i < a.args.size(); ++i) {
+                const json& v = a.args[i];
+                const std::string& type = op->paramTypes[i];
+                bool ok = (type == "string" && v.is_string()) || ((type == "int" || type == "bool") && (v.is_number_integer() || v.is_boolean())) ||
+                          (type == "float" && v.is_number());
+                if (!ok)
+                    throw BadInput(fmt::format("{}: argument {} must be a {}", a.describe(), i + 1, type));
+                if (v.is_string()) args.emplace_back(v.get<std::string>());
+                else if (v.is_boolean()) args.emplace_back(v.get<bool>() ? 1 : 0);
+                else if (type == "float") args.emplace_back(v.get<float>());
+                else args.emplace_back(v.get<int>());
+            }
+            w.guarded(*c, [&] { op->call(*c, args); });
+            break;
+        }
+        case Action::Kind::Move: {
+            eng::GameObject* o = resolveObject(w, a.object);
+            if (!o) throw BadInput(fmt::format("{}: no object {}", a.describe(), a.object));
+            eng::Vec3 p = a.vec;
+            if (!a.hasPosition) {
+                eng::GameObject* t = resolveObject(w, a.to);
+                if (!t) throw BadInput(fmt::format("{}: no object {}", a.describe(), a.to));
+                p = t->transform().position();
+            }
+            o->transform().setPosition(p);
+            if (auto* ph = w.physics()) ph->teleport(*o);
+            break;
+        }
+    }
+}
+
+void Runner::afterFrame() {
+    eng::World& w = *world_;
+    if (releasePointer_) {
+        w.input().setPointer(w.input().pointerPosition(), false);
+        releasePointer_ = false;
+    }
+    float scale = w.time().timeScale, vol = w.audio().listenerVolume();
+    bool pause = w.audio().listenerPaused();
+    if (!stateReported_ || scale != lastScale_ || vol != lastVolume_ || pause != lastPause_) {
+        trace_.event(frame(), now(), "state", ojson{{"timeScale", scale}, {"volume", vol}, {"pause", pause}});
+        stateReported_ = true;
+        lastScale_ = scale;
+        lastVolume_ = vol;
+        lastPause_ = pause;
+    }
+    for (auto& wt : watches_) {
+        eng::GameObject* o = resolveWatch(w, wt);
+        std::optional<bool> active = o ? std::optional<bool>(o->activeInHierarchy()) : std::nullopt;
+        if (!wt.reported) {
+            if (!active) continue;  // reported once it first resolves
+        } else if (active == wt.last) {
+            continue;
+        }
+        wt.reported = true;
+        wt.last = active;
+        trace_.event(frame(), now(), "watch", ojson{{"target", wt.text}, {"active", active ? json(*active) : json(nullptr)}});
+    }
+    if (o_.sample && now() + 1e-9 >= nextSample_) {
+        for (auto& wt : watches_)
+            if (eng::GameObject* o = resolveWatch(w, wt)) {
+                eng::Vec3 p = o->transform().position();
+                auto r = [](float v) { return std::round(v * 1e4) / 1e4; };
+                trace_.event(frame(), now(), "sample", ojson{{"target", wt.text}, {"position", {r(p.x), r(p.y), r(p.z)}}});
+            }
+        while (nextSample_ <= now() + 1e-9) nextSample_ += *o_.sample;
+    }
+}
+
+int Runner::run() {
+    eng::Log::setStderr(!o_.quiet);
+    eng::Log::openFile();
+
+    std::filesystem::path assetRoot = o_.assets.empty() ? eng::defaultAssetRoot() : std::filesystem::path(o_.assets);
+    if (!std::filesystem::is_directory(assetRoot / "builds"))
+        throw BadInput(fmt::format("no asset folder at {} (expected a builds/ folder inside)", assetRoot.string()));
+
+    if (o_.check) {
+        auto errors = eng::checkBuild(assetRoot, o_.build);
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        if (!errors.empty()) {
+            std::fprintf(stderr, "build %s: %zu error(s)\n", o_.build.c_str(), errors.size());
+            return 2;
+        }
+        std::vector<std::string> none;
+        auto b = eng::Build::load(assetRoot, o_.build, none);
+        std::printf("build %s: %zu scene(s) OK\n", o_.build.c_str(), b.scenes.size());
+        return 0;
+    }
+    if (o_.autopilot)
+        throw BadInput("--autopilot: this build has no player vehicle to drive yet");
+
+    int sw = 0, sh = 0;
+    if (std::sscanf(o_.screen.c_str(), "%dx%d", &sw, &sh) != 2 || sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384)
+        throw BadInput(fmt::format("--screen {}: expected WIDTHxHEIGHT in pixels", o_.screen));
+    if (o_.seconds && !(*o_.seconds >= 0)) throw BadInput("--seconds must not be negative");
+    if (o_.frames && *o_.frames < 0) throw BadInput("--frames must not be negative");
+
+    if (!o_.timeline.empty()) {
+        std::string error;
+        auto parsed = parseTimeline(readFile(o_.timeline, "--timeline"), o_.timeline, error);
+        if (!parsed) throw BadInput(error);
+        actions_ = std::move(*parsed);
+        for (auto& a : actions_)
+            if (a.kind == Action::Kind::Press)
+                throw BadInput(a.describe() + ": pressing widgets needs the UI hit-testing, which this engine does not have yet");
+    }
+    for (auto& t : o_.watches) watches_.push_back(parseWatch(t));
+    if (!trace_.open(o_.trace)) throw BadInput(fmt::format("--trace {}: cannot be written", o_.trace));
+
+    std::vector<std::string> errors;
+    eng::Build build = eng::Build::load(assetRoot, o_.build, errors);
+    if (!errors.empty()) throw BadInput(errors.front());
+
+    prefs_ = std::make_unique<eng::PrefStore>(o_.prefsPath.empty() ? eng::PrefStore::defaultPath()
+                                                                    : std::filesystem::path(o_.prefsPath));
+    eng::WorldConfig cfg;
+    cfg.assetRoot = assetRoot;
+    cfg.prefs = prefs_.get();
+    cfg.seed = o_.seed;
+    world_ = std::make_unique<eng::World>(cfg);
+    eng::World& w = *world_;
+    w.setScreenSize(eng::Vec2(sw, sh));
+    w.setBuild(build);
+
+    int logSink = eng::Log::addSink([this](eng::LogLevel level, std::string_view text) {
+        trace_.event(world_ ? frame() : 0, world_ ? now() : 0, "log", ojson{{"level", eng::logLevelName(level)}, {"text", text}});
+    });
+    struct SinkGuard {
+        int id;
+        ~SinkGuard() { eng::Log::removeSink(id); }
+    } guard{logSink};
+    prefs_->setWriteListener([this](const std::string& key, const eng::PrefValue& v) {
+        trace_.event(frame(), now(), "pref", ojson{{"key", key}, {"value", prefValue(v)}});
+    });
+    w.onSceneLoaded = [this](int index, const std::string& name) {
+        trace_.event(frame(), now(), "scene", ojson{{"index", index}, {"name", name}});
+    };
+
+    for (auto& p : o_.prefs) writePref(*prefs_, p);
+    for (auto& s : o_.statics) setStatic(s);
+
+    if (!build.find(o_.scene))
+        throw BadInput(fmt::format("--scene {}: build {} has no scene at that position", o_.scene, o_.build));
+    errors = w.loadSceneNow(o_.scene);
+    if (!errors.empty()) {
+        std::string all;
+        for (auto& e : errors) all += (all.empty() ? "" : "\n") + e;
+        throw BadInput(all);
+    }
+
+    const double length = o_.seconds ? *o_.seconds : (o_.frames ? 0.0 : 10.0);
+    bool quit = false;
+    for (long long n = 0;; ++n) {
+        if (o_.frames ? n >= *o_.frames : now() + 1e-9 >= length) break;
+        while (nextAction_ < actions_.size() && actions_[nextAction_].at <= now() + 1e-9) apply(actions_[nextAction_++]);
+        w.frame(o_.dt);
+        afterFrame();
+        if (w.quitRequested()) {
+            trace_.event(frame(), now(), "quit");
+            quit = true;
+            break;
+        }
+    }
+    (void)quit;
+    json prefs = json::object();
+    for (auto& [k, v] : prefs_->all()) prefs[k] = prefValue(v);
+    trace_.event(frame(), now(), "end", ojson{{"prefs", prefs}});
+    prefs_->save();
+    return 0;
+}
+
+}  // namespace
+
+int run(const Options& options) {
+    Runner r(options);
+    try {
+        return r.run();
+    } catch (const BadInput& e) {
+        std::fprintf(stderr, "convoy-sim: %s\n", e.what());
+        return 2;
+    }
+}
+
+}  // namespace sim

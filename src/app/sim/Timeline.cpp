@@ -1,0 +1,197 @@
+#include "app/sim/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace sim {
+
+using nlohmann::json;
+
+namespace {
+const char* kindName(Action::Kind k) {
+    switch (k) {
+        case Action::Kind::Axis: return "axis";
+        case Action::Kind::Button: return "button";
+        case Action::Kind::Key: return "key";
+        case Action::Kind::Tilt: return "tilt";
+        case Action::Kind::Touch: return "touch";
+        case Action::Kind::Press: return "press";
+        case Action::Kind::Click: return "click";
+        case Action::Kind::Call: return "call";
+        case Action::Kind::Move: return "move";
+    }
+    return "?";
+}
+
+struct Reader {
+    const json& a;
+    std::string& error;
+    std::string where;
+    bool ok = true;
+
+    bool fail(const std::string& msg) {
+        if (ok) error = where + ": " + msg;
+        ok = false;
+        return false;
+    }
+    bool number(const char* key, double& out, bool required = true) {
+        auto it = a.find(key);
+        if (it == a.end()) return required ? fail(fmt::format("needs \"{}\"", key)) : true;
+        if (!it->is_number() || !std::isfinite(it->get<double>())) return fail(fmt::format("\"{}\" must be a number", key));
+        out = it->get<double>();
+        return true;
+    }
+    bool string(const char* key, std::string& out, bool required = true) {
+        auto it = a.find(key);
+        if (it == a.end()) return required ? fail(fmt::format("needs \"{}\"", key)) : true;
+        if (!it->is_string()) return fail(fmt::format("\"{}\" must be a string", key));
+        out = it->get<std::string>();
+        return true;
+    }
+    bool boolean(const char* key, bool& out) {
+        auto it = a.find(key);
+        if (it == a.end()) return fail(fmt::format("needs \"{}\"", key));
+        if (!it->is_boolean()) return fail(fmt::format("\"{}\" must be true or false", key));
+        out = it->get<bool>();
+        return true;
+    }
+    void onlyKeys(std::initializer_list<const char*> keys) {
+        for (auto& [k, v] : a.items()) {
+            if (k == "at" || k == "do" || k == "comment") continue;
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* x) { return k == x; }))
+                fail(fmt::format("unknown key \"{}\"", k));
+        }
+    }
+};
+}  // namespace
+
+std::string Action::describe() const {
+    std::string what = kindName(kind);
+    if (kind == Kind::Call) what += " " + (component.empty() ? std::string() : component + ".") + name;
+    else if (!object.empty()) what += " " + object;
+    else if (!name.empty()) what += " " + name;
+    return fmt::format("timeline action {} ({} at {} s)", index, what, at);
+}
+
+std::optional<std::vector<Action>> parseTimeline(const std::string& text, const std::string& file, std::string& error) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + ": not valid JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_array()) {
+        error = file + ": a timeline is a JSON array of actions";
+        return std::nullopt;
+    }
+    std::vector<Action> out;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        const json& a = doc[i];
+        Reader r{a, error, fmt::format("{}: action {}", file, i)};
+        if (!a.is_object()) {
+            r.fail("an action is a JSON object");
+            return std::nullopt;
+        }
+        Action act;
+        act.index = i;
+        std::string what;
+        if (!r.number("at", act.at) || !r.string("do", what)) return std::nullopt;
+        if (act.at < 0) {
+            r.fail("\"at\" must not be negative");
+            return std::nullopt;
+        }
+        r.where = fmt::format("{}: action {} ({})", file, i, what);
+        if (what == "axis") {
+            act.kind = Action::Kind::Axis;
+            double v = 0;
+            r.string("name", act.name) && r.number("value", v);
+            if (r.ok && (v < -1 || v > 1)) r.fail("\"value\" goes from -1 to 1");
+            act.value = static_cast<float>(v);
+            r.onlyKeys({"name", "value"});
+        } else if (what == "button") {
+            act.kind = Action::Kind::Button;
+            r.string("name", act.name) && r.boolean("held", act.held);
+            r.onlyKeys({"name", "held"});
+        } else if (what == "key") {
+            act.kind = Action::Kind::Key;
+            std::string k;
+            if (r.string("key", k) && r.boolean("held", act.held)) {
+                auto key = eng::keyFromName(k);
+                if (!key) r.fail(fmt::format("unknown key \"{}\"", k));
+                else act.key = *key;
+            }
+            r.onlyKeys({"key", "held"});
+        } else if (what == "tilt") {
+            act.kind = Action::Kind::Tilt;
+            double x = 0, y = 0, z = 0;
+            r.number("x", x) && r.number("y", y) && r.number("z", z);
+            act.vec = eng::Vec3(x, y, z);
+            r.onlyKeys({"x", "y", "z"});
+        } else if (what == "touch") {
+            act.kind = Action::Kind::Touch;
+            double id = 0, x = 0, y = 0;
+            std::string phase;
+            if (r.number("id", id) && r.string("phase", phase) && r.number("x", x) && r.number("y", y)) {
+                auto p = eng::touchPhaseFromName(phase);
+                if (!p) r.fail(fmt::format("unknown phase \"{}\" (began, moved, stationary, ended)", phase));
+                else act.phase = *p;
+                if (id != std::floor(id) || id < 0 || id > 1000) r.fail("\"id\" must be a small whole number");
+            }
+            act.touchId = static_cast<int>(id);
+            act.point = eng::Vec2(x, y);
+            r.onlyKeys({"id", "phase", "x", "y"});
+        } else if (what == "press") {
+            act.kind = Action::Kind::Press;
+            std::string binding;
+            r.string("object", act.object, false);
+            r.string("binding", binding, false);
+            if (r.ok && act.object.empty() == binding.empty()) r.fail("needs either \"object\" or \"binding\"");
+            act.name = binding;
+            r.onlyKeys({"object", "binding"});
+        } else if (what == "click") {
+            act.kind = Action::Kind::Click;
+            double x = 0, y = 0;
+            r.number("x", x) && r.number("y", y);
+            act.point = eng::Vec2(x, y);
+            r.onlyKeys({"x", "y"});
+        } else if (what == "call") {
+            act.kind = Action::Kind::Call;
+            r.string("object", act.object, false);
+            r.string("component", act.component) && r.string("op", act.name);
+            if (auto it = a.find("args"); it != a.end()) {
+                if (!it->is_array()) r.fail("\"args\" must be a list");
+                else
+                    for (auto& v : *it)
+                        if (!v.is_number() && !v.is_string() && !v.is_boolean())
+                            r.fail("arguments are numbers, strings or true/false");
+                act.args = *it;
+            }
+            r.onlyKeys({"object", "component", "op", "args"});
+        } else if (what == "move") {
+            act.kind = Action::Kind::Move;
+            r.string("object", act.object);
+            if (auto it = a.find("position"); it != a.end()) {
+                if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+                    !(*it)[2].is_number())
+                    r.fail("\"position\" must be [x, y, z]");
+                else {
+                    act.vec = eng::Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+                    act.hasPosition = true;
+                }
+            }
+            r.string("to", act.to, false);
+            if (r.ok && act.hasPosition == !act.to.empty()) r.fail("needs either \"position\" or \"to\"");
+            r.onlyKeys({"object", "position", "to"});
+        } else {
+            r.fail("unknown action (axis, button, key, tilt, touch, press, click, call, move)");
+        }
+        if (!r.ok) return std::nullopt;
+        out.push_back(std::move(act));
+    }
+    // Stable: actions at the same moment keep their file order.
+    std::stable_sort(out.begin(), out.end(), [](const Action& a, const Action& b) { return a.at < b.at; });
+    return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+// Timeline: the inputs of a convoy-sim run, a JSON array of actions, each with "at"
+// (unscaled seconds since start) and "do". See docs/convoy-sim.md for every action.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+
+namespace sim {
+
+struct Action {
+    enum class Kind { Axis, Button, Key, Tilt, Touch, Press, Click, Call, Move };
+    Kind kind;
+    double at = 0;
+    std::size_t index = 0;  // position in the file, for messages
+    std::string name;       // axis / button name; operation for call
+    float value = 0;
+    bool held = false;
+    eng::Key key = eng::Key::None;
+    eng::Vec3 vec{0, 0, 0};  // tilt; move position
+    int touchId = 0;
+    eng::TouchPhase phase = eng::TouchPhase::Began;
+    eng::Vec2 point{0, 0};   // touch / click position
+    std::string object;      // object reference (may be empty for call)
+    std::string component;   // call: class name
+    std::string to;          // move: reference of the object whose position to take
+    bool hasPosition = false;
+    nlohmann::json args = nlohmann::json::array();
+    std::string describe() const;  // "action 3 (call Play_Level.pause at 2 s)"
+};
+
+// Parses a timeline; on failure, `error` names the action and what is wrong.
+std::optional<std::vector<Action>> parseTimeline(const std::string& text, const std::string& file, std::string& error);
+
+}  // namespace sim

@@ -1,0 +1,57 @@
+// convoy-sim entry point: parses the command line and runs the simulation.
+#include <cstdio>
+#include <exception>
+
+#include <CLI/CLI.hpp>
+
+#include "app/sim/Sim.h"
+
+int main(int argc, char** argv) {
+    sim::Options o;
+    CLI::App app{
+        "convoy-sim: the convoy engine and scenes, headless, at a fixed frame delta.\n"
+        "Runs a build's scene with an input timeline and writes a JSON-lines trace.\n"
+        "Exit status: 0 completed run, 2 bad arguments or input files, 1 internal failure.",
+        "convoy-sim"};
+    app.option_defaults()->always_capture_default();
+    app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
+    app.add_option("--scene", o.scene, "Scene-list position to start at");
+    app.add_option("--prefs", o.prefsPath,
+                   "Preference store file (default $XDG_DATA_HOME/convoy/prefs.sqlite3)");
+    app.add_option("--pref", o.prefs,
+                   "KEY=VALUE written to the store before the first frame: an int if it parses as one, "
+                   "else a float, else a string; KEY=s:TEXT forces a string. Repeatable");
+    app.add_option("--dt", o.dt, "Frame delta in seconds")->check(CLI::PositiveNumber);
+    auto* sec = app.add_option("--seconds", o.seconds, "Run length in unscaled seconds (default 10)");
+    auto* fr = app.add_option("--frames", o.frames, "Run length in frames");
+    sec->excludes(fr);
+    app.add_option("--screen", o.screen, "Screen size WxH in pixels");
+    app.add_option("--static", o.statics, "Class.field=VALUE: set a class-level value before the first frame. Repeatable");
+    app.add_option("--timeline", o.timeline, "Timeline file: JSON array of {\"at\", \"do\", ...} actions");
+    app.add_option("--watch", o.watches,
+                   "Report a target's active-in-hierarchy state when it resolves and at every change: an object "
+                   "(/Path/To, tag:NAME, name:NAME) or a field that references one (/Obj:Class.field, "
+                   "Class.field). Repeatable");
+    app.add_option("--sample", o.sample, "Report the watched objects' world positions every SECONDS")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout)");
+    app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
+    app.add_flag("--autopilot", o.autopilot, "Drive the player's vehicle through the active level");
+    app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
+    app.add_option("--assets", o.assets, "Asset folder (default: the one beside the build, or $CONVOY_ASSETS)");
+    app.add_option("--seed", o.seed, "Seed of the engine's random numbers");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+    try {
+        return sim::run(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "convoy-sim: internal error: %s\n", e.what());
+        return 1;
+    }
+}

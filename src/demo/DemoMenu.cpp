@@ -1,0 +1,33 @@
+#include "demo/DemoMenu.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/PrefStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "state/GameState.h"
+#include "state/SharedSteps.h"
+#include "ui/LiveMenu.h"
+
+CONVOY_REGISTER(DemoMenu) {
+    c.field("clickSound", &DemoMenu::clickSound);
+    c.op("Play", &DemoMenu::Play);
+    c.op("Music", &DemoMenu::Music);
+}
+
+void DemoMenu::onStart() {
+    LiveMenu::musicBool = world().prefs().getInt(state::keys::val) != 1;
+    state::applyMusicSetting(world());
+    eng::Log::info("demo: main menu");
+}
+
+void DemoMenu::Play() {
+    state::clickFeedback(*this, clickSound);
+    world().loadScene(state::scenes::AfterMenu);
+}
+
+void DemoMenu::Music() {
+    state::clickFeedback(*this, clickSound);
+    LiveMenu::musicBool = !LiveMenu::musicBool;
+    world().prefs().setInt(state::keys::val, LiveMenu::musicBool ? 0 : 1);
+    state::applyMusicSetting(world());
+}

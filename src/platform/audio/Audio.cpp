@@ -1,0 +1,61 @@
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+
+namespace eng {
+
+void RecordingAudioDevice::play(const AudioSource& s) {
+    events.push_back({"play", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+}
+void RecordingAudioDevice::pause(const AudioSource& s) {
+    events.push_back({"pause", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+}
+void RecordingAudioDevice::stop(const AudioSource& s) {
+    events.push_back({"stop", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+}
+void RecordingAudioDevice::playOneShot(const AudioClip& clip, Vec3 position, float loudness) {
+    events.push_back({"oneShot", clip.path, loudness, position, false});
+}
+void RecordingAudioDevice::listener(float volume, bool paused) { events.push_back({"listener", "", volume, {0, 0, 0}, paused}); }
+
+AudioSystem::AudioSystem() : device_(std::make_unique<RecordingAudioDevice>()) {}
+
+void AudioSystem::setListenerVolume(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == volume_) return;
+    volume_ = v;
+    device_->listener(volume_, paused_);
+}
+
+void AudioSystem::setListenerPaused(bool p) {
+    if (p == paused_) return;
+    paused_ = p;
+    device_->listener(volume_, paused_);
+}
+
+void AudioSystem::playClipAtPoint(const AudioClip* clip, Vec3 position, float volume) {
+    if (!clip) return;
+    device_->playOneShot(*clip, position, std::clamp(volume, 0.0f, 1.0f) * volume_);
+}
+
+void AudioSystem::setDevice(std::unique_ptr<AudioDevice> device) {
+    device_ = device ? std::move(device) : std::make_unique<RecordingAudioDevice>();
+    device_->listener(volume_, paused_);
+}
+
+void AudioSystem::advance(double dt) {
+    clock_ += dt;
+    if (paused_) return;
+    // Index loop: a source stopping itself does not leave the list.
+    for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->advance(dt);
+}
+
+void AudioSystem::addSource(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::removeSource(AudioSource* s) { std::erase(sources_, s); }
+
+}  // namespace eng

@@ -1,0 +1,85 @@
+// Audio: the listener, audio sources and one-shot clips.
+//
+// The global listener volume (0 ... 1) scales everything heard and the listener pause stops
+// every source where it is. AudioSource is a component with a clip, play / pause / stop,
+// pitch, mute, loop and volume. A one-shot clip plays once at a point at the listener's
+// loudness. What would sound goes to an AudioDevice: the recording device keeps a list of
+// events (tests, convoy-sim); the desktop's OpenAL device plays them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class AudioSource;
+
+// Where sound goes. Calls come from the main thread, inside the frame.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(const AudioSource&) {}
+    virtual void pause(const AudioSource&) {}
+    virtual void stop(const AudioSource&) {}
+    // The source's pitch, volume, mute, loop or position changed.
+    virtual void update(const AudioSource&) {}
+    virtual void playOneShot(const AudioClip&, Vec3 position, float loudness) { (void)position, (void)loudness; }
+    virtual void listener(float volume, bool paused) { (void)volume, (void)paused; }
+};
+
+// Keeps what would sound, for tests and traces.
+class RecordingAudioDevice : public AudioDevice {
+public:
+    struct Event {
+        std::string kind;  // "play", "pause", "stop", "oneShot", "listener"
+        std::string clip;
+        float loudness = 0;  // one-shots: volume x listener volume; listener: its volume
+        Vec3 position{0, 0, 0};
+        bool paused = false;
+    };
+    void play(const AudioSource& s) override;
+    void pause(const AudioSource& s) override;
+    void stop(const AudioSource& s) override;
+    void playOneShot(const AudioClip& clip, Vec3 position, float loudness) override;
+    void listener(float volume, bool paused) override;
+
+    std::vector<Event> events;
+};
+
+class AudioSystem {
+public:
+    AudioSystem();
+
+    float listenerVolume() const { return volume_; }
+    void setListenerVolume(float v);
+    bool listenerPaused() const { return paused_; }
+    void setListenerPaused(bool p);
+
+    // Plays a clip once at a world point; its loudness is volume x listener volume.
+    void playClipAtPoint(const AudioClip* clip, Vec3 position, float volume = 1.0f);
+
+    // Replaces the device (nullptr: back to a recording device).
+    void setDevice(std::unique_ptr<AudioDevice> device);
+    AudioDevice& device() { return *device_; }
+    // The recording device, when that is the one in use.
+    RecordingAudioDevice* recording() { return dynamic_cast<RecordingAudioDevice*>(device_.get()); }
+
+    // Advances playback by unscaled time; sources that reach their clip's end stop.
+    void advance(double unscaledDelta);
+    void addSource(AudioSource* s);
+    void removeSource(AudioSource* s);
+    double now() const { return clock_; }
+
+private:
+    float volume_ = 1;
+    bool paused_ = false;
+    double clock_ = 0;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<AudioSource*> sources_;
+};
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+// AudioSource: a component that plays a clip from its object's position.
+#pragma once
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+
+namespace eng {
+
+class AudioSource : public Component {
+    CONVOY_COMPONENT(AudioSource)
+public:
+    const AudioClip* clip = nullptr;
+    bool playOnAwake = false;
+    bool loop = false;
+    bool mute = false;
+    float volume = 1;
+    float pitch = 1;
+
+    void Play();
+    void Pause();
+    void UnPause();
+    void Stop();
+    void PlayOneShot(const AudioClip* c, float volumeScale = 1.0f);
+    bool isPlaying() const { return playing_ && !paused_; }
+    void setPitch(float p);
+    void setVolume(float v);
+    void setMute(bool m);
+    void setLoop(bool l);
+    // Seconds into the clip.
+    double playbackTime() const { return position_; }
+
+    // Called by the audio system with the unscaled delta while the listener is not paused.
+    void advance(double dt);
+
+private:
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+
+    bool playing_ = false;
+    bool paused_ = false;
+    bool registered_ = false;
+    double position_ = 0;
+};
+
+}  // namespace eng

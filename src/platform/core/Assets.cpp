@@ -1,0 +1,248 @@
+#include "platform/core/Assets.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+const char* assetKindName(AssetKind kind) {
+    switch (kind) {
+        case AssetKind::Texture: return "picture";
+        case AssetKind::Material: return "material";
+        case AssetKind::AudioClip: return "audio clip";
+        case AssetKind::Mesh: return "mesh";
+        case AssetKind::GuiSkin: return "GUI skin";
+        case AssetKind::GuiStyle: return "GUI style";
+    }
+    return "asset";
+}
+
+std::filesystem::path defaultAssetRoot() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("CONVOY_ASSETS"); env && *env) return fs::path(env);
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        // build/bin/convoy-sim -> <tree>/assets
+        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            if (fs::is_directory(p / "assets" / "builds", ec)) return p / "assets";
+    }
+    return fs::path(CONVOY_DEFAULT_ASSET_DIR);
+}
+
+AssetStore::AssetStore(std::filesystem::path root) : root_(std::move(root)) {}
+
+const Asset* AssetStore::load(AssetKind kind, std::string_view path, std::string& error) {
+    auto key = std::make_pair(static_cast<int>(kind), std::string(path));
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    auto a = read(kind, path, error);
+    if (!a) return nullptr;
+    a->path = std::string(path);
+    const Asset* raw = a.get();
+    cache_.emplace(std::move(key), std::move(a));
+    return raw;
+}
+
+namespace {
+
+bool readBytes(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::uint32_t be32(const std::string& s, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint32_t(std::uint8_t(s[at + 3]));
+}
+std::uint32_t le32(const std::string& s, std::size_t at) {
+    return std::uint32_t(std::uint8_t(s[at])) | (std::uint32_t(std::uint8_t(s[at + 1])) << 8) |
+           (std::uint32_t(std::uint8_t(s[at + 2])) << 16) | (std::uint32_t(std::uint8_t(s[at + 3])) << 24);
+}
+std::uint16_t le16(const std::string& s, std::size_t at) {
+    return std::uint16_t(std::uint8_t(s[at]) | (std::uint8_t(s[at + 1]) << 8));
+}
+
+bool readColor(const nlohmann::json& j, Color& c) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
+    float f[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return false;
+        f[i] = j[i].get<float>();
+    }
+    c = Color{f[0], f[1], f[2], f[3]};
+    return true;
+}
+
+bool readVec2(const nlohmann::json& j, Vec2& v) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    v = Vec2(j[0].get<float>(), j[1].get<float>());
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Asset> AssetStore::read(AssetKind kind, std::string_view path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string p(path);
+    std::string what = assetKindName(kind);
+    if (kind == AssetKind::Mesh && p.starts_with("primitive:")) {
+        static const char* prims[] = {"box", "sphere", "cylinder", "capsule", "plane", "quad"};
+        std::string name = p.substr(10);
+        for (auto* pr : prims)
+            if (name == pr) {
+                auto m = std::make_unique<Mesh>();
+                m->primitive = name;
+                return m;
+            }
+        error = fmt::format("unknown primitive mesh \"{}\" (box, sphere, cylinder, capsule, plane, quad)", name);
+        return nullptr;
+    }
+    fs::path rel(p);
+    if (p.empty() || rel.is_absolute() || p.find("..") != std::string::npos) {
+        error = fmt::format("{} path \"{}\" must be relative to the asset folder, without \"..\"", what, p);
+        return nullptr;
+    }
+    fs::path full = root_ / rel;
+    std::string bytes;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec) || !readBytes(full, bytes)) {
+        error = fmt::format("{} \"{}\" not found under {}", what, p, root_.string());
+        return nullptr;
+    }
+    switch (kind) {
+        case AssetKind::Texture: {
+            static const char sig[] = "\x89PNG\r\n\x1a\n";
+            if (bytes.size() < 24 || bytes.compare(0, 8, sig, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+                error = fmt::format("picture \"{}\" is not a PNG file", p);
+                return nullptr;
+            }
+            auto t = std::make_unique<Texture>();
+            t->width = static_cast<int>(be32(bytes, 16));
+            t->height = static_cast<int>(be32(bytes, 20));
+            return t;
+        }
+        case AssetKind::AudioClip: {
+            if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+                error = fmt::format("audio clip \"{}\" is not a WAV file", p);
+                return nullptr;
+            }
+            auto c = std::make_unique<AudioClip>();
+            int bits = 0;
+            std::size_t dataBytes = 0;
+            bool haveFmt = false, haveData = false;
+            for (std::size_t at = 12; at + 8 <= bytes.size();) {
+                std::string id = bytes.substr(at, 4);
+                std::size_t size = le32(bytes, at + 4);
+                if (id == "fmt " && size >= 16 && at + 8 + 16 <= bytes.size()) {
+                    c->channels = le16(bytes, at + 10);
+                    c->sampleRate = static_cast<int>(le32(bytes, at + 12));
+                    bits = le16(bytes, at + 22);
+                    haveFmt = true;
+                } else if (id == "data") {
+                    dataBytes = std::min(size, bytes.size() - (at + 8));
+                    haveData = true;
+                }
+                at += 8 + size + (size & 1);
+            }
+            if (!haveFmt || !haveData || c->channels <= 0 || c->sampleRate <= 0 || bits <= 0) {
+                error = fmt::format("audio clip \"{}\" is a damaged WAV file", p);
+                return nullptr;
+            }
+            c->length = static_cast<double>(dataBytes) / (c->channels * (bits / 8.0) * c->sampleRate);
+            return c;
+        }
+        case AssetKind::Material: {
+            auto j = nlohmann::json::parse(bytes, nullptr, false);
+            if (j.is_discarded() || !j.is_object()) {
+                error = fmt::format("material \"{}\" is not a JSON object", p);
+                return nullptr;
+            }
+            auto m = std::make_unique<Material>();
+            if (j.contains("color") && !readColor(j["color"], m->color)) error = "bad \"color\"";
+            if (j.contains("offset") && !readVec2(j["offset"], m->textureOffset)) error = "bad \"offset\"";
+            if (j.contains("scale") && !readVec2(j["scale"], m->textureScale)) error = "bad \"scale\"";
+            if (j.contains("shader")) m->shader = j["shader"].is_string() ? j["shader"].get<std::string>() : "";
+            if (j.contains("mainTexture")) {
+                std::string terr;
+                if (!j["mainTexture"].is_string() ||
+                    !(m->mainTexture = load<Texture>(j["mainTexture"].get<std::string>(), terr)))
+                    error = "mainTexture: " + (terr.empty() ? std::string("expected a picture path") : terr);
+            }
+            if (!error.empty()) {
+                error = fmt::format("material \"{}\": {}", p, error);
+                return nullptr;
+            }
+            return m;
+        }
+        case AssetKind::Mesh: {
+            return std::make_unique<Mesh>();
+        }
+        case AssetKind::GuiStyle:
+        case AssetKind::GuiSkin: {
+            auto j = nlohmann::json::parse(bytes, nullptr, false);
+            if (j.is_discarded() || !j.is_object()) {
+                error = fmt::format("{} \"{}\" is not a JSON object", what, p);
+                return nullptr;
+            }
+            std::string serr;
+            auto readStyle = [&](const nlohmann::json& s, GuiStyle& st) {
+                if (!s.is_object()) {
+                    serr = "a style is a JSON object";
+                    return;
+                }
+                if (s.contains("name") && s["name"].is_string()) st.name = s["name"].get<std::string>();
+                for (auto [key, slot] : {std::pair{"normal", &st.normal}, {"hover", &st.hover}, {"active", &st.active}}) {
+                    if (!s.contains(key)) continue;
+                    std::string terr;
+                    if (!s[key].is_string() || !(*slot = load<Texture>(s[key].get<std::string>(), terr)))
+                        serr = std::string(key) + ": " + (terr.empty() ? "expected a picture path" : terr);
+                }
+                if (s.contains("textColor") && !readColor(s["textColor"], st.textColor)) serr = "bad textColor";
+                if (s.contains("fontSize")) {
+                    if (!s["fontSize"].is_number_integer() || s["fontSize"].get<int>() <= 0) serr = "bad fontSize";
+                    else st.fontSize = s["fontSize"].get<int>();
+                }
+                if (s.contains("alignment") && s["alignment"].is_string()) st.alignment = s["alignment"].get<std::string>();
+                if (s.contains("wordWrap") && s["wordWrap"].is_boolean()) st.wordWrap = s["wordWrap"].get<bool>();
+            };
+            if (kind == AssetKind::GuiStyle) {
+                auto st = std::make_unique<GuiStyle>();
+                readStyle(j, *st);
+                if (!serr.empty()) {
+                    error = fmt::format("GUI style \"{}\": {}", p, serr);
+                    return nullptr;
+                }
+                return st;
+            }
+            auto skin = std::make_unique<GuiSkin>();
+            if (j.contains("label")) readStyle(j["label"], skin->label);
+            if (j.contains("button")) readStyle(j["button"], skin->button);
+            if (j.contains("box")) readStyle(j["box"], skin->box);
+            if (j.contains("customStyles")) {
+                if (!j["customStyles"].is_array()) serr = "customStyles must be a list";
+                else
+                    for (auto& s : j["customStyles"]) {
+                        skin->customStyles.emplace_back();
+                        readStyle(s, skin->customStyles.back());
+                    }
+            }
+            if (!serr.empty()) {
+                error = fmt::format("GUI skin \"{}\": {}", p, serr);
+                return nullptr;
+            }
+            return skin;
+        }
+    }
+    error = "unknown asset kind";
+    return nullptr;
+}
+
+}  // namespace eng

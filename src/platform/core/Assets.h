@@ -1,0 +1,97 @@
+// Assets: pictures, materials, sounds, meshes and GUI skins that scene fields refer to.
+//
+// An asset is named by its path under the asset root ("textures/lock.png"). The store loads
+// each one once, checks that it exists and reads what the headless engine needs of it (a
+// picture's size, a sound's length, a material's colour and texture); the desktop devices
+// upload the same assets to the GPU and the sound card. Meshes may also be named primitives
+// ("primitive:box", sphere, cylinder, capsule, plane, quad).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+enum class AssetKind { Texture, Material, AudioClip, Mesh, GuiSkin, GuiStyle };
+const char* assetKindName(AssetKind kind);
+
+struct Asset {
+    virtual ~Asset() = default;
+    std::string path;  // as written in the scene, relative to the asset root
+};
+
+struct Texture : Asset {
+    static constexpr AssetKind kKind = AssetKind::Texture;
+    int width = 0, height = 0;
+};
+
+struct Material : Asset {
+    static constexpr AssetKind kKind = AssetKind::Material;
+    Color color;
+    const Texture* mainTexture = nullptr;
+    Vec2 textureOffset{0, 0};
+    Vec2 textureScale{1, 1};
+    std::string shader = "standard";
+};
+
+struct AudioClip : Asset {
+    static constexpr AssetKind kKind = AssetKind::AudioClip;
+    double length = 0;  // seconds
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+struct Mesh : Asset {
+    static constexpr AssetKind kKind = AssetKind::Mesh;
+    std::string primitive;  // "box", "sphere", ... or empty for a mesh file
+};
+
+// One GUI style: the pictures of the normal, hover and pressed states, and the text look.
+struct GuiStyle : Asset {
+    static constexpr AssetKind kKind = AssetKind::GuiStyle;
+    std::string name;
+    const Texture* normal = nullptr;
+    const Texture* hover = nullptr;
+    const Texture* active = nullptr;
+    Color textColor{0, 0, 0, 1};
+    int fontSize = 14;
+    std::string alignment = "upper-left";
+    bool wordWrap = true;
+};
+
+// A skin: label, button and box styles and numbered custom styles.
+struct GuiSkin : Asset {
+    static constexpr AssetKind kKind = AssetKind::GuiSkin;
+    GuiStyle label, button, box;
+    std::vector<GuiStyle> customStyles;
+};
+
+class AssetStore {
+public:
+    explicit AssetStore(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+    // Loads (once) and returns the asset, or nullptr with a reason in `error`.
+    const Asset* load(AssetKind kind, std::string_view path, std::string& error);
+    template <class T> const T* load(std::string_view path, std::string& error) {
+        return static_cast<const T*>(load(T::kKind, path, error));
+    }
+    std::filesystem::path resolve(std::string_view path) const { return root_ / std::string(path); }
+
+private:
+    std::unique_ptr<Asset> read(AssetKind kind, std::string_view path, std::string& error);
+    std::filesystem::path root_;
+    std::map<std::pair<int, std::string>, std::unique_ptr<Asset>, std::less<>> cache_;
+};
+
+// The asset root: $CONVOY_ASSETS, else assets/ beside the build tree, else the source tree's.
+std::filesystem::path defaultAssetRoot();
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#include "platform/core/Build.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+const BuildScene* Build::find(int index) const {
+    for (auto& s : scenes)
+        if (s.index == index) return &s;
+    return nullptr;
+}
+
+const BuildScene* Build::find(std::string_view n) const {
+    for (auto& s : scenes)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+Build Build::load(const std::filesystem::path& root, std::string_view name, std::vector<std::string>& errors) {
+    Build b;
+    b.name = std::string(name);
+    std::string display = fmt::format("builds/{}.json", name);
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+        errors.push_back(fmt::format("bad build name \"{}\"", name));
+        return b;
+    }
+    std::filesystem::path file = root / "builds" / (std::string(name) + ".json");
+    std::ifstream in(file);
+    if (!in) {
+        std::string known;
+        for (auto& n : available(root)) known += (known.empty() ? "" : ", ") + n;
+        errors.push_back(fmt::format("unknown build \"{}\" (no {}; builds: {})", name, file.string(), known));
+        return b;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        errors.push_back(display + ": expected {\"name\": ..., \"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
+        return b;
+    }
+    std::set<int> indexes;
+    std::set<std::string> names;
+    for (auto& s : j["scenes"]) {
+        if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() || !s.contains("name") ||
+            !s["name"].is_string() || !s.contains("file") || !s["file"].is_string()) {
+            errors.push_back(display + ": each scene needs \"index\" (integer), \"name\" and \"file\"");
+            continue;
+        }
+        BuildScene bs{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+        if (!indexes.insert(bs.index).second) errors.push_back(fmt::format("{}: position {} listed twice", display, bs.index));
+        if (!names.insert(bs.name).second) errors.push_back(fmt::format("{}: scene name \"{}\" listed twice", display, bs.name));
+        if (bs.file.find("..") != std::string::npos || (!bs.file.empty() && bs.file[0] == '/'))
+            errors.push_back(fmt::format("{}: scene file \"{}\" must be relative to the asset folder", display, bs.file));
+        b.scenes.push_back(std::move(bs));
+    }
+    return b;
+}
+
+std::vector<std::string> Build::available(const std::filesystem::path& root) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(root / "builds", ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+#include "platform/core/Fields.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/Registry.h"
+
+namespace eng::detail {
+
+bool loadNumber(const Json& v, double& out, FieldLoadContext& ctx, const char* type) {
+    if (!v.is_number()) {
+        ctx.error(fmt::format("expected {}", type));
+        return false;
+    }
+    out = v.get<double>();
+    if (!std::isfinite(out)) {
+        ctx.error("expected a finite number");
+        return false;
+    }
+    return true;
+}
+
+bool loadFloats(const Json& v, float* out, int n, FieldLoadContext& ctx, const char* form) {
+    std::string expected = form ? std::string(form) : fmt::format("a list of {} numbers", n);
+    if (!v.is_array() || static_cast<int>(v.size()) != n) {
+        ctx.error("expected " + expected);
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
+            ctx.error("expected " + expected);
+            return false;
+        }
+        out[i] = static_cast<float>(v[i].get<double>());
+    }
+    return true;
+}
+
+bool loadColor(const Json& v, Color& out, FieldLoadContext& ctx) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float comp[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+                int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+                if (hi < 0 || lo < 0) ok = false;
+                else comp[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) {
+                out = Color{comp[0], comp[1], comp[2], comp[3]};
+                return true;
+            }
+        }
+        ctx.error("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+        return false;
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float f[4] = {1, 1, 1, 1};
+        if (!loadFloats(v, f, static_cast<int>(v.size()), ctx, "[r, g, b] or [r, g, b, a] from 0 to 1")) return false;
+        for (float x : f)
+            if (x < 0 || x > 1) {
+                ctx.error("colour components go from 0 to 1");
+                return false;
+            }
+        out = Color{f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    ctx.error("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+    return false;
+}
+
+GameObject* loadObjectRef(const Json& v, FieldLoadContext& ctx, bool& ok) {
+    ok = true;
+    if (v.is_null()) return nullptr;
+    if (v.is_string()) {
+        GameObject* o = ctx.resolveObject(v.get<std::string>());
+        ok = o != nullptr;
+        return o;
+    }
+    if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
+        GameObject* o = ctx.resolveTemplate(v["template"].get<std::string>());
+        ok = o != nullptr;
+        return o;
+    }
+    ctx.error("expected an object path (\"/Root/Child\"), {\"template\": \"name\"} or null");
+    ok = false;
+    return nullptr;
+}
+
+Component* componentOn(GameObject* object, const ClassInfo* cls) {
+    if (!object || !cls) return nullptr;
+    for (auto& c : object->components())
+        if (c->classInfo().isA(*cls)) return c.get();
+    return nullptr;
+}
+
+std::string typeNameOfClass(const ClassInfo* cls) { return cls ? cls->name : std::string("component"); }
+
+bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx) {
+    if (v.is_null()) {
+        out = OpBinding{};
+        return true;
+    }
+    if (!v.is_object() || !v.contains("object") || !v.contains("component") || !v.contains("op") ||
+        !v["component"].is_string() || !v["op"].is_string()) {
+        ctx.error("expected {\"object\": path, \"component\": class, \"op\": operation}");
+        return false;
+    }
+    bool ok = true;
+    GameObject* o = loadObjectRef(v["object"], ctx, ok);
+    if (!ok) return false;
+    if (!o) {
+        ctx.error("a binding needs an object");
+        return false;
+    }
+    std::string cname = v["component"].get<std::string>();
+    const ClassInfo* cls = Registry::instance().find(cname);
+    if (!cls) {
+        ctx.error(fmt::format("unknown component class \"{}\"", cname));
+        return false;
+    }
+    Component* c = componentOn(o, cls);
+    if (!c) {
+        ctx.error(fmt::format("object {} has no {}", v["object"].dump(), cname));
+        return false;
+    }
+    std::string opName = v["op"].get<std::string>();
+    const OpInfo* op = c->classInfo().findOp(opName);
+    if (!op) {
+        ctx.error(fmt::format("{} has no operation \"{}\"", cname, opName));
+        return false;
+    }
+    if (!op->paramTypes.empty()) {
+        ctx.error(fmt::format("{}.{} takes arguments; a button needs an operation without any", cname, opName));
+        return false;
+    }
+    out.target.setId(c->id());
+    out.op = op;
+    return true;
+}
+
+}  // namespace eng::detail

@@ -1,0 +1,349 @@
+// Fields: how scene-settable values are read from scene files.
+//
+// FieldCodec<T> reads one JSON value into a T and names the type in error messages. Types:
+// bool, int, float, double, string, Vec2/3/4, Color, Rect, registered enumerations, vectors
+// and fixed arrays of any of these, Ref<GameObject>, Ref<Transform>, Ref<SomeComponent>,
+// asset pointers (const Texture*, const Material*, const AudioClip*, const Mesh*,
+// const GuiSkin*, const GuiStyle*) and OpBinding (a button's bound operation).
+//
+// Value forms in scene files:
+//   vectors   [x, y, z]            colour  [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa"
+//   rect      [x, y, w, h]         enum    "Name" or its number
+//   object    "/Root/Child"        (path within the file's scene or template; null = none)
+//   template  {"template": "name"} (a reusable object tree, to be copied at run time)
+//   component "/Root/Child"        (the object's first component of the field's class)
+//   asset     "textures/lock.png"  (path under the asset root)
+//   binding   {"object": "/Root/Child", "component": "Class", "op": "operation"}
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+struct ClassInfo;
+struct OpInfo;
+class Component;
+class GameObject;
+
+// What a codec may ask of the loader. Errors are prefixed by the loader with the file,
+// object path, component and field.
+class FieldLoadContext {
+public:
+    virtual ~FieldLoadContext() = default;
+    // Resolves an object path of the file being read; nullptr (after an error) when it does not resolve.
+    virtual GameObject* resolveObject(std::string_view path) = 0;
+    // Loads a template's prototype; nullptr (after an error) when unknown.
+    virtual GameObject* resolveTemplate(std::string_view name) = 0;
+    virtual const Asset* resolveAsset(AssetKind kind, std::string_view path) = 0;
+    virtual void error(const std::string& message) = 0;
+    // Suffix for elements of arrays ("[2]"), kept by the loader for messages.
+    std::string element;
+};
+
+// A button's click bound to a component's parameterless operation.
+struct OpBinding {
+    Ref<Component> target;
+    const OpInfo* op = nullptr;
+    // Runs the operation; returns false when the target is gone.
+    bool invoke() const;
+    explicit operator bool() const { return op != nullptr; }
+};
+
+// Visits the handles inside a field value (naming them, or remapping them when a tree is copied).
+class RefVisitor {
+public:
+    virtual ~RefVisitor() = default;
+    // `component` tells whether the handle names a component slot (else an object slot).
+    virtual void visit(SlotId& id, bool component) = 0;
+    // When set, handles visited are given this field name for their error messages.
+    const char* fieldName = nullptr;
+};
+
+// Names and values of a registered enumeration.
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, int>> members;
+};
+
+template <class E> struct EnumRegistration {
+    static inline const EnumInfo* info = nullptr;
+};
+
+const EnumInfo& registerEnumInfo(EnumInfo info);
+
+// Registers an enumeration's member names; call once beside its definition:
+//   CONVOY_REGISTER_ENUM(BannerSize, {{"Banner", 0}, {"SmartBanner", 1}});
+#define CONVOY_REGISTER_ENUM(E, ...)                                                              \
+    static const bool convoy_enum_registered_##E = [] {                                          \
+        ::eng::EnumRegistration<E>::info = &::eng::registerEnumInfo(::eng::EnumInfo{#E, __VA_ARGS__}); \
+        return true;                                                                              \
+    }()
+
+const ClassInfo* classInfoOfType(const std::type_info& type);
+
+template <class T, class = void> struct FieldCodec;  // unsupported types fail to compile
+
+namespace detail {
+bool loadNumber(const Json& v, double& out, FieldLoadContext& ctx, const char* type);
+bool loadFloats(const Json& v, float* out, int n, FieldLoadContext& ctx, const char* type);
+bool loadColor(const Json& v, Color& out, FieldLoadContext& ctx);
+GameObject* loadObjectRef(const Json& v, FieldLoadContext& ctx, bool& ok);
+Component* componentOn(GameObject* object, const ClassInfo* cls);
+bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx);
+std::string typeNameOfClass(const ClassInfo* cls);
+}  // namespace detail
+
+template <> struct FieldCodec<bool> {
+    static std::string typeName() { return "bool"; }
+    static bool load(bool& out, const Json& v, FieldLoadContext& ctx) {
+        if (!v.is_boolean()) {
+            ctx.error("expected true or false");
+            return false;
+        }
+        out = v.get<bool>();
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static std::string typeName() { return std::is_integral_v<T> ? "int" : "float"; }
+    static bool load(T& out, const Json& v, FieldLoadContext& ctx) {
+        double d;
+        if (!detail::loadNumber(v, d, ctx, std::is_integral_v<T> ? "an integer" : "a number")) return false;
+        if constexpr (std::is_integral_v<T>) {
+            if (d != static_cast<double>(static_cast<long long>(d)) || d < -2147483648.0 || d > 2147483647.0) {
+                ctx.error("expected an integer");
+                return false;
+            }
+        }
+        out = static_cast<T>(d);
+        return true;
+    }
+};
+
+template <> struct FieldCodec<std::string> {
+    static std::string typeName() { return "string"; }
+    static bool load(std::string& out, const Json& v, FieldLoadContext& ctx) {
+        if (!v.is_string()) {
+            ctx.error("expected a string");
+            return false;
+        }
+        out = v.get<std::string>();
+        return true;
+    }
+};
+
+template <int N, class V> struct VecCodec {
+    static std::string typeName() { return "vector" + std::to_string(N); }
+    static bool load(V& out, const Json& v, FieldLoadContext& ctx) {
+        float f[N];
+        if (!detail::loadFloats(v, f, N, ctx, nullptr)) return false;
+        for (int i = 0; i < N; ++i) out[i] = f[i];
+        return true;
+    }
+};
+template <> struct FieldCodec<Vec2> : VecCodec<2, Vec2> {};
+template <> struct FieldCodec<Vec3> : VecCodec<3, Vec3> {};
+template <> struct FieldCodec<Vec4> : VecCodec<4, Vec4> {};
+
+template <> struct FieldCodec<Color> {
+    static std::string typeName() { return "colour"; }
+    static bool load(Color& out, const Json& v, FieldLoadContext& ctx) { return detail::loadColor(v, out, ctx); }
+};
+
+template <> struct FieldCodec<Rect> {
+    static std::string typeName() { return "rect"; }
+    static bool load(Rect& out, const Json& v, FieldLoadContext& ctx) {
+        float f[4];
+        if (!detail::loadFloats(v, f, 4, ctx, "[x, y, width, height]")) return false;
+        out = Rect{f[0], f[1], f[2], f[3]};
+        return true;
+    }
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string typeName() {
+        auto* info = EnumRegistration<E>::info;
+        return info ? info->name : "enum";
+    }
+    static bool load(E& out, const Json& v, FieldLoadContext& ctx) {
+        const EnumInfo* info = EnumRegistration<E>::info;
+        if (!info) {
+            ctx.error("enumeration is not registered");
+            return false;
+        }
+        if (v.is_string()) {
+            for (auto& [n, val] : info->members)
+                if (n == v.get<std::string>()) {
+                    out = static_cast<E>(val);
+                    return true;
+                }
+        } else if (v.is_number_integer()) {
+            for (auto& [n, val] : info->members)
+                if (val == v.get<long long>()) {
+                    out = static_cast<E>(val);
+                    return true;
+                }
+        }
+        std::string names;
+        for (auto& [n, val] : info->members) names += (names.empty() ? "" : ", ") + n;
+        ctx.error("expected one of " + info->name + " (" + names + ")");
+        return false;
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static std::string typeName() { return "list of " + FieldCodec<T>::typeName(); }
+    static bool load(std::vector<T>& out, const Json& v, FieldLoadContext& ctx) {
+        if (!v.is_array()) {
+            ctx.error("expected a list of " + FieldCodec<T>::typeName());
+            return false;
+        }
+        std::vector<T> result(v.size());
+        bool ok = true;
+        std::string outer = ctx.element;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ctx.element = outer + "[" + std::to_string(i) + "]";
+            ok = FieldCodec<T>::load(result[i], v[i], ctx) && ok;
+        }
+        ctx.element = outer;
+        if (ok) out = std::move(result);
+        return ok;
+    }
+    static void visitRefs(std::vector<T>& value, RefVisitor& vis) {
+        if constexpr (requires(T& t) { FieldCodec<T>::visitRefs(t, vis); })
+            for (auto& e : value) FieldCodec<T>::visitRefs(e, vis);
+    }
+};
+
+template <class T, std::size_t N> struct FieldCodec<std::array<T, N>> {
+    static std::string typeName() { return "array of " + std::to_string(N) + " " + FieldCodec<T>::typeName(); }
+    static bool load(std::array<T, N>& out, const Json& v, FieldLoadContext& ctx) {
+        if (!v.is_array() || v.size() != N) {
+            ctx.error("expected a list of exactly " + std::to_string(N) + " " + FieldCodec<T>::typeName());
+            return false;
+        }
+        std::array<T, N> result = out;
+        bool ok = true;
+        std::string outer = ctx.element;
+        for (std::size_t i = 0; i < N; ++i) {
+            ctx.element = outer + "[" + std::to_string(i) + "]";
+            ok = FieldCodec<T>::load(result[i], v[i], ctx) && ok;
+        }
+        ctx.element = outer;
+        if (ok) out = result;
+        return ok;
+    }
+    static void visitRefs(std::array<T, N>& value, RefVisitor& vis) {
+        if constexpr (requires(T& t) { FieldCodec<T>::visitRefs(t, vis); })
+            for (auto& e : value) FieldCodec<T>::visitRefs(e, vis);
+    }
+};
+
+template <> struct FieldCodec<Ref<GameObject>> {
+    static std::string typeName() { return "object"; }
+    static bool load(Ref<GameObject>& out, const Json& v, FieldLoadContext& ctx) {
+        bool ok = true;
+        GameObject* o = detail::loadObjectRef(v, ctx, ok);
+        if (ok) out.setId(o ? detail::idOf(o) : SlotId{});
+        return ok;
+    }
+    static void visitRefs(Ref<GameObject>& r, RefVisitor& vis) {
+        SlotId id = r.id();
+        vis.visit(id, false);
+        r.setId(id);
+        if (vis.fieldName) r.setFieldName(vis.fieldName);
+    }
+};
+
+template <> struct FieldCodec<Ref<Transform>> {
+    static std::string typeName() { return "transform"; }
+    static bool load(Ref<Transform>& out, const Json& v, FieldLoadContext& ctx) {
+        bool ok = true;
+        GameObject* o = detail::loadObjectRef(v, ctx, ok);
+        if (ok) out.setId(o ? detail::idOf(o) : SlotId{});
+        return ok;
+    }
+    static void visitRefs(Ref<Transform>& r, RefVisitor& vis) {
+        SlotId id = r.id();
+        vis.visit(id, false);
+        r.setId(id);
+        if (vis.fieldName) r.setFieldName(vis.fieldName);
+    }
+};
+
+template <class C>
+struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static std::string typeName() { return "reference to " + detail::typeNameOfClass(classInfoOfType(typeid(C))); }
+    static bool load(Ref<C>& out, const Json& v, FieldLoadContext& ctx) {
+        bool ok = true;
+        GameObject* o = detail::loadObjectRef(v, ctx, ok);
+        if (!ok) return false;
+        if (!o) {
+            out.reset();
+            return true;
+        }
+        Component* c = detail::componentOn(o, classInfoOfType(typeid(C)));
+        C* typed = dynamic_cast<C*>(c);
+        if (!typed) {
+            ctx.error("object " + v.dump() + " has no " + detail::typeNameOfClass(classInfoOfType(typeid(C))));
+            return false;
+        }
+        out.setId(detail::idOf(typed));
+        return true;
+    }
+    static void visitRefs(Ref<C>& r, RefVisitor& vis) {
+        SlotId id = r.id();
+        vis.visit(id, true);
+        r.setId(id);
+        if (vis.fieldName) r.setFieldName(vis.fieldName);
+    }
+};
+
+template <class A> struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static std::string typeName() { return std::string(assetKindName(A::kKind)); }
+    static bool load(const A*& out, const Json& v, FieldLoadContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!v.is_string()) {
+            ctx.error(std::string("expected the path of a ") + assetKindName(A::kKind));
+            return false;
+        }
+        const Asset* a = ctx.resolveAsset(A::kKind, v.get<std::string>());
+        if (!a) return false;
+        out = static_cast<const A*>(a);
+        return true;
+    }
+};
+
+template <> struct FieldCodec<OpBinding> {
+    static std::string typeName() { return "binding"; }
+    static bool load(OpBinding& out, const Json& v, FieldLoadContext& ctx) { return detail::loadBinding(v, out, ctx); }
+    static void visitRefs(OpBinding& b, RefVisitor& vis) {
+        SlotId id = b.target.id();
+        vis.visit(id, true);
+        b.target.setId(id);
+        if (vis.fieldName) b.target.setFieldName(vis.fieldName);
+    }
+};
+
+template <class T>
+concept HasRefs = requires(T& t, RefVisitor& v) { FieldCodec<T>::visitRefs(t, v); };
+
+}  // namespace eng

@@ -1,0 +1,592 @@
+#include "platform/core/PrefStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include <fmt/format.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+// 'Cnvy' in the database header marks the file as a convoy preference store.
+constexpr int kApplicationId = 0x436E7679;
+constexpr int kSchemaVersion = 1;
+constexpr int kDefaultBusyMs = 5000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " value"
+    ") WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+
+// Companion files SQLite keeps next to the database; they travel with it when it is moved.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+std::string quoted(const fs::path& p) { return fmt::format("'{}'", p.string()); }
+
+// What opening a file as the store came to.
+enum class Verdict {
+    Ok,        // a working, writable store
+    Bad,       // the file is not a store of ours; move it aside
+    Unusable,  // the file may be fine but cannot be used now (locked, read-only, ...)
+};
+
+struct Outcome {
+    Verdict verdict;
+    std::string reason;
+};
+
+// A failed SQLite call says whether the file itself is at fault.
+Verdict verdictFor(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT: return Verdict::Bad;
+        default: return Verdict::Unusable;
+    }
+}
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+    int prepare(sqlite3* db, const char* sql) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Runs a statement that returns a single integer; false on error (rc holds the code).
+bool queryInt(sqlite3* db, const char* sql, long long& out, int& rc) {
+    Statement st;
+    rc = st.prepare(db, sql);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE) rc = SQLITE_ERROR;
+        return false;
+    }
+    out = sqlite3_column_int64(st.get(), 0);
+    rc = SQLITE_OK;
+    return true;
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path r = p;
+    r += std::string(suffix);
+    return r;
+}
+
+const char* typeName(const PrefValue& v) {
+    switch (v.index()) {
+        case 0: return "int";
+        case 1: return "float";
+        default: return "string";
+    }
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+    fs::path path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    int busyMs = kDefaultBusyMs;
+    mutable std::mutex mutex;
+    std::map<std::string, PrefValue, std::less<>> cache;
+    std::set<std::string, std::less<>> pending;  // cached values whose disk write failed
+    WriteListener listener;
+
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(upsert);
+        upsert = nullptr;
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    std::string errmsg() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    void open();
+    Outcome tryOpen();
+    Outcome inspect(bool& pristine);
+    Outcome initialise();
+    Outcome load(sqlite3* from);
+    std::optional<fs::path> moveAside(std::string& error);
+    void loadReadOnly();
+
+    int persist(std::string_view key, const PrefValue& v);
+    void flushPending();
+};
+
+void PrefStore::Impl::open() {
+    if (path.empty()) {
+        Log::warning("prefs: no file given; preferences will not be saved this session");
+        return;
+    }
+    std::error_code ec;
+    if (fs::path dir = path.parent_path(); !dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            Log::warning(fmt::format("prefs: cannot create the directory {} for {} ({}); preferences will not be "
+                                     "saved this session",
+                                     quoted(dir), quoted(path), ec.message()));
+            return;
+        }
+    }
+
+    Outcome first{Verdict::Ok, {}};
+    auto st = fs::status(path, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        first = {Verdict::Bad, "it is not a regular file"};
+    } else if (fs::exists(st) && ::access(path.c_str(), R_OK) != 0) {
+        first = {Verdict::Bad, fmt::format("it cannot be read: {}", std::strerror(errno))};
+    } else {
+        first = tryOpen();
+    }
+    if (first.verdict == Verdict::Ok) return;
+
+    if (first.verdict == Verdict::Unusable) {
+        close();
+        if (cache.empty()) loadReadOnly();
+        Log::warning(fmt::format("prefs: cannot write to {} ({}); {}preferences will not be saved this session",
+                                 quoted(path), first.reason,
+                                 cache.empty() ? "" : "its values are loaded, but "));
+        return;
+    }
+
+    close();
+    cache.clear();
+    std::string moveError;
+    auto aside = moveAside(moveError);
+    if (!aside) {
+        Log::warning(fmt::format("prefs: {} is not a usable preference store ({}) and cannot be moved aside ({}); "
+                                 "preferences will not be saved this session",
+                                 quoted(path), first.reason, moveError));
+        return;
+    }
+    Outcome fresh = tryOpen();
+    if (fresh.verdict == Verdict::Ok) {
+        Log::warning(fmt::format("prefs: {} is not a usable preference store ({}); moved it aside to {} and started "
+                                 "a fresh store",
+                                 quoted(path), first.reason, quoted(*aside)));
+        return;
+    }
+    close();
+    cache.clear();
+    Log::warning(fmt::format("prefs: {} is not a usable preference store ({}); moved it aside to {}, but a fresh "
+                             "store cannot be created ({}); preferences will not be saved this session",
+                             quoted(path), first.reason, quoted(*aside), fresh.reason));
+}
+
+Outcome PrefStore::Impl::tryOpen() {
+    bool existed = pathExists(path);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = errmsg();
+        return {existed ? verdictFor(rc) : Verdict::Unusable, why};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyMs);
+    exec(db, "PRAGMA synchronous = FULL");
+
+    bool pristine = false;
+    if (auto r = inspect(pristine); r.verdict != Verdict::Ok) return r;
+    if (pristine) {
+        if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
+        if (auto r = initialise(); r.verdict != Verdict::Ok) return r;
+    } else {
+        // A small file: the full b-tree check costs little and catches torn or truncated pages.
+        Statement check;
+        rc = check.prepare(db, "PRAGMA quick_check(1)");
+        if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return {verdictFor(rc), errmsg()};
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        std::string result = text ? text : "";
+        if (result != "ok") return {Verdict::Bad, fmt::format("it failed its integrity check: {}", result)};
+    }
+
+    // Already WAL after the first open; a busy neighbour may keep us in the rollback journal this time,
+    // which is just as safe.
+    exec(db, "PRAGMA journal_mode = WAL");
+
+    if (auto r = load(db); r.verdict != Verdict::Ok) return r;
+    if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
+
+    rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    if (rc != SQLITE_OK) return {verdictFor(rc), errmsg()};
+    return {Verdict::Ok, {}};
+}
+
+// Decides whether the open database is ours, a pristine (empty) one, or something else.
+Outcome PrefStore::Impl::inspect(bool& pristine) {
+    long long objects = 0, appId = 0, version = 0;
+    int rc = SQLITE_OK;
+    if (!queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, rc) ||
+        !queryInt(db, "PRAGMA application_id", appId, rc) || !queryInt(db, "PRAGMA user_version", version, rc))
+        return {verdictFor(rc), errmsg()};
+    pristine = objects == 0 && appId == 0 && version == 0;
+    if (pristine) return {Verdict::Ok, {}};
+    if (appId != kApplicationId) return {Verdict::Bad, "it is another program's database"};
+    if (version != kSchemaVersion)
+        return {Verdict::Bad, fmt::format("it has unknown schema version {}", version)};
+    Statement probe;
+    if (probe.prepare(db, kSelectAll) != SQLITE_OK)
+        return {Verdict::Bad, fmt::format("its preference table is missing or malformed: {}", errmsg())};
+    return {Verdict::Ok, {}};
+}
+
+// Writes the schema into a pristine database. Another process may be doing the same, so the
+// check is repeated under the write lock.
+Outcome PrefStore::Impl::initialise() {
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return {verdictFor(rc), errmsg()};
+    bool pristine = false;
+    Outcome r = inspect(pristine);
+    if (r.verdict == Verdict::Ok && pristine) {
+        std::string ddl = fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; {}", kApplicationId,
+                                      kSchemaVersion, kCreateTable);
+        rc = exec(db, ddl.c_str());
+        if (rc != SQLITE_OK) r = {verdictFor(rc), errmsg()};
+    }
+    if (r.verdict == Verdict::Ok) {
+        rc = exec(db, "COMMIT");
+        if (rc != SQLITE_OK) r = {verdictFor(rc), errmsg()};
+    }
+    if (r.verdict != Verdict::Ok) exec(db, "ROLLBACK");
+    return r;
+}
+
+Outcome PrefStore::Impl::load(sqlite3* from) {
+    Statement st;
+    int rc = st.prepare(from, kSelectAll);
+    if (rc != SQLITE_OK) return {verdictFor(rc), sqlite3_errmsg(from)};
+    std::map<std::string, PrefValue, std::less<>> rows;
+    int skipped = 0;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        auto* s = st.get();
+        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        std::string_view type = t ? t : "";
+        int storage = sqlite3_column_type(s, 2);
+        if (type == "int" && storage == SQLITE_INTEGER) {
+            long long v = sqlite3_column_int64(s, 2);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                rows[key] = static_cast<int>(v);
+                continue;
+            }
+        } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            rows[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            continue;
+        } else if (type == "float" && storage == SQLITE_NULL) {
+            // SQLite stores NaN as NULL.
+            rows[key] = std::numeric_limits<float>::quiet_NaN();
+            continue;
+        } else if (type == "string" && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+            auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
+            rows[key] = std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            continue;
+        }
+        ++skipped;
+    }
+    if (rc != SQLITE_DONE) return {verdictFor(rc), sqlite3_errmsg(from)};
+    cache = std::move(rows);
+    if (skipped > 0)
+        Log::warning(fmt::format("prefs: ignored {} malformed entr{} in {}", skipped, skipped == 1 ? "y" : "ies",
+                                 quoted(path)));
+    return {Verdict::Ok, {}};
+}
+
+// Reads what it can from a store that cannot be written (read-only file or directory).
+void PrefStore::Impl::loadReadOnly() {
+    std::string uri = "file:";
+    for (char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            uri += c;
+    }
+    uri += "?mode=ro";
+    sqlite3* ro = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(ro, busyMs);
+        long long appId = 0, version = 0;
+        int rc = SQLITE_OK;
+        if (queryInt(ro, "PRAGMA application_id", appId, rc) && queryInt(ro, "PRAGMA user_version", version, rc) &&
+            appId == kApplicationId && version == kSchemaVersion)
+            load(ro);
+    }
+    sqlite3_close_v2(ro);
+}
+
+// Renames the file (and SQLite's companion files) to "<name>.bad-<stamp>[-n]".
+std::optional<fs::path> PrefStore::Impl::moveAside(std::string& error) {
+    fs::path base = path;
+    base += ".bad-" + timestamp();
+    fs::path target = base;
+    for (int n = 1; pathExists(target) || pathExists(withSuffix(target, "-wal")); ++n) {
+        if (n > 9999) {
+            error = "too many files moved aside already";
+            return std::nullopt;
+        }
+        target = withSuffix(base, fmt::format("-{}", n));
+    }
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    // A journal left beside the old file must not be replayed into the fresh store.
+    for (const char* suffix : kCompanions) {
+        fs::path from = withSuffix(path, suffix);
+        if (!pathExists(from)) continue;
+        fs::rename(from, withSuffix(target, suffix), ec);
+        if (ec) fs::remove(from, ec);
+    }
+    return target;
+}
+
+int PrefStore::Impl::persist(std::string_view key, const PrefValue& v) {
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert, 2, typeName(v), -1, SQLITE_STATIC);
+    if (auto* i = std::get_if<int>(&v))
+        sqlite3_bind_int(upsert, 3, *i);
+    else if (auto* f = std::get_if<float>(&v))
+        sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
+    else {
+        auto& s = std::get<std::string>(v);
+        sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    int rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void PrefStore::Impl::flushPending() {
+    for (auto it = pending.begin(); it != pending.end();) {
+        auto c = cache.find(*it);
+        if (c == cache.end() || persist(c->first, c->second) == SQLITE_OK)
+            it = pending.erase(it);
+        else
+            ++it;
+    }
+}
+
+PrefStore::PrefStore(std::filesystem::path path) : impl_(std::make_unique<Impl>()) {
+    try {
+        impl_->path = std::move(path);
+        impl_->open();
+    } catch (const std::exception& e) {
+        impl_->close();
+        Log::warning(fmt::format("prefs: cannot open {} ({}); preferences will not be saved this session",
+                                 quoted(impl_->path), e.what()));
+    } catch (...) {
+        impl_->close();
+        Log::warning(fmt::format("prefs: cannot open {}; preferences will not be saved this session",
+                                 quoted(impl_->path)));
+    }
+}
+
+PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {}
+
+PrefStore::~PrefStore() = default;
+
+std::filesystem::path PrefStore::defaultPath() {
+    fs::path base;
+    // Relative XDG paths are invalid and ignored.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') {
+        base = x;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+        }
+        base = fs::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    return base / "convoy" / "prefs.sqlite3";
+}
+
+int PrefStore::getInt(std::string_view key, int def) const {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->cache.find(key);
+    if (it == impl_->cache.end()) return def;
+    auto* v = std::get_if<int>(&it->second);
+    return v ? *v : def;
+}
+
+float PrefStore::getFloat(std::string_view key, float def) const {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->cache.find(key);
+    if (it == impl_->cache.end()) return def;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string PrefStore::getString(std::string_view key, std::string_view def) const {
+    try {
+        std::lock_guard lock(impl_->mutex);
+        auto it = impl_->cache.find(key);
+        auto* v = it == impl_->cache.end() ? nullptr : std::get_if<std::string>(&it->second);
+        return v ? *v : std::string(def);
+    } catch (...) {
+        return {};
+    }
+}
+
+bool PrefStore::has(std::string_view key) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->cache.find(key) != impl_->cache.end();
+}
+
+void PrefStore::setInt(std::string_view key, int v) { set(key, v); }
+void PrefStore::setFloat(std::string_view key, float v) { set(key, v); }
+
+void PrefStore::setString(std::string_view key, std::string_view v) {
+    try {
+        set(key, std::string(v));
+    } catch (...) {
+        Log::error(fmt::format("prefs: out of memory setting '{}'", key));
+    }
+}
+
+void PrefStore::set(std::string_view key, PrefValue v) {
+    WriteListener listener;
+    std::string keyCopy;
+    try {
+        std::lock_guard lock(impl_->mutex);
+        auto& d = *impl_;
+        bool written = true;
+        if (d.db) {
+            int rc = d.persist(key, v);
+            written = rc == SQLITE_OK;
+            if (written) {
+                if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
+                if (!d.pending.empty()) d.flushPending();
+            } else {
+                Log::error(fmt::format("prefs: cannot save '{}' to {} ({}); the value is kept for this session only",
+                                       key, quoted(d.path), sqlite3_errmsg(d.db)));
+                d.pending.emplace(key);
+            }
+        }
+        auto it = d.cache.find(key);
+        if (it == d.cache.end())
+            it = d.cache.emplace(std::string(key), v).first;
+        else
+            it->second = v;
+        if (!written || !d.listener) return;
+        listener = d.listener;
+        keyCopy = it->first;
+    } catch (const std::exception& e) {
+        Log::error(fmt::format("prefs: cannot set '{}' ({})", key, e.what()));
+        return;
+    } catch (...) {
+        Log::error(fmt::format("prefs: cannot set '{}'", key));
+        return;
+    }
+    try {
+        listener(keyCopy, v);
+    } catch (const std::exception& e) {
+        Log::error(fmt::format("prefs: write listener failed for '{}' ({})", keyCopy, e.what()));
+    } catch (...) {
+        Log::error(fmt::format("prefs: write listener failed for '{}'", keyCopy));
+    }
+}
+
+void PrefStore::save() {
+    try {
+        std::lock_guard lock(impl_->mutex);
+        auto& d = *impl_;
+        if (!d.db) return;
+        if (!d.pending.empty()) {
+            d.flushPending();
+            if (!d.pending.empty())
+                Log::error(fmt::format("prefs: {} value(s) still cannot be saved to {} ({}), first '{}'",
+                                       d.pending.size(), quoted(d.path), sqlite3_errmsg(d.db), *d.pending.begin()));
+        }
+        sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } catch (...) {
+        Log::error("prefs: save failed");
+    }
+}
+
+std::vector<std::pair<std::string, PrefValue>> PrefStore::all() const {
+    try {
+        std::lock_guard lock(impl_->mutex);
+        return {impl_->cache.begin(), impl_->cache.end()};
+    } catch (...) {
+        return {};
+    }
+}
+
+void PrefStore::setWriteListener(WriteListener f) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->listener = std::move(f);
+}
+
+void PrefStore::setBusyTimeout(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->busyMs = static_cast<int>(std::clamp<long long>(timeout.count(), 0, std::numeric_limits<int>::max()));
+    if (impl_->db) sqlite3_busy_timeout(impl_->db, impl_->busyMs);
+}
+
+const std::filesystem::path& PrefStore::path() const { return impl_->path; }
+
+bool PrefStore::durable() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->db != nullptr;
+}
+
+}  // namespace eng

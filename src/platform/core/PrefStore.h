@@ -1,0 +1,92 @@
+// PrefStore: the player's preferences (settings, progress flags, high scores), kept in one
+// small SQLite file.
+//
+// Keys are case-sensitive strings; each holds an int, a float or a string. A read names the
+// type it wants and gets the default back when the key is missing or holds another type
+// (no conversion: a float read as an int is the default).
+//
+// Durability: every set call commits its own transaction (WAL journal, synchronous=FULL)
+// before it returns, so a crash or a kill loses nothing that a set call reported done.
+// Reads are served from a cache loaded at open. Several processes may write the same file;
+// they wait for each other's locks (a few seconds at most), and each one sees the others'
+// writes only when it reopens the store.
+//
+// The file is marked as ours (application_id 'Cnvy', user_version 1, table prefs(key, type,
+// value)). A file that is not such a store — garbage, truncated, another program's database,
+// a directory, unreadable — is moved aside to "<name>.bad-<YYYYMMDD-HHMMSS>[-n]" with one
+// warning and a fresh store takes its place; an empty file (a store that was being created
+// when its process died) is simply initialised. When no store can be used at all, the store
+// runs from memory (durable() == false) after one warning.
+//
+// Nothing here throws; failures are logged.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+using PrefValue = std::variant<int, float, std::string>;
+
+class PrefStore {
+public:
+    using WriteListener = std::function<void(const std::string&, const PrefValue&)>;
+
+    // Opens or creates the store at the path, creating its directory when needed.
+    explicit PrefStore(std::filesystem::path path);
+    // Memory-only store (tests).
+    PrefStore();
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // $XDG_DATA_HOME/convoy/prefs.sqlite3, else ~/.local/share/convoy/prefs.sqlite3.
+    // Creates no directories.
+    static std::filesystem::path defaultPath();
+
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    bool has(std::string_view key) const;
+
+    // Writes the value to disk, then to the cache. When the disk write fails (disk full,
+    // file locked too long) an error naming the key and the file is logged, the new value
+    // still goes to the cache for the rest of the session, and the write is retried after
+    // the next successful write and on save().
+    void setInt(std::string_view key, int v);
+    void setFloat(std::string_view key, float v);
+    void setString(std::string_view key, std::string_view v);
+
+    // Checkpoint: retries writes that failed earlier and folds the journal into the file.
+    // Cheap; every successful write is already committed.
+    void save();
+
+    // Every entry, sorted by key.
+    std::vector<std::pair<std::string, PrefValue>> all() const;
+
+    // Called after each successful write (on disk, or in memory for a memory-only store),
+    // outside the store's lock.
+    void setWriteListener(WriteListener f);
+
+    // How long a write waits for another process's lock before it fails (default 5 s).
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+
+    // The path asked for (also when the store fell back to memory); empty for PrefStore().
+    const std::filesystem::path& path() const;
+    // True when writes reach a file.
+    bool durable() const;
+
+private:
+    struct Impl;
+    void set(std::string_view key, PrefValue v);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#include "platform/core/Registry.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/World.h"
+
+namespace eng {
+
+const FieldInfo* ClassInfo::findField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    for (auto t : baseTypes)
+        if (auto* b = Registry::instance().find(t))
+            if (auto* f = b->findField(n)) return f;
+    return nullptr;
+}
+
+const OpInfo* ClassInfo::findOp(std::string_view n) const {
+    for (auto& o : ops)
+        if (o.name == n) return &o;
+    for (auto t : baseTypes)
+        if (auto* b = Registry::instance().find(t))
+            if (auto* o = b->findOp(n)) return o;
+    return nullptr;
+}
+
+const RoutineInfo* ClassInfo::findRoutine(std::string_view n) const {
+    for (auto& r : routines)
+        if (r.name == n) return &r;
+    for (auto t : baseTypes)
+        if (auto* b = Registry::instance().find(t))
+            if (auto* r = b->findRoutine(n)) return r;
+    return nullptr;
+}
+
+const ClassValueInfo* ClassInfo::findClassValue(std::string_view n) const {
+    for (auto& v : classValues)
+        if (v.name == n) return &v;
+    return nullptr;
+}
+
+bool ClassInfo::isA(const ClassInfo& other) const {
+    if (this == &other) return true;
+    for (auto t : baseTypes)
+        if (auto* b = Registry::instance().find(t))
+            if (b->isA(other)) return true;
+    return false;
+}
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Registry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+ClassInfo& Registry::add(std::unique_ptr<ClassInfo> info) {
+    if (byName_.contains(info->name)) throw std::logic_error("component class registered twice: " + info->name);
+    ClassInfo& ref = *info;
+    byName_[ref.name] = &ref;
+    byType_[ref.type] = &ref;
+    classes_.push_back(std::move(info));
+    return ref;
+}
+
+const ClassValueInfo* Registry::findClassValue(std::string_view qualified) const {
+    auto dot = qualified.rfind('.');
+    if (dot == std::string_view::npos) return nullptr;
+    const ClassInfo* cls = find(qualified.substr(0, dot));
+    return cls ? cls->findClassValue(qualified.substr(dot + 1)) : nullptr;
+}
+
+void Registry::resetClassValues() const {
+    for (auto& c : classes_)
+        for (auto& v : c->classValues) v.reset();
+}
+
+const ClassInfo* classInfoOfType(const std::type_info& type) { return Registry::instance().find(std::type_index(type)); }
+
+const EnumInfo& registerEnumInfo(EnumInfo info) {
+    static std::vector<std::unique_ptr<EnumInfo>> all;
+    all.push_back(std::make_unique<EnumInfo>(std::move(info)));
+    return *all.back();
+}
+
+bool OpBinding::invoke() const {
+    Component* c = target.get();
+    if (!c || !op) return false;
+    World& w = c->world();
+    w.guarded(*c, [&] { op->call(*c, {}); });
+    return true;
+}
+
+}  // namespace eng

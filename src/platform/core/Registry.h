@@ -1,0 +1,280 @@
+// Registry: component classes, their scene-settable fields, public operations, routines
+// started by name, and class-level values.
+//
+// Each class registers once, beside its definition:
+//
+//   CONVOY_REGISTER(Play_Level) {
+//       c.field("Pick_army_1", &Play_Level::Pick_army_1);     // scene-settable field
+//       c.op("pause", &Play_Level::pause);                    // button handler / delayed call
+//       c.routine("DropArmy", &Play_Level::DropArmy);         // routine started by name
+//       c.classValue("levelNo", &Play_Level::levelNo);        // class-level (static) value
+//   }
+//
+// Scene files, button bindings, delayed calls, convoy-sim's timeline and the test helper
+// that resets class-level values all read this one table.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+
+namespace eng {
+
+using OpArg = std::variant<int, float, std::string>;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<bool(Component&, const Json&, FieldLoadContext&)> load;
+    // Visits the handles held by the field (none for plain values).
+    std::function<void(Component&, RefVisitor&)> visitRefs;
+};
+
+struct OpInfo {
+    std::string name;
+    std::string className;
+    std::vector<std::string> paramTypes;  // "int", "float", "string", "bool"
+    // Calls the operation; throws std::invalid_argument when the arguments do not fit.
+    std::function<void(Component&, const std::vector<OpArg>&)> call;
+};
+
+struct RoutineInfo {
+    std::string name;
+    std::function<Routine(Component&)> make;
+};
+
+// A class-level value: a static member of its owner class.
+struct ClassValueInfo {
+    std::string className;
+    std::string name;
+    std::string typeName;
+    std::function<void()> reset;                                      // back to zero / false / none
+    std::function<bool(const Json&, std::string& error)> set;          // from a JSON value
+    std::function<Json()> get;                                         // for traces and tests
+};
+
+struct ClassInfo {
+    std::string name;
+    std::type_index type{typeid(void)};
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> copy;
+    std::uint32_t moments = 0;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<RoutineInfo> routines;
+    std::vector<ClassValueInfo> classValues;
+    std::vector<std::type_index> baseTypes;  // registered base classes, for lookups by name
+
+    const FieldInfo* findField(std::string_view n) const;
+    const OpInfo* findOp(std::string_view n) const;
+    const RoutineInfo* findRoutine(std::string_view n) const;
+    const ClassValueInfo* findClassValue(std::string_view n) const;
+    // True when this class is `other` or derives from it (among registered classes).
+    bool isA(const ClassInfo& other) const;
+
+    template <class T> static const ClassInfo& of();
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    const ClassInfo* find(std::string_view name) const;
+    const ClassInfo* find(std::type_index type) const;
+    const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+
+    // "Class.field" of a class-level value, or nullptr.
+    const ClassValueInfo* findClassValue(std::string_view qualified) const;
+    // Sets every class-level value of every class back to zero, false or none.
+    void resetClassValues() const;
+
+    ClassInfo& add(std::unique_ptr<ClassInfo> info);
+
+private:
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::map<std::string, ClassInfo*, std::less<>> byName_;
+    std::map<std::type_index, ClassInfo*> byType_;
+};
+
+template <class T> struct ClassRegistration {
+    static inline const ClassInfo* info = nullptr;
+};
+
+template <class T> const ClassInfo& ClassInfo::of() {
+    if (!ClassRegistration<T>::info) throw std::logic_error(std::string("class not registered: ") + typeid(T).name());
+    return *ClassRegistration<T>::info;
+}
+
+template <class T> T& GameObject::addComponent() { return static_cast<T&>(addComponent(ClassInfo::of<T>())); }
+
+namespace detail {
+template <class A> A argAs(const std::vector<OpArg>& args, std::size_t i, const std::string& op) {
+    using D = std::decay_t<A>;
+    const OpArg& a = args.at(i);
+    if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+        if (auto* s = std::get_if<std::string>(&a)) return *s;
+    } else if constexpr (std::is_same_v<D, bool>) {
+        if (auto* v = std::get_if<int>(&a)) return *v != 0;
+    } else if constexpr (std::is_integral_v<D>) {
+        if (auto* v = std::get_if<int>(&a)) return static_cast<D>(*v);
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (auto* v = std::get_if<float>(&a)) return static_cast<D>(*v);
+        if (auto* v = std::get_if<int>(&a)) return static_cast<D>(*v);
+    }
+    throw std::invalid_argument("argument " + std::to_string(i + 1) + " of " + op + " has the wrong type");
+}
+template <class A> std::string argTypeName() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return "string";
+    else if constexpr (std::is_same_v<D, bool>) return "bool";
+    else if constexpr (std::is_integral_v<D>) return "int";
+    else return "float";
+}
+}  // namespace detail
+
+template <class T> class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class M> ClassBuilder& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::typeName();
+        f.load = [member](Component& c, const Json& v, FieldLoadContext& ctx) {
+            return FieldCodec<M>::load(static_cast<T&>(c).*member, v, ctx);
+        };
+        if constexpr (HasRefs<M>) {
+            f.visitRefs = [member](Component& c, RefVisitor& vis) { FieldCodec<M>::visitRefs(static_cast<T&>(c).*member, vis); };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class... A> ClassBuilder& op(std::string name, R (T::*fn)(A...)) {
+        OpInfo o;
+        o.name = name;
+        o.className = info_.name;
+        (o.paramTypes.push_back(detail::argTypeName<A>()), ...);
+        std::string qualified = info_.name + "." + name;
+        o.call = [fn, qualified](Component& c, const std::vector<OpArg>& args) {
+            if (args.size() != sizeof...(A))
+                throw std::invalid_argument(qualified + " takes " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                                            std::to_string(args.size()));
+            callWith(static_cast<T&>(c), fn, args, qualified, std::index_sequence_for<A...>{});
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    ClassBuilder& routine(std::string name, Routine (T::*fn)()) {
+        info_.routines.push_back(RoutineInfo{std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+
+    template <class V> ClassBuilder& classValue(std::string name, V* value) {
+        ClassValueInfo cv;
+        cv.className = info_.name;
+        cv.name = std::move(name);
+        cv.typeName = FieldCodec<V>::typeName();
+        cv.reset = [value] { *value = V{}; };
+        cv.set = [value](const Json& j, std::string& error) { return setClassValue(*value, j, error); };
+        cv.get = [value]() -> Json {
+            if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) return Json(*value);
+            else if constexpr (requires { value->get(); }) return value->get() ? Json("set") : Json(nullptr);
+            else return Json(nullptr);
+        };
+        info_.classValues.push_back(std::move(cv));
+        return *this;
+    }
+
+    // Declares a registered base class, so lookups by the base's name find this class too.
+    template <class B> ClassBuilder& base() {
+        info_.baseTypes.push_back(std::type_index(typeid(B)));
+        return *this;
+    }
+
+private:
+    template <class F, std::size_t... I>
+    static void callWith(T& self, F fn, const std::vector<OpArg>& args, const std::string& op, std::index_sequence<I...>) {
+        using Args = std::tuple<typename ArgsOf<F>::template At<I>...>;
+        (void)sizeof(Args*);
+        (self.*fn)(detail::argAs<typename ArgsOf<F>::template At<I>>(args, I, op)...);
+    }
+    template <class F> struct ArgsOf;
+    template <class R, class... A> struct ArgsOf<R (T::*)(A...)> {
+        template <std::size_t I> using At = std::tuple_element_t<I, std::tuple<A...>>;
+    };
+
+    template <class V> static bool setClassValue(V& value, const Json& j, std::string& error);
+
+    ClassInfo& info_;
+};
+
+namespace detail {
+// A load context without a scene: values only, no references or assets.
+class PlainLoadContext : public FieldLoadContext {
+public:
+    GameObject* resolveObject(std::string_view) override {
+        error("references cannot be set here");
+        return nullptr;
+    }
+    GameObject* resolveTemplate(std::string_view) override {
+        error("templates cannot be set here");
+        return nullptr;
+    }
+    const Asset* resolveAsset(AssetKind, std::string_view) override {
+        error("assets cannot be set here");
+        return nullptr;
+    }
+    void error(const std::string& m) override {
+        if (message.empty()) message = m;
+    }
+    std::string message;
+};
+}  // namespace detail
+
+template <class T>
+template <class V>
+bool ClassBuilder<T>::setClassValue(V& value, const Json& j, std::string& error) {
+    detail::PlainLoadContext ctx;
+    V tmp = value;
+    if (!FieldCodec<V>::load(tmp, j, ctx)) {
+        error = ctx.message;
+        return false;
+    }
+    value = tmp;
+    return true;
+}
+
+template <class T> struct Registrar {
+    explicit Registrar(const char* name) {
+        static_assert(std::is_copy_constructible_v<T>, "components must be copyable (instantiate copies them)");
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->type = std::type_index(typeid(T));
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->copy = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+        info->moments = T::convoyMoments();
+        ClassInfo& added = Registry::instance().add(std::move(info));
+        ClassRegistration<T>::info = &added;
+        ClassBuilder<T> builder(added);
+        T::convoyRegister(builder);
+    }
+};
+
+// Registers a component class; the body that follows fills in fields, operations, routines
+// and class-level values through `c`.
+#define CONVOY_REGISTER(T)                                              \
+    static const ::eng::Registrar<T> convoy_registrar_##T(#T);          \
+    void T::convoyRegister([[maybe_unused]] ::eng::ClassBuilder<T>& c)
+
+}  // namespace eng

@@ -1,0 +1,552 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+namespace eng {
+
+// [SECTION] The builder
+//
+// Two passes. The first makes every object and component of the file (and of the templates
+// it instances), not yet live, and records each field value it meets. The second loads the
+// field values, now that every path can be resolved. Any error in either pass discards the
+// whole tree.
+
+class SceneBuilder {
+public:
+    SceneBuilder(World& world) : world_(world) {}
+
+    SceneLoadResult buildFile(const std::filesystem::path& file, const std::string& display);
+    SceneLoadResult buildText(const std::string& text, const std::string& display);
+
+private:
+    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxTemplateDepth = 16;
+
+    // Where the paths of a file resolve: a scene's roots, or one template instance.
+    struct Scope {
+        std::string file;
+        GameObject* templateRoot = nullptr;  // nullptr: the scene's roots
+    };
+    struct Pending {
+        Component* component;
+        const FieldInfo* field;
+        const Json* value;
+        const Scope* scope;
+    };
+
+    class Ctx : public FieldLoadContext {
+    public:
+        Ctx(SceneBuilder& b, const Pending& p) : b_(b), p_(p) {}
+        GameObject* resolveObject(std::string_view path) override { return b_.resolvePath(*p_.scope, path, *this); }
+        GameObject* resolveTemplate(std::string_view name) override { return b_.prototype(name, *this); }
+        const Asset* resolveAsset(AssetKind kind, std::string_view path) override {
+            std::string err;
+            const Asset* a = b_.world_.assets().load(kind, path, err);
+            if (!a) error(err);
+            return a;
+        }
+        void error(const std::string& message) override {
+            b_.errors_.push_back(fmt::format("{}: {}: {}.{}{}: {}", p_.scope->file, p_.component->gameObject().path(),
+                                             p_.component->className(), p_.field->name, element, message));
+        }
+
+    private:
+        SceneBuilder& b_;
+        const Pending& p_;
+    };
+
+    // An error outside a field: file, object path, message.
+    void objectError(const Scope& s, const std::string& objectPath, const std::string& msg) {
+        errors_.push_back(fmt::format("{}: {}: {}", s.file, objectPath.empty() ? "/" : objectPath, msg));
+    }
+
+    const Json* readFile(const std::filesystem::path& file, const std::string& display);
+    const Json* parse(const std::string& text, const std::string& display);
+    void buildRoots(const Json& doc, const Scope& scope);
+    GameObject* buildObject(const Json& entry, GameObject* parent, const Scope& scope, int depth, int templateDepth,
+                            const std::string& parentPath);
+    GameObject* instanceTemplate(const Json& entry, GameObject* parent, const Scope& scope, int depth, int templateDepth,
+                                 const std::string& parentPath);
+    void applyObjectProps(GameObject& o, const Json& entry, const Scope& scope, bool isPatch);
+    void addComponents(GameObject& o, const Json& list, const Scope& scope);
+    void patchComponents(GameObject& o, const Json& map, const Scope& scope);
+    void queueFields(Component& c, const Json& fields, const Scope& scope);
+    void bindFields();
+    GameObject* resolvePath(const Scope& scope, std::string_view path, FieldLoadContext& ctx);
+    GameObject* findIn(const std::vector<GameObject*>& candidates, std::string_view path, std::string_view whole,
+                       FieldLoadContext& ctx);
+    GameObject* prototype(std::string_view name, FieldLoadContext& ctx);
+    std::filesystem::path templatePath(std::string_view name) const {
+        return world_.assets().root() / "templates" / (std::string(name) + ".json");
+    }
+    void discard();
+
+    World& world_;
+    std::vector<std::unique_ptr<Json>> docs_;
+    std::vector<std::unique_ptr<Scope>> scopes_;
+    std::vector<Pending> pending_;
+    std::vector<std::string> errors_;
+    std::vector<GameObject*> roots_;        // this file's roots
+    std::vector<GameObject*> newPrototypes_;
+    std::vector<std::string> templateStack_;
+};
+
+const Json* SceneBuilder::parse(const std::string& text, const std::string& display) {
+    try {
+        docs_.push_back(std::make_unique<Json>(Json::parse(text)));
+        return docs_.back().get();
+    } catch (const Json::parse_error& e) {
+        // Turn the byte offset into a line and column.
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        errors_.push_back(fmt::format("{}:{}:{}: not valid JSON: {}", display, line, col,
+                                      pos == std::string::npos ? what : what.substr(pos)));
+        return nullptr;
+    } catch (const std::exception& e) {
+        errors_.push_back(fmt::format("{}: not valid JSON: {}", display, e.what()));
+        return nullptr;
+    }
+}
+
+const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std::string& display) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        errors_.push_back(fmt::format("{}: no such file ({})", display, file.string()));
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors_.push_back(fmt::format("{}: cannot be read", display));
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), display);
+}
+
+SceneLoadResult SceneBuilder::buildFile(const std::filesystem::path& file, const std::string& display) {
+    if (const Json* doc = readFile(file, display)) {
+        scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
+        buildRoots(*doc, *scopes_.back());
+    }
+    if (errors_.empty()) bindFields();
+    if (!errors_.empty()) discard();
+    return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
+}
+
+SceneLoadResult SceneBuilder::buildText(const std::string& text, const std::string& display) {
+    if (const Json* doc = parse(text, display)) {
+        scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
+        buildRoots(*doc, *scopes_.back());
+    }
+    if (errors_.empty()) bindFields();
+    if (!errors_.empty()) discard();
+    return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
+}
+
+void SceneBuilder::discard() {
+    for (auto* r : roots_) world_.discardTree(*r);
+    roots_.clear();
+    for (auto* p : newPrototypes_) {
+        for (auto it = world_.templateCache_.begin(); it != world_.templateCache_.end();)
+            it = world_.objectAt(it->second) == p ? world_.templateCache_.erase(it) : std::next(it);
+        world_.discardTree(*p);
+    }
+    newPrototypes_.clear();
+}
+
+void SceneBuilder::buildRoots(const Json& doc, const Scope& scope) {
+    if (!doc.is_object()) {
+        objectError(scope, "", "a scene file is a JSON object with an \"objects\" list");
+        return;
+    }
+    for (auto& [key, v] : doc.items())
+        if (key != "objects" && key != "name" && key != "comment")
+            objectError(scope, "", fmt::format("unknown key \"{}\" (expected objects, name, comment)", key));
+    auto it = doc.find("objects");
+    if (it == doc.end() || !it->is_array()) {
+        objectError(scope, "", "missing \"objects\" list");
+        return;
+    }
+    std::set<std::string> names;
+    for (auto& entry : *it) {
+        if (GameObject* o = buildObject(entry, nullptr, scope, 0, 0, "")) {
+            roots_.push_back(o);
+        }
+    }
+}
+
+namespace {
+const std::set<std::string>& objectKeys() {
+    static const std::set<std::string> k{"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                         "components", "children", "template", "overrides", "comment"};
+    return k;
+}
+
+bool readVec3(const Json& v, Vec3& out) {
+    if (!v.is_array() || v.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!v[i].is_number()) return false;
+        double d = v[i].get<double>();
+        if (!std::isfinite(d)) return false;
+        out[i] = static_cast<float>(d);
+    }
+    return true;
+}
+}  // namespace
+
+void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& scope, bool isPatch) {
+    std::string path = o.path();
+    for (auto& [key, v] : e.items()) {
+        if (key == "name") {
+            if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
+                objectError(scope, path, "\"name\" must be a non-empty string without '/'");
+            else o.setName(v.get<std::string>());
+        } else if (key == "tag") {
+            if (!v.is_string()) objectError(scope, path, "\"tag\" must be a string");
+            else o.setTag(v.get<std::string>());
+        } else if (key == "layer") {
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
+                objectError(scope, path, "\"layer\" must be an integer from 0 to 31");
+            else o.setLayer(static_cast<int>(v.get<long long>()));
+        } else if (key == "active") {
+            if (!v.is_boolean()) objectError(scope, path, "\"active\" must be true or false");
+            else o.activeSelf_ = v.get<bool>();
+        } else if (key == "position" || key == "rotation" || key == "scale") {
+            Vec3 vec;
+            if (!readVec3(v, vec)) {
+                objectError(scope, path, fmt::format("\"{}\" must be a list of three finite numbers", key));
+                continue;
+            }
+            if (key == "position") o.transform().setLocalPosition(vec);
+            else if (key == "rotation") o.transform().setLocalEulerAngles(vec);
+            else o.transform().setLocalScale(vec);
+        } else if (key == "components" && isPatch) {
+            if (!v.is_object()) objectError(scope, path, "\"components\" of an override maps class names to changes");
+            else patchComponents(o, v, scope);
+        } else if (!objectKeys().contains(key) || (isPatch && (key == "children" || key == "template" || key == "overrides"))) {
+            objectError(scope, path, fmt::format("unknown key \"{}\"", key));
+        }
+    }
+}
+
+GameObject* SceneBuilder::buildObject(const Json& e, GameObject* parent, const Scope& scope, int depth, int templateDepth,
+                                      const std::string& parentPath) {
+    if (depth > kMaxDepth) {
+        objectError(scope, parentPath, fmt::format("objects nested more than {} deep", kMaxDepth));
+        return nullptr;
+    }
+    if (!e.is_object()) {
+        objectError(scope, parentPath, "an object entry must be a JSON object");
+        return nullptr;
+    }
+    if (e.contains("template")) return instanceTemplate(e, parent, scope, depth, templateDepth, parentPath);
+    auto n = e.find("name");
+    if (n == e.end() || !n->is_string() || n->get<std::string>().empty()) {
+        objectError(scope, parentPath, "object without a \"name\"");
+        return nullptr;
+    }
+    GameObject& o = world_.newObject(n->get<std::string>(), parent, false);
+    applyObjectProps(o, e, scope, false);
+    if (auto c = e.find("components"); c != e.end()) addComponents(o, *c, scope);
+    if (auto ch = e.find("children"); ch != e.end()) {
+        if (!ch->is_array()) objectError(scope, o.path(), "\"children\" must be a list");
+        else
+            for (auto& child : *ch) buildObject(child, &o, scope, depth + 1, templateDepth, o.path());
+    }
+    if (e.contains("overrides")) objectError(scope, o.path(), "\"overrides\" belongs to template instances");
+    return &o;
+}
+
+GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, const Scope& scope, int depth,
+                                           int templateDepth, const std::string& parentPath) {
+    const Json& t = e["template"];
+    if (!t.is_string() || t.get<std::string>().empty()) {
+        objectError(scope, parentPath, "\"template\" must be a template name");
+        return nullptr;
+    }
+    std::string name = t.get<std::string>();
+    if (name.find("..") != std::string::npos) {
+        objectError(scope, parentPath, fmt::format("template name \"{}\" may not contain \"..\"", name));
+        return nullptr;
+    }
+    if (templateDepth >= kMaxTemplateDepth || std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end()) {
+        objectError(scope, parentPath, fmt::format("template \"{}\" instances itself", name));
+        return nullptr;
+    }
+    std::string display = "templates/" + name + ".json";
+    const Json* doc = readFile(templatePath(name), display);
+    if (!doc) {
+        errors_.back() = fmt::format("{}: {}: unknown template \"{}\" ({})", scope.file, parentPath.empty() ? "/" : parentPath,
+                                     name, errors_.back());
+        return nullptr;
+    }
+    if (!doc->is_object()) {
+        objectError(Scope{display, nullptr}, "", "a template file is one object entry");
+        return nullptr;
+    }
+    scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
+    Scope* inner = scopes_.back().get();
+    templateStack_.push_back(name);
+    GameObject* root = buildObject(*doc, parent, *inner, depth, templateDepth + 1, parentPath);
+    templateStack_.pop_back();
+    if (!root) return nullptr;
+    inner->templateRoot = root;
+
+    // The instance's own values, in the scene's scope.
+    Json rootProps = Json::object();
+    for (auto& [key, v] : e.items())
+        if (key != "template" && key != "overrides" && key != "children" && key != "components") rootProps[key] = v;
+    docs_.push_back(std::make_unique<Json>(std::move(rootProps)));
+    applyObjectProps(*root, *docs_.back(), scope, false);
+    if (auto ov = e.find("overrides"); ov != e.end()) {
+        if (!ov->is_object()) {
+            objectError(scope, root->path(), "\"overrides\" maps paths inside the template to changes");
+        } else {
+            for (auto& [path, patch] : ov->items()) {
+                Transform* target = (path.empty() || path == ".") ? &root->transform() : root->transform().find(path);
+                if (!target) {
+                    objectError(scope, root->path(), fmt::format("override path \"{}\" is not in template \"{}\"", path, name));
+                    continue;
+                }
+                if (!patch.is_object()) {
+                    objectError(scope, target->gameObject().path(), "an override is a JSON object");
+                    continue;
+                }
+                applyObjectProps(target->gameObject(), patch, scope, true);
+            }
+        }
+    }
+    if (auto c = e.find("components"); c != e.end()) addComponents(*root, *c, scope);
+    if (auto ch = e.find("children"); ch != e.end()) {
+        if (!ch->is_array()) objectError(scope, root->path(), "\"children\" must be a list");
+        else
+            for (auto& child : *ch) buildObject(child, root, scope, depth + 1, templateDepth, root->path());
+    }
+    return root;
+}
+
+void SceneBuilder::addComponents(GameObject& o, const Json& list, const Scope& scope) {
+    if (!list.is_array()) {
+        objectError(scope, o.path(), "\"components\" must be a list");
+        return;
+    }
+    for (auto& ce : list) {
+        if (!ce.is_object() || !ce.contains("type") || !ce["type"].is_string()) {
+            objectError(scope, o.path(), "a component entry needs a \"type\"");
+            continue;
+        }
+        std::string type = ce["type"].get<std::string>();
+        const ClassInfo* cls = Registry::instance().find(type);
+        if (!cls) {
+            objectError(scope, o.path(), fmt::format("unknown component class \"{}\"", type));
+            continue;
+        }
+        Component& c = world_.addComponent(o, *cls);
+        for (auto& [key, v] : ce.items()) {
+            if (key == "type" || key == "comment") continue;
+            if (key == "enabled") {
+                if (!v.is_boolean()) objectError(scope, o.path(), fmt::format("{}: \"enabled\" must be true or false", type));
+                else c.enabled_ = v.get<bool>();
+            } else if (key == "fields") {
+                queueFields(c, v, scope);
+            } else {
+                objectError(scope, o.path(), fmt::format("{}: unknown key \"{}\" (field values go under \"fields\")", type, key));
+            }
+        }
+    }
+}
+
+void SceneBuilder::patchComponents(GameObject& o, const Json& map, const Scope& scope) {
+    for (auto& [type, change] : map.items()) {
+        const ClassInfo* cls = Registry::instance().find(type);
+        if (!cls) {
+            objectError(scope, o.path(), fmt::format("unknown component class \"{}\"", type));
+            continue;
+        }
+        Component* c = nullptr;
+        for (auto& comp : o.components())
+            if (&comp->classInfo() == cls) {
+                c = comp.get();
+                break;
+            }
+        if (!c) {
+            objectError(scope, o.path(), fmt::format("override of {}, which the object does not have", type));
+            continue;
+        }
+        if (!change.is_object()) {
+            objectError(scope, o.path(), fmt::format("{}: an override is a JSON object", type));
+            continue;
+        }
+        for (auto& [key, v] : change.items()) {
+            if (key == "enabled") {
+                if (!v.is_boolean()) objectError(scope, o.path(), fmt::format("{}: \"enabled\" must be true or false", type));
+                else c->enabled_ = v.get<bool>();
+            } else if (key == "fields") {
+                queueFields(*c, v, scope);
+            } else if (key != "comment") {
+                objectError(scope, o.path(), fmt::format("{}: unknown key \"{}\"", type, key));
+            }
+        }
+    }
+}
+
+void SceneBuilder::queueFields(Component& c, const Json& fields, const Scope& scope) {
+    if (!fields.is_object()) {
+        objectError(scope, c.gameObject().path(), fmt::format("{}: \"fields\" must be a JSON object", c.className()));
+        return;
+    }
+    for (auto& [name, v] : fields.items()) {
+        const FieldInfo* f = c.classInfo().findField(name);
+        if (!f) {
+            objectError(scope, c.gameObject().path(), fmt::format("{}.{}: unknown field", c.className(), name));
+            continue;
+        }
+        pending_.push_back(Pending{&c, f, &v, &scope});
+    }
+}
+
+void SceneBuilder::bindFields() {
+    // Index loop: loading a template reference may queue the prototype's own fields.
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        Pending p = pending_[i];
+        Ctx ctx(*this, p);
+        try {
+            p.field->load(*p.component, *p.value, ctx);
+        } catch (const std::exception& e) {
+            ctx.error(e.what());
+        }
+    }
+    pending_.clear();
+}
+
+GameObject* SceneBuilder::findIn(const std::vector<GameObject*>& candidates, std::string_view path, std::string_view whole,
+                                 FieldLoadContext& ctx) {
+    std::vector<GameObject*> level = candidates;
+    GameObject* cur = nullptr;
+    std::string walked;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        GameObject* match = nullptr;
+        int count = 0;
+        for (auto* o : level)
+            if (o->name() == part) {
+                if (!match) match = o;
+                ++count;
+            }
+        walked += "/" + std::string(part);
+        if (!match) {
+            ctx.error(fmt::format("path \"{}\" does not resolve: nothing named \"{}\" at {}", whole, part, walked));
+            return nullptr;
+        }
+        if (count > 1) {
+            ctx.error(fmt::format("path \"{}\" is ambiguous: {} objects named \"{}\" at {}", whole, count, part, walked));
+            return nullptr;
+        }
+        cur = match;
+        level = cur->children();
+    }
+    if (!cur) ctx.error(fmt::format("empty path \"{}\"", whole));
+    return cur;
+}
+
+GameObject* SceneBuilder::resolvePath(const Scope& scope, std::string_view path, FieldLoadContext& ctx) {
+    if (scope.templateRoot) {
+        if (path == "." || path.empty()) return scope.templateRoot;
+        if (path.front() == '/') {
+            ctx.error(fmt::format("path \"{}\": paths inside a template are relative to its root (\".\" is the root)", path));
+            return nullptr;
+        }
+        return findIn(scope.templateRoot->children(), path, path, ctx);
+    }
+    if (path.empty() || path.front() != '/') {
+        ctx.error(fmt::format("path \"{}\": scene paths start with '/'", path));
+        return nullptr;
+    }
+    return findIn(roots_, path.substr(1), path, ctx);
+}
+
+GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx) {
+    if (auto it = world_.templateCache_.find(name); it != world_.templateCache_.end())
+        if (GameObject* p = world_.objectAt(it->second)) return p;
+    std::string n(name);
+    if (n.empty() || n.find("..") != std::string::npos) {
+        ctx.error(fmt::format("bad template name \"{}\"", n));
+        return nullptr;
+    }
+    std::size_t errorsBefore = errors_.size();
+    std::string display = "templates/" + n + ".json";
+    const Json* doc = readFile(templatePath(n), display);
+    if (!doc) {
+        std::string why = errors_.back();
+        errors_.pop_back();
+        ctx.error(fmt::format("unknown template \"{}\" ({})", n, why));
+        return nullptr;
+    }
+    // A template is built in a scope of its own, then moved out of the scene.
+    scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
+    Scope* inner = scopes_.back().get();
+    templateStack_.push_back(n);
+    GameObject* root = buildObject(*doc, nullptr, *inner, 0, 1, "");
+    templateStack_.pop_back();
+    if (!root) return nullptr;
+    inner->templateRoot = root;
+    std::erase(world_.roots_, root);
+    world_.prototypes_.push_back(root);
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.prototype_ = true;
+        o.ready_ = true;
+        for (auto* ch : o.children_) mark(*ch);
+    };
+    mark(*root);
+    world_.templateCache_[n] = root->id();
+    newPrototypes_.push_back(root);
+    (void)errorsBefore;
+    return root;
+}
+
+SceneLoadResult buildScene(World& world, const std::filesystem::path& file, const std::string& displayName) {
+    SceneBuilder b(world);
+    return b.buildFile(file, displayName);
+}
+
+SceneLoadResult buildSceneText(World& world, const std::string& text, const std::string& displayName) {
+    SceneBuilder b(world);
+    return b.buildText(text, displayName);
+}
+
+std::vector<std::string> checkBuild(const std::filesystem::path& assetRoot, const std::string& buildName) {
+    std::vector<std::string> errors;
+    Build build = Build::load(assetRoot, buildName, errors);
+    if (!errors.empty()) return errors;
+    for (auto& s : build.scenes) {
+        WorldConfig cfg;
+        cfg.assetRoot = assetRoot;
+        World scratch(cfg);
+        SceneLoadResult r = buildScene(scratch, assetRoot / s.file, s.file);
+        for (auto& e : r.errors) errors.push_back(e);
+    }
+    return errors;
+}
+
+}  // namespace eng

@@ -1,0 +1,352 @@
+// World: the running engine. Owns the scene objects, runs the frame loop, keeps time,
+// schedules routines, delayed calls and delayed destroys, and loads the scenes of a build.
+//
+// [SECTION] Time          frame deltas, scaled and unscaled time, time scale, fixed step
+// [SECTION] Backends      seams through which physics, rendering and the GUI plug in
+// [SECTION] World         objects, searches, copying, destroying, scenes, the frame
+//
+// Frame order (one call of frame()):
+//   1 platform events   2 deltas   3 start point
+//   4 fixed steps: start point, physics-step callbacks, physics backend step (wheels, forces,
+//     one simulation step, contact dispatch)
+//   5 start point, frame callbacks       6 due routines, delayed calls and delayed destroys
+//   7 start point, after-frame callbacks 8 destruction point
+//   9 render, visibility callbacks       10 GUI pass (also at time scale 0)
+//   11 destruction point, pending scene load
+//
+// Callbacks run in scene order (depth first, components as listed, objects made at run time
+// last) and only on live objects. An exception escaping a callback or routine (a
+// BrokenReference, say) is logged at error level, naming the class and object, and the loop
+// goes on with the next callback.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Build.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Routine.h"
+#include "platform/input/Input.h"
+
+namespace eng {
+
+class PrefStore;
+class World;
+
+// [SECTION] Time
+
+struct Time {
+    static constexpr double kFixedDelta = 0.02;      // h: one physics step of scaled time
+    static constexpr double kMaxUnscaledDelta = 1.0 / 3.0;
+    static constexpr int kMaxStepsPerFrame = 17;
+
+    double time = 0;             // scaled seconds since start, never reset
+    double unscaledTime = 0;     // unscaled seconds since start
+    float deltaTime = 0;         // this frame's scaled delta (0 at time scale 0)
+    float unscaledDeltaTime = 0; // this frame's delta, at most 1/3 s
+    float timeScale = 1;
+    float fixedDeltaTime = static_cast<float>(kFixedDelta);
+    std::uint64_t frameCount = 0;  // frames begun since start
+    bool inPhysicsStep = false;
+};
+
+// Engine-owned random numbers: seeded, so that runs are reproducible.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
+    void seed(std::uint64_t s) { gen_.seed(s); }
+    float range(float minInclusive, float maxInclusive);
+    int range(int minInclusive, int maxExclusive);  // min when max <= min
+    float value() { return range(0.0f, 1.0f); }
+    std::mt19937_64& generator() { return gen_; }
+
+private:
+    std::mt19937_64 gen_;
+};
+
+// [SECTION] Backends
+
+// The physics world. step() runs one fixed step after the physics-step callbacks: wheels and
+// queued forces, one simulation step, then the contact callbacks (World::sendTrigger and
+// World::sendCollision).
+class PhysicsBackend {
+public:
+    virtual ~PhysicsBackend() = default;
+    virtual void step(double h) = 0;
+    // The object (or an ancestor) stopped being live: end its contacts without callbacks.
+    virtual void objectLeft(GameObject&) {}
+    // The object is being removed at a destruction point.
+    virtual void objectRemoved(GameObject&) {}
+    // The object was moved by hand (a teleport): its body takes the new pose, at rest.
+    virtual void teleport(GameObject&) {}
+};
+
+// Drawing: called in phase 9; reports visibility changes through World::sendVisibility.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void render(World&) = 0;
+};
+
+// The immediate-mode GUI: the pass brackets every component's GUI callback.
+class GuiBackend {
+public:
+    virtual ~GuiBackend() = default;
+    virtual void beginPass(World&) {}
+    // Before each component's callback: fresh id scope, skin, matrix and colour.
+    virtual void beginComponent(Component&) {}
+    virtual void endPass(World&) {}
+};
+
+enum class TriggerPhase { Enter, Stay, Exit };
+
+struct WorldConfig {
+    std::filesystem::path assetRoot;  // empty: defaultAssetRoot()
+    std::uint64_t seed = 1;
+    PrefStore* prefs = nullptr;       // empty: an in-memory store owned by the world
+};
+
+// [SECTION] World
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of this thread (the most recently constructed one still alive).
+    static World& current();
+    static World* currentOrNull();
+
+    // ---- Objects ----
+    // Makes an empty object (a root, or under `parent`), live at once when active.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Copies an object tree (a template's prototype or a scene object) at a world position
+    // and rotation; references inside the tree point at the copies. The copy is live at once.
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original);
+    // Dooms the object and its children; they are removed at the next destruction point.
+    // With a delay, after that many scaled seconds.
+    void destroy(GameObject& object, double delay = 0);
+    void destroy(Component& component, double delay = 0);
+    // Keeps a root object (with its children) across scene loads.
+    void keepAcrossLoads(GameObject& object);
+
+    // ---- Searches (scene order; doomed objects are still found until removed) ----
+    // First active object with the name.
+    GameObject* find(std::string_view name) const;
+    // "/Root/Child" from the scene's roots; inactive objects included.
+    GameObject* findPath(std::string_view path) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // First component of the registered class (or a class derived from it) on an active object.
+    Component* findComponent(std::string_view className, bool includeInactive = false) const;
+    template <class T> T* findComponent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Calls f for every object in scene order (depth first), prototypes excluded.
+    void forEachObject(const std::function<void(GameObject&)>& f) const;
+
+    // ---- Time ----
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale);
+    Random& random() { return random_; }
+
+    // ---- Services ----
+    Input& input() { return input_; }
+    AudioSystem& audio() { return audio_; }
+    AssetStore& assets() { return assets_; }
+    PrefStore& prefs() { return *prefs_; }
+    void setPhysics(std::unique_ptr<PhysicsBackend> physics);
+    PhysicsBackend* physics() const { return physics_.get(); }
+    void setRenderer(std::unique_ptr<RenderBackend> renderer);
+    void setGui(std::unique_ptr<GuiBackend> gui);
+    GuiBackend* gui() const { return gui_.get(); }
+    // Screen size in pixels (the drawable size; convoy-sim's --screen).
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 s) { screen_ = s; }
+
+    // ---- Scenes ----
+    void setBuild(Build build);
+    const Build& build() const { return build_; }
+    // Requests a load at the end of the frame; the frame's last request wins.
+    void loadScene(int index);
+    void loadScene(std::string_view name);
+    void reloadScene();
+    // Loads at once (outside a frame): for starting a run. Returns the errors, empty on success.
+    std::vector<std::string> loadSceneNow(int index);
+    // Adds the objects of a scene file to the running world at once (tests, tools).
+    std::vector<std::string> addSceneFile(const std::filesystem::path& file);
+    int sceneIndex() const { return sceneIndex_; }
+    const std::string& sceneName() const { return sceneName_; }
+    // Called after every scene load, with the index and name.
+    std::function<void(int, const std::string&)> onSceneLoaded;
+
+    // ---- The app ----
+    void quit();
+    bool quitRequested() const { return quit_; }
+    void openUrl(const std::string& url);
+    std::function<void(const std::string&)> onOpenUrl;
+    std::function<void()> onQuit;
+
+    // ---- The frame ----
+    // Runs one frame; rawDelta is the time since the previous frame began (seconds).
+    void frame(double rawDelta);
+    // Suspends frames (an ad covering the app): frame() then only pumps platform events.
+    void setSuspended(bool s) { suspended_ = s; }
+    bool suspended() const { return suspended_; }
+
+    // ---- Contacts and visibility, for the backends ----
+    void sendTrigger(TriggerPhase phase, GameObject& receiver, const ContactInfo& info);
+    void sendCollision(GameObject& receiver, const CollisionInfo& info);
+    void sendVisibility(GameObject& object, bool visible);
+
+    // ---- Internals used by components, routines and the loader ----
+    void registerWait(Routine::Handle h, double seconds, bool nextFrame);
+    void startRoutine(Component& owner, Routine routine);
+    void startRoutine(Component& owner, std::string_view name);
+    void stopRoutines(Component& owner);
+    void invoke(Component& owner, const OpInfo& op, double seconds);
+    void cancelInvoke(Component& owner, const OpInfo* op);
+    bool isInvoking(const Component& owner, const OpInfo* op) const;
+    void componentEnabledChanged(Component& c, bool enabled);
+    void objectActiveChanged(GameObject& o, bool active);
+    Component& addComponent(GameObject& o, const ClassInfo& cls, std::unique_ptr<Component> made = nullptr);
+    GameObject& newObject(std::string name, GameObject* parent, bool ready);
+    // Brings a freshly built tree to life: created and enabled callbacks in scene order.
+    void activateTree(GameObject& root);
+    // Removes a tree at once without callbacks (a scene that failed to load).
+    void discardTree(GameObject& root);
+    GameObject* objectAt(SlotId id) const;
+    Component* componentAt(SlotId id) const;
+    // Runs f as a callback of c: logs what escapes it, naming the class and object.
+    template <class F> void guarded(Component& c, F&& f);
+    void logCallbackError(const Component* c, const char* what);
+    // The component whose callback or routine is running, if any.
+    static const Component* running();
+
+private:
+    struct Timer;
+    void startPoint();
+    void runFixedSteps();
+    void runTimers();
+    void destructionPoint();
+    void applySceneLoad();
+    void unloadScene();
+    std::vector<std::string> loadSceneFile(int index);
+    void becomeLive(GameObject& o);
+    void leaveLive(GameObject& o, bool doom);
+    void queueStart(Component& c);
+    void doom(GameObject& o);
+    void removeObject(GameObject& o);
+    void copyTree(const GameObject& src, GameObject* parent, std::vector<std::pair<const GameObject*, GameObject*>>& map,
+                  GameObject*& outRoot);
+    void dispatch(std::vector<Component*>& list, void (Component::*fn)());
+    void refreshHierarchy(GameObject& o, bool parentActive);
+
+    WorldConfig config_;
+    World* previous_ = nullptr;
+    Time time_;
+    double accumulator_ = 0;
+    bool firstFrame_ = true;
+    bool suspended_ = false;
+    bool quit_ = false;
+    Random random_;
+    Input input_;
+    AudioSystem audio_;
+    AssetStore assets_;
+    std::unique_ptr<PrefStore> ownedPrefs_;
+    PrefStore* prefs_ = nullptr;
+    std::unique_ptr<PhysicsBackend> physics_;
+    std::unique_ptr<RenderBackend> renderer_;
+    std::unique_ptr<GuiBackend> gui_;
+    Vec2 screen_{1280, 720};
+
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        std::uint32_t generation = 1;
+    };
+    std::vector<ObjectSlot> objects_;
+    std::vector<std::uint32_t> freeObjects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<std::uint32_t> freeComponents_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> prototypes_;
+    std::map<std::string, SlotId, std::less<>> templateCache_;  // template name -> prototype root
+    std::uint64_t nextOrder_ = 1;
+
+    std::vector<Component*> frameList_, physicsList_, afterList_, guiList_;
+    std::vector<Component*> startQueue_, startBatch_;
+    std::vector<GameObject*> doomed_;
+    std::vector<Component*> doomedComponents_;
+    bool listsDirty_ = false;
+
+    std::vector<Timer> timers_, incoming_;
+    bool inTimerPass_ = false;
+    std::uint64_t timerSeq_ = 0;
+
+    Build build_;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+    int sceneId_ = 0;
+    int pendingLoad_ = -1;
+    bool pendingLoadValid_ = false;
+
+    friend class SceneBuilder;
+    friend class Transform;
+};
+
+template <class T> T* World::findComponent(bool includeInactive) const {
+    T* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (found || (!includeInactive && !o.activeInHierarchy())) return;
+        found = o.getComponent<T>();
+    });
+    return found;
+}
+
+template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    forEachObject([&](GameObject& o) {
+        if (!includeInactive && !o.activeInHierarchy()) return;
+        for (auto* c : o.getComponents<T>()) out.push_back(c);
+    });
+    return out;
+}
+
+namespace detail {
+struct RunningScope {
+    explicit RunningScope(const Component* c);
+    ~RunningScope();
+    const Component* saved;
+};
+}  // namespace detail
+
+template <class F> void World::guarded(Component& c, F&& f) {
+    detail::RunningScope scope(&c);
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logCallbackError(&c, e.what());
+    } catch (...) {
+        logCallbackError(&c, "unknown exception");
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,172 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+const char* const kKeyNames[] = {
+    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
+    "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Up", "Down", "Left", "Right", "Space",
+    "Escape", "Return", "Tab", "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl", "F1", "F2",
+    "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<std::size_t>(Key::Count));
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+std::optional<Key> keyFromName(std::string_view name) {
+    for (int i = 1; i < static_cast<int>(Key::Count); ++i)
+        if (iequals(name, kKeyNames[i])) return static_cast<Key>(i);
+    if (iequals(name, "Enter")) return Key::Return;
+    if (iequals(name, "Esc")) return Key::Escape;
+    return std::nullopt;
+}
+
+const char* keyName(Key key) {
+    auto i = static_cast<std::size_t>(key);
+    return i < static_cast<std::size_t>(Key::Count) ? kKeyNames[i] : "None";
+}
+
+std::optional<TouchPhase> touchPhaseFromName(std::string_view n) {
+    if (n == "began") return TouchPhase::Began;
+    if (n == "moved") return TouchPhase::Moved;
+    if (n == "stationary") return TouchPhase::Stationary;
+    if (n == "ended") return TouchPhase::Ended;
+    if (n == "canceled" || n == "cancelled") return TouchPhase::Canceled;
+    return std::nullopt;
+}
+
+const char* touchPhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "began";
+}
+
+Input::Input() {
+    for (auto* n : {"Horizontal", "Vertical"}) scriptedAxes_[n] = 0;
+    for (auto* n : {"Jump", "Vertical", "Horizontal"}) {
+        scriptedButtons_[n] = false;
+        buttons_[n] = false;
+        prevButtons_[n] = false;
+    }
+}
+
+float Input::keyAxis(std::string_view name) const {
+    auto held = [&](Key a, Key b) { return keys_[idx(a)] || keys_[idx(b)]; };
+    if (name == "Horizontal") return (held(Key::Right, Key::D) ? 1.0f : 0.0f) - (held(Key::Left, Key::A) ? 1.0f : 0.0f);
+    if (name == "Vertical") return (held(Key::Up, Key::W) ? 1.0f : 0.0f) - (held(Key::Down, Key::S) ? 1.0f : 0.0f);
+    return 0;
+}
+
+float Input::getAxis(std::string_view name) const {
+    auto it = scriptedAxes_.find(name);
+    float scripted = it == scriptedAxes_.end() ? 0.0f : it->second;
+    return std::clamp(keyAxis(name) + scripted, -1.0f, 1.0f);
+}
+
+bool Input::getButton(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second;
+}
+
+bool Input::getButtonDown(std::string_view name) const {
+    auto it = buttons_.find(name);
+    auto pt = prevButtons_.find(name);
+    return it != buttons_.end() && it->second && !(pt != prevButtons_.end() && pt->second);
+}
+
+bool Input::getButtonUp(std::string_view name) const {
+    auto it = buttons_.find(name);
+    auto pt = prevButtons_.find(name);
+    return pt != prevButtons_.end() && pt->second && !(it != buttons_.end() && it->second);
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    auto it = scriptedAxes_.find(name);
+    if (it == scriptedAxes_.end()) it = scriptedAxes_.emplace(std::string(name), 0.0f).first;
+    it->second = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::setButton(std::string_view name, bool held) {
+    auto it = scriptedButtons_.find(name);
+    if (it == scriptedButtons_.end()) {
+        scriptedButtons_.emplace(std::string(name), held);
+        buttons_.emplace(std::string(name), false);
+        prevButtons_.emplace(std::string(name), false);
+    } else {
+        it->second = held;
+    }
+}
+
+void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
+    for (auto& t : pendingTouches_)
+        if (t.fingerId == fingerId) {
+            t.phase = phase;
+            t.position = position;
+            return;
+        }
+    pendingTouches_.push_back(Touch{fingerId, phase, position, {0, 0}});
+}
+
+void Input::releaseAll() {
+    rawKeys_.fill(false);
+    for (auto& [n, v] : scriptedButtons_) v = false;
+    for (auto& [n, v] : scriptedAxes_) v = 0;
+    rawPointerHeld_ = false;
+    for (auto& t : touches_) setTouch(t.fingerId, TouchPhase::Canceled, t.position);
+}
+
+void Input::beginFrame() {
+    prevKeys_ = keys_;
+    keys_ = rawKeys_;
+    for (auto& [name, held] : buttons_) prevButtons_[name] = held;
+    for (auto& [name, held] : buttons_) {
+        bool h = false;
+        if (auto it = scriptedButtons_.find(name); it != scriptedButtons_.end()) h = it->second;
+        if (name == "Jump") h = h || keys_[idx(Key::Space)];
+        if (name == "Vertical")
+            h = h || keys_[idx(Key::Up)] || keys_[idx(Key::W)] || keys_[idx(Key::Down)] || keys_[idx(Key::S)];
+        if (name == "Horizontal")
+            h = h || keys_[idx(Key::Left)] || keys_[idx(Key::A)] || keys_[idx(Key::Right)] || keys_[idx(Key::D)];
+        held = h;
+    }
+
+    // Touches: ended ones leave; others carry on as stationary unless a source moved them.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    for (auto& p : pendingTouches_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.fingerId; });
+        if (it == touches_.end()) {
+            if (p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled) {
+                // A touch that begins and ends between two frames still shows its end once.
+                touches_.push_back(Touch{p.fingerId, p.phase, p.position, {0, 0}});
+            } else {
+                touches_.push_back(Touch{p.fingerId, p.phase, p.position, {0, 0}});
+            }
+        } else {
+            it->deltaPosition = p.position - it->position;
+            it->position = p.position;
+            it->phase = p.phase;
+        }
+    }
+    pendingTouches_.clear();
+
+    prevPointerHeld_ = pointerHeld_;
+    pointerHeld_ = rawPointerHeld_;
+    pointer_ = rawPointer_;
+}
+
+}  // namespace eng

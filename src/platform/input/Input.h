@@ -1,0 +1,107 @@
+// Input: what the player does, as the game reads it in one frame.
+//
+// Named axes "Horizontal" and "Vertical" (-1 ... 1), named buttons ("Jump", and "Vertical",
+// held while either drive key is), keys held / gone down / gone up this frame, touches (per
+// finger: phase and position in pixels, origin bottom-left), the pointer (mouse as touch, for
+// the GUI and widgets; pixels from the top-left) and the device's acceleration (tilt).
+//
+// A source fills the raw state (keys, scripted axis values, touches) between frames; the
+// frame loop calls beginFrame() first, which works out the edges and the key-bound axes:
+//   Horizontal: Left / A = -1, Right / D = +1      Vertical: Down / S = -1, Up / W = +1
+//   Jump: Space
+// A scripted axis or button value (convoy-sim's timeline) adds to the keys' and is clamped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+enum class Key : int {
+    None = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Up, Down, Left, Right,
+    Space, Escape, Return, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// "Escape", "Y", "Up", "Space", "F11", ...; nullopt for an unknown name.
+std::optional<Key> keyFromName(std::string_view name);
+const char* keyName(Key key);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
+const char* touchPhaseName(TouchPhase phase);
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0, 0};       // pixels, origin bottom-left
+    Vec2 deltaPosition{0, 0};  // since the last frame
+};
+
+class Input {
+public:
+    Input();
+
+    // ---- What the game reads ----
+    float getAxis(std::string_view name) const;       // 0 for an unknown axis
+    bool getButton(std::string_view name) const;      // held
+    bool getButtonDown(std::string_view name) const;  // went down this frame
+    bool getButtonUp(std::string_view name) const;
+    bool getKey(Key k) const { return keys_[idx(k)]; }
+    bool getKeyDown(Key k) const { return keys_[idx(k)] && !prevKeys_[idx(k)]; }
+    bool getKeyUp(Key k) const { return !keys_[idx(k)] && prevKeys_[idx(k)]; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& getTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vec3 acceleration() const { return acceleration_; }
+    Vec2 pointerPosition() const { return pointer_; }  // pixels from the top-left
+    bool pointerHeld() const { return pointerHeld_; }
+    bool pointerDown() const { return pointerHeld_ && !prevPointerHeld_; }
+    bool pointerUp() const { return !pointerHeld_ && prevPointerHeld_; }
+
+    // ---- What sources write ----
+    void setKey(Key k, bool held) { rawKeys_[idx(k)] = held; }
+    // A scripted axis value; it adds to what the keys give.
+    void setAxis(std::string_view name, float value);
+    void setButton(std::string_view name, bool held);
+    // A touch's phase and position this frame; an ended or canceled touch leaves after the frame.
+    // A touch that is neither moved nor ended reads as stationary in later frames.
+    void setTouch(int fingerId, TouchPhase phase, Vec2 position);
+    void setAcceleration(Vec3 a) { acceleration_ = a; }
+    void setPointer(Vec2 position, bool held) {
+        rawPointer_ = position;
+        rawPointerHeld_ = held;
+    }
+    // Forgets everything held (the window lost focus).
+    void releaseAll();
+
+    // Called by the frame loop at the start of each frame.
+    void beginFrame();
+
+private:
+    static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    float keyAxis(std::string_view name) const;
+
+    std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{};
+    std::map<std::string, float, std::less<>> scriptedAxes_;
+    std::map<std::string, bool, std::less<>> scriptedButtons_, buttons_, prevButtons_;
+    std::vector<Touch> touches_;
+    std::vector<Touch> pendingTouches_;
+    std::vector<int> touchesSetThisFrame_;
+    Vec3 acceleration_{0, 0, -1};
+    Vec2 rawPointer_{0, 0}, pointer_{0, 0};
+    bool rawPointerHeld_ = false, pointerHeld_ = false, prevPointerHeld_ = false;
+};
+
+}  // namespace eng

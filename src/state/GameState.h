@@ -1,0 +1,35 @@
+// Shared game state: the preference keys and scene-list positions through which scenes
+// hand progress and settings to each other. Class-level values live as static members of
+// their owner classes (Level_Selection, Play_Level, LiveMenu, Levels, Levelselection,
+// level_Selection, levels, CarSelectionLevels, AdManager); this header only names the keys
+// and positions.
+#pragma once
+
+namespace state {
+
+// Preference-store keys. Case matters: "unLock", "count" and "LevelsCleared" are three
+// unrelated progress records of three families of selection screens.
+namespace keys {
+inline constexpr const char* unLock = "unLock";                // int: highest campaign level open
+inline constexpr const char* val = "val";                      // int: 1 = music off
+inline constexpr const char* count = "count";                  // int: levels cleared (scene N screens)
+inline constexpr const char* LevelsCleared = "LevelsCleared";  // int: levels cleared on the Levels screen
+inline constexpr const char* selectedBody = "selectedBody";    // int: body material index (read with 0)
+inline constexpr const char* selectedWheel = "selectedWheel";  // int: wheel material index (read with 4)
+inline constexpr const char* SoundOn = "SoundOn";              // string: only "True" counts as on
+inline constexpr int selectedBodyDefault = 0;
+inline constexpr int selectedWheelDefault = 4;
+}  // namespace keys
+
+// Scene-list positions and names.
+namespace scenes {
+inline constexpr int MainMenu = 0;           // the main menu
+inline constexpr int AfterMenu = 1;          // campaign level selection, or a family's first level scene
+inline constexpr int CampaignScene = 2;      // the campaign scene with all fifteen level layouts
+inline constexpr const char* CarSelectionScene = "CarSelectionScene";
+inline constexpr const char* main_menu = "main_menu";
+}  // namespace scenes
+
+inline constexpr int kCampaignLevels = 15;
+
+}  // namespace state

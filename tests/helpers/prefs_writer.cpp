@@ -1,0 +1,71 @@
+// prefs-writer: writes a counter into a preference store, for the store's process tests.
+//
+//   prefs-writer PATH PREFIX COUNT SLOTS
+//
+// Write n goes to key "PREFIX.<n % SLOTS>"; slot s holds an int when s % 3 == 0, a float
+// when s % 3 == 1 and a decimal string when s % 3 == 2, each equal to n. The counter resumes
+// after the largest value already stored under PREFIX. COUNT writes are made (0: until
+// killed). After each set call returns, "key=n" is printed and flushed.
+//
+// Exit status: 0 when done with nothing logged at warning level or above, 2 for bad usage,
+// 3 when the store fell back to memory, 4 when a warning or error was logged.
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Log.h"
+#include "platform/core/PrefStore.h"
+
+namespace {
+
+bool parseCount(std::string_view text, long long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && out >= 0;
+}
+
+long long counterOf(const eng::PrefValue& v) {
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    if (auto* f = std::get_if<float>(&v)) return static_cast<long long>(*f);
+    long long n = -1;
+    auto& s = std::get<std::string>(v);
+    if (!parseCount(s, n)) return -1;
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long count = 0, slots = 0;
+    if (argc != 5 || !parseCount(argv[3], count) || !parseCount(argv[4], slots) || slots == 0) {
+        std::fprintf(stderr, "usage: prefs-writer PATH PREFIX COUNT SLOTS\n");
+        return 2;
+    }
+    const std::string prefix = std::string(argv[2]) + ".";
+
+    std::atomic<int> complaints = 0;
+    eng::Log::addSink([&](eng::LogLevel level, std::string_view) {
+        if (level != eng::LogLevel::Info) ++complaints;
+    });
+
+    eng::PrefStore store(argv[1]);
+    if (!store.durable()) return 3;
+
+    long long next = 0;
+    for (auto& [key, value] : store.all())
+        if (key.starts_with(prefix)) next = std::max(next, counterOf(value) + 1);
+
+    for (long long done = 0; count == 0 || done < count; ++done, ++next) {
+        const long long slot = next % slots;
+        const std::string key = prefix + std::to_string(slot);
+        switch (slot % 3) {
+            case 0: store.setInt(key, static_cast<int>(next)); break;
+            case 1: store.setFloat(key, static_cast<float>(next)); break;
+            default: store.setString(key, std::to_string(next)); break;
+        }
+        std::printf("%s=%lld\n", key.c_str(), next);
+        std::fflush(stdout);
+    }
+    return complaints == 0 ? 0 : 4;
+}
