@@ -12,6 +12,7 @@ CONVOY_REGISTER(DemoMenu) {
     c.field("clickSound", &DemoMenu::clickSound);
     c.op("Play", &DemoMenu::Play);
     c.op("Music", &DemoMenu::Music);
+    c.op("Quit", &DemoMenu::Quit);
 }
 
 void DemoMenu::onStart() {
@@ -30,4 +31,9 @@ void DemoMenu::Music() {
     LiveMenu::musicBool = !LiveMenu::musicBool;
     world().prefs().setInt(state::keys::val, LiveMenu::musicBool ? 0 : 1);
     state::applyMusicSetting(world());
+}
+
+void DemoMenu::Quit() {
+    state::clickFeedback(*this, clickSound);
+    world().quit();
 }

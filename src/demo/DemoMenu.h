@@ -14,6 +14,8 @@ public:
     void Play();
     // Music button: turns music off when on and on when off, stored under "val".
     void Music();
+    // Quit button: ends the app.
+    void Quit();
 
 private:
     void onStart() override;

@@ -235,6 +235,8 @@ Outcome PrefStore::Impl::tryOpen() {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyMs);
+    // Until the file is known to be ours, closing must not fold a leftover journal into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     exec(db, "PRAGMA synchronous = FULL");
 
     bool pristine = false;
@@ -262,6 +264,7 @@ Outcome PrefStore::Impl::tryOpen() {
 
     rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     if (rc != SQLITE_OK) return {verdictFor(rc), errmsg()};
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {Verdict::Ok, {}};
 }
 
@@ -345,7 +348,9 @@ Outcome PrefStore::Impl::load(sqlite3* from) {
     return {Verdict::Ok, {}};
 }
 
-// Reads what it can from a store that cannot be written (read-only file or directory).
+// Reads what it can from a store that cannot be written (read-only file or directory). When
+// SQLite cannot set up its shared journal index beside the file, the file is read as immutable,
+// which misses only writes still in a journal left by a crash.
 void PrefStore::Impl::loadReadOnly() {
     std::string uri = "file:";
     for (char c : path.string()) {
@@ -354,18 +359,21 @@ void PrefStore::Impl::loadReadOnly() {
         else
             uri += c;
     }
-    uri += "?mode=ro";
-    sqlite3* ro = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_busy_timeout(ro, busyMs);
-        long long appId = 0, version = 0;
-        int rc = SQLITE_OK;
-        if (queryInt(ro, "PRAGMA application_id", appId, rc) && queryInt(ro, "PRAGMA user_version", version, rc) &&
-            appId == kApplicationId && version == kSchemaVersion)
-            load(ro);
+    for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* ro = nullptr;
+        bool loaded = false;
+        if (sqlite3_open_v2((uri + query).c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(ro, busyMs);
+            long long appId = 0, version = 0;
+            int rc = SQLITE_OK;
+            loaded = queryInt(ro, "PRAGMA application_id", appId, rc) &&
+                     queryInt(ro, "PRAGMA user_version", version, rc) && appId == kApplicationId &&
+                     version == kSchemaVersion && load(ro).verdict == Verdict::Ok;
+        }
+        sqlite3_close_v2(ro);
+        if (loaded) return;
     }
-    sqlite3_close_v2(ro);
 }
 
 // Renames the file (and SQLite's companion files) to "<name>.bad-<stamp>[-n]".

@@ -146,7 +146,7 @@ SceneLoadResult SceneBuilder::buildFile(const std::filesystem::path& file, const
         scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
         buildRoots(*doc, *scopes_.back());
     }
-    if (errors_.empty()) bindFields();
+    bindFields();  // also after structural errors, so that one check reports everything
     if (!errors_.empty()) discard();
     return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
 }
@@ -156,7 +156,7 @@ SceneLoadResult SceneBuilder::buildText(const std::string& text, const std::stri
         scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
         buildRoots(*doc, *scopes_.back());
     }
-    if (errors_.empty()) bindFields();
+    bindFields();  // also after structural errors, so that one check reports everything
     if (!errors_.empty()) discard();
     return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
 }

@@ -1,0 +1,219 @@
+// convoy-sim end to end: the real frame loop and the shipped demo scenes, headless.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct SimRun {
+    int code = -1;
+    std::string out, err;
+    std::vector<nlohmann::json> events() const {
+        std::vector<nlohmann::json> v;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
+        return v;
+    }
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Sim : public ::testing::Test {
+protected:
+    SimRun sim(const std::vector<std::string>& args) {
+        std::string cmd = quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir.path() / "prefs.sqlite3").string());
+        for (auto& a : args) cmd += " " + quote(a);
+        cmd += " 2>" + quote((dir.path() / "err.txt").string());
+        SimRun r;
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf;
+        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+        int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream e(dir.path() / "err.txt");
+        std::stringstream ss;
+        ss << e.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+    std::string demoTimeline() const { return std::string(CONVOY_DEFAULT_ASSET_DIR) + "/timelines/campaign-demo.json"; }
+    test::TempDir dir;
+};
+
+std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& ev, const std::string& kind) {
+    std::vector<nlohmann::json> v;
+    for (auto& e : ev)
+        if (e["kind"] == kind) v.push_back(e);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
+    SimRun r = sim({"--timeline", demoTimeline(), "--seconds", "20", "--trace", "-", "--watch", "/Canvas/Complete",
+                 "--watch", "DemoConvoy.soldiers"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto ev = r.events();
+    auto scenes = ofKind(ev, "scene");
+    ASSERT_EQ(scenes.size(), 4u) << r.out;
+    EXPECT_EQ(scenes[0]["index"], 0);
+    EXPECT_EQ(scenes[1]["name"], "LevelSelection");
+    EXPECT_EQ(scenes[2]["index"], 2);
+    EXPECT_EQ(scenes[3]["index"], 2) << "next level reloads the campaign scene";
+
+    auto prefs = ofKind(ev, "pref");
+    ASSERT_EQ(prefs.size(), 1u);
+    EXPECT_EQ(prefs[0]["key"], "unLock");
+    EXPECT_EQ(prefs[0]["value"], 2);
+    // The squad boards at 3 s; the level completes 11 s later, at 14 s.
+    EXPECT_NEAR(prefs[0]["t"].get<double>(), 14.0, 0.05);
+
+    auto states = ofKind(ev, "state");
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[0]["frame"], 1) << "state is reported at the first frame";
+    EXPECT_EQ(states[1]["timeScale"], 0.0);
+    EXPECT_EQ(states[1]["volume"], 0.0);
+
+    bool logLine = false;
+    for (auto& e : ofKind(ev, "log")) logLine = logLine || e["text"] == "set value = 2";
+    EXPECT_TRUE(logLine);
+
+    auto end = ofKind(ev, "end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0]["prefs"]["unLock"], 2);
+    EXPECT_EQ(ev.back()["kind"], "end");
+}
+
+TEST_F(Sim, RunsAreReproducible) {
+    std::vector<std::string> args{"--timeline", demoTimeline(), "--seconds", "16", "--trace", "-",
+                                  "--watch", "/Truck/Bed/Sitting_3", "--sample", "0.5", "--dt", "0.03"};
+    SimRun a = sim(args);
+    std::filesystem::remove(dir.path() / "prefs.sqlite3");
+    SimRun b = sim(args);
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_FALSE(ofKind(a.events(), "sample").empty());
+}
+
+TEST_F(Sim, WatchesReportWhenTheyResolveAndWhenTheyStop) {
+    SimRun r = sim({"--timeline", demoTimeline(), "--seconds", "2", "--trace", "-", "--watch", "/Menu"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto w = ofKind(r.events(), "watch");
+    ASSERT_EQ(w.size(), 2u) << r.out;
+    EXPECT_EQ(w[0]["active"], true);
+    EXPECT_TRUE(w[1]["active"].is_null()) << "the menu is gone after the load";
+}
+
+TEST_F(Sim, PrefsAndClassValuesFromTheCommandLine) {
+    SimRun r = sim({"--frames", "3", "--trace", "-", "--pref", "unLock=5", "--pref", "name=s:42", "--pref", "speed=1.5",
+                 "--static", "Play_Level.levelNo=3", "--static", "LiveMenu.musicBool=true"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto end = ofKind(r.events(), "end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0]["prefs"]["unLock"], 5);
+    EXPECT_EQ(end[0]["prefs"]["name"], "42");
+    EXPECT_DOUBLE_EQ(end[0]["prefs"]["speed"].get<double>(), 1.5);
+}
+
+TEST_F(Sim, QuittingEndsTheRunWithStatusZero) {
+    auto tl = dir.path() / "quit.json";
+    std::ofstream(tl) << R"([{"at": 0.5, "do": "call", "component": "DemoMenu", "op": "Quit"}])";
+    SimRun r = sim({"--timeline", tl.string(), "--seconds", "5", "--trace", "-"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto ev = r.events();
+    ASSERT_GE(ev.size(), 2u);
+    EXPECT_EQ(ev[ev.size() - 2]["kind"], "quit");
+    EXPECT_LT(ev.back()["t"].get<double>(), 1.0);
+}
+
+struct BadCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string timeline;  // written to a file and passed with --timeline when not empty
+    std::string message;   // part of stderr
+};
+
+class SimBadInput : public Sim, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SimBadInput, ExitsWithStatusTwoAndSaysWhy) {
+    const BadCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    if (!c.timeline.empty()) {
+        auto tl = dir.path() / "timeline.json";
+        std::ofstream(tl) << c.timeline;
+        args.push_back("--timeline");
+        args.push_back(tl.string());
+    }
+    args.push_back("--seconds");
+    args.push_back("3");
+    SimRun r = sim(args);
+    EXPECT_EQ(r.code, 2) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimBadInput,
+    ::testing::Values(
+        BadCase{"unknown option", {"--flying"}, "", "--flying"},
+        BadCase{"unknown build", {"--build", "nope"}, "", "unknown build \"nope\""},
+        BadCase{"scene not in build", {"--scene", "9"}, "", "--scene 9"},
+        BadCase{"bad screen", {"--screen", "wide"}, "", "--screen wide"},
+        BadCase{"bad pref", {"--pref", "novalue"}, "", "--pref novalue"},
+        BadCase{"unknown class value", {"--static", "Play_Level.level=3"}, "", "no class-level value \"Play_Level.level\""},
+        BadCase{"wrong class value type", {"--static", "Play_Level.levelNo=high"}, "", "expected an integer"},
+        BadCase{"bad watch", {"--watch", "Play_Level"}, "", "--watch Play_Level"},
+        BadCase{"watch of a plain field", {"--watch", "DemoMenu.clickSound"}, "", "not a reference"},
+        BadCase{"timeline not JSON", {}, "[{", "not valid JSON"},
+        BadCase{"unknown action", {}, R"([{"at": 1, "do": "jump"}])", "action 0 (jump): unknown action"},
+        BadCase{"missing at", {}, R"([{"do": "axis", "name": "Vertical", "value": 1}])", "action 0: needs \"at\""},
+        BadCase{"axis out of range", {}, R"([{"at": 0, "do": "axis", "name": "Vertical", "value": 2}])", "goes from -1 to 1"},
+        BadCase{"unknown key", {}, R"([{"at": 0, "do": "key", "key": "Hyper", "held": true}])", "unknown key \"Hyper\""},
+        BadCase{"press before hit-testing", {}, R"([{"at": 0, "do": "press", "object": "/Menu"}])", "hit-testing"},
+        BadCase{"unknown operation at its time", {}, R"([{"at": 1, "do": "call", "component": "DemoMenu", "op": "Fly"}])",
+                "timeline action 0 (call DemoMenu.Fly at 1 s): DemoMenu has no operation \"Fly\""},
+        BadCase{"component not in the scene", {}, R"([{"at": 1, "do": "call", "component": "DemoConvoy", "op": "arrive"}])",
+                "no DemoConvoy in the scene"},
+        BadCase{"wrong argument", {}, R"([{"at": 0.2, "do": "call", "component": "DemoMenu", "op": "Play", "args": [1]}])",
+                "takes 0 argument(s), got 1"},
+        BadCase{"move of a missing object", {}, R"([{"at": 0.2, "do": "move", "object": "/Nobody", "position": [0, 0, 0]}])",
+                "no object /Nobody"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Sim, CheckPassesOnTheShippedScenesAndNamesTheFaultsOfBrokenOnes) {
+    SimRun ok = sim({"--check"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_NE(ok.out.find("build campaign: 3 scene(s) OK"), std::string::npos);
+
+    test::TempDir broken;
+    broken.write("builds/campaign.json", R"({"name": "campaign", "scenes": [
+        {"index": 0, "name": "Menu", "file": "scenes/menu.json"}, {"index": 1, "name": "Gone", "file": "scenes/gone.json"}]})");
+    broken.write("scenes/menu.json", R"({"objects": [{"name": "Menu", "children": [{"name": "Play",
+        "components": [{"type": "DemoMenu", "fields": {"clickSound": "sounds/none.wav"}}]}]}]})");
+    SimRun bad = sim({"--check", "--assets", broken.path().string()});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("scenes/menu.json: /Menu/Play: DemoMenu.clickSound: audio clip \"sounds/none.wav\" not found"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("scenes/gone.json: no such file"), std::string::npos) << bad.err;
+}
+
+TEST_F(Sim, HelpDocumentsTheContract) {
+    SimRun r = sim({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--build", "--scene", "--prefs", "--pref", "--dt", "--seconds", "--frames", "--screen", "--static",
+                            "--timeline", "--watch", "--sample", "--trace", "--check", "--autopilot"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}

@@ -1,0 +1,931 @@
+#include "platform/core/PrefStore.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::LogCapture;
+using eng::LogLevel;
+using eng::PrefStore;
+using eng::PrefValue;
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+// A fresh directory under the temp dir, removed (permissions restored first) afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string tmpl = (fs::temp_directory_path() / "prefstore-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        ::chmod(path_.c_str(), 0700);
+        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            ::chmod(it->path().c_str(), it->is_directory() ? 0700 : 0600);
+        fs::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(rng() & 0xff);
+    return s;
+}
+
+// Runs SQL on a file with a plain SQLite connection (files of other programs, lock holders).
+void runSql(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ADD_FAILURE() << "sqlite on " << p << ": " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::vector<const LogCapture::Line*> complaints(const LogCapture& log) {
+    std::vector<const LogCapture::Line*> out;
+    for (auto& l : log.lines())
+        if (l.level != LogLevel::Info) out.push_back(&l);
+    return out;
+}
+
+std::string describe(const LogCapture& log) {
+    std::string s;
+    for (auto& l : log.lines()) s += fmt::format("  [{}] {}\n", eng::logLevelName(l.level), l.text);
+    return s;
+}
+
+// Files moved aside for "<dir>/<name>", i.e. "<name>.bad-YYYYMMDD-HHMMSS[-n]" (companions excluded).
+std::vector<fs::path> movedAside(const fs::path& file) {
+    const std::regex pattern(std::regex_replace(file.filename().string(), std::regex(R"([.])"), R"(\.)") +
+                             R"(\.bad-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(file.parent_path()))
+        if (std::regex_match(e.path().filename().string(), pattern)) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The bytes of a file and of its write-ahead log, or of every file below a directory.
+std::map<std::string, std::string> snapshot(const fs::path& p) {
+    std::map<std::string, std::string> out;
+    if (fs::is_directory(p)) {
+        for (auto& e : fs::recursive_directory_iterator(p))
+            if (e.is_regular_file()) out[fs::relative(e.path(), p).string()] = readBytes(e.path());
+    } else {
+        out[""] = readBytes(p);
+        if (fs::path wal = fs::path(p) += "-wal"; fs::exists(wal)) out["-wal"] = readBytes(wal);
+    }
+    return out;
+}
+
+void put(PrefStore& s, const std::string& key, const PrefValue& v) {
+    if (auto* i = std::get_if<int>(&v))
+        s.setInt(key, *i);
+    else if (auto* f = std::get_if<float>(&v))
+        s.setFloat(key, *f);
+    else
+        s.setString(key, std::get<std::string>(v));
+}
+
+// Reads the key back through the getter of the value's type.
+PrefValue readLike(const PrefStore& s, const std::string& key, const PrefValue& like) {
+    switch (like.index()) {
+        case 0: return s.getInt(key, -12345);
+        case 1: return s.getFloat(key, -12345.0f);
+        default: return s.getString(key, "<default>");
+    }
+}
+
+// Bit-exact equality (so -0.0 differs from 0.0); any NaN equals any NaN.
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* fa = std::get_if<float>(&a)) {
+        float fb = std::get<float>(b);
+        if (std::isnan(*fa) || std::isnan(fb)) return std::isnan(*fa) && std::isnan(fb);
+        return std::memcmp(fa, &fb, sizeof fb) == 0;
+    }
+    return a == b;
+}
+
+std::string show(const PrefValue& v) {
+    return std::visit(
+        [](auto& x) -> std::string {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
+                return fmt::format("string({:?})", x.size() > 40 ? x.substr(0, 40) + "..." : x);
+            else
+                return fmt::format("{}", x);
+        },
+        v);
+}
+
+struct Entry {
+    std::string key;
+    PrefValue value;
+};
+
+// Values at the edges of each type.
+const std::vector<Entry>& edgeEntries() {
+    static const std::vector<Entry> entries = {
+        {"int.zero", 0},
+        {"int.negative", -17},
+        {"int.min", INT_MIN},
+        {"int.max", INT_MAX},
+        {"float.zero", 0.0f},
+        {"float.negative_zero", -0.0f},
+        {"float.third", 1.0f / 3.0f},
+        {"float.max", FLT_MAX},
+        {"float.lowest", -FLT_MAX},
+        {"float.smallest_normal", FLT_MIN},
+        {"float.denormal", std::numeric_limits<float>::denorm_min()},
+        {"float.infinity", std::numeric_limits<float>::infinity()},
+        {"float.negative_infinity", -std::numeric_limits<float>::infinity()},
+        {"float.nan", std::numeric_limits<float>::quiet_NaN()},
+        {"float.whole", 42.0f},
+        {"string.empty", std::string()},
+        {"string.text", std::string("Fast lane")},
+        {"string.utf8", std::string("Gr\xC3\xBC\xC3\x9F" "e \xE6\x9D\xB1\xE4\xBA\xAC")},
+        {"string.embedded_nul", std::string("a\0b", 3)},
+        {"string.sql_like", std::string("it's \"quoted\"'); DROP TABLE prefs; --")},
+        {"string.long", std::string(100000, 'x')},
+        {"string.numeric", std::string("123")},
+        {"", 5},
+        {"key with spaces/and 'quotes'", 6},
+    };
+    return entries;
+}
+
+void fill(PrefStore& s, const std::vector<Entry>& entries) {
+    for (auto& e : entries) put(s, e.key, e.value);
+}
+
+void expectHolds(const PrefStore& s, const std::vector<Entry>& entries) {
+    for (auto& e : entries) {
+        SCOPED_TRACE("key '" + e.key + "'");
+        EXPECT_TRUE(s.has(e.key));
+        PrefValue got = readLike(s, e.key, e.value);
+        EXPECT_TRUE(sameValue(got, e.value)) << "got " << show(got) << ", want " << show(e.value);
+    }
+    auto listed = s.all();
+    ASSERT_EQ(listed.size(), entries.size());
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](auto& a, auto& b) { return a.first < b.first; }));
+}
+
+// Silences the log's stderr copy: the failure tests log on purpose.
+class QuietLog : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Log::setStderr(false); }
+    void TearDown() override { eng::Log::setStderr(true); }
+};
+
+class PrefStoreFile : public QuietLog {
+protected:
+    ScratchDir dir;
+    fs::path file = dir.path() / "prefs.sqlite3";
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+TEST(PrefStoreMemory, KeepsEveryTypeAtItsEdges) {
+    PrefStore s;
+    EXPECT_FALSE(s.durable());
+    fill(s, edgeEntries());
+    expectHolds(s, edgeEntries());
+}
+
+TEST_F(PrefStoreFile, ReopenedStoreHoldsEveryTypeAtItsEdges) {
+    {
+        PrefStore s(file);
+        ASSERT_TRUE(s.durable());
+        fill(s, edgeEntries());
+    }
+    LogCapture log;
+    PrefStore reopened(file);
+    EXPECT_TRUE(reopened.durable());
+    EXPECT_EQ(reopened.path(), file);
+    expectHolds(reopened, edgeEntries());
+    EXPECT_TRUE(complaints(log).empty()) << describe(log);
+}
+
+TEST_F(PrefStoreFile, KeysAreCaseSensitive) {
+    {
+        PrefStore s(file);
+        s.setInt("Volume", 1);
+        s.setInt("volume", 2);
+        s.setString("NAME", "upper");
+        s.setString("name", "lower");
+    }
+    PrefStore s(file);
+    EXPECT_EQ(s.getInt("Volume"), 1);
+    EXPECT_EQ(s.getInt("volume"), 2);
+    EXPECT_FALSE(s.has("VOLUME"));
+    EXPECT_EQ(s.getInt("VOLUME", -1), -1);
+    EXPECT_EQ(s.getString("NAME"), "upper");
+    EXPECT_EQ(s.getString("name"), "lower");
+    EXPECT_EQ(s.all().size(), 4u);
+}
+
+// Reads of missing keys and of keys holding another type return the default, with no conversion
+// (the stored values would convert cleanly to 7).
+TEST_F(PrefStoreFile, ReadsOfMissingOrMismatchedKeysReturnTheDefault) {
+    auto fillStore = [](PrefStore& s) {
+        s.setInt("i", 7);
+        s.setFloat("f", 7.0f);
+        s.setString("s", "7");
+    };
+    struct Case {
+        const char* key;
+        bool has;
+        int asInt;
+        float asFloat;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {"i", true, 7, -1.5f, "dflt"},
+        {"f", true, -1, 7.0f, "dflt"},
+        {"s", true, -1, -1.5f, "7"},
+        {"missing", false, -1, -1.5f, "dflt"},
+        {"I", false, -1, -1.5f, "dflt"},
+    };
+    PrefStore memory;
+    fillStore(memory);
+    {
+        PrefStore s(file);
+        fillStore(s);
+    }
+    PrefStore reopened(file);
+    for (const PrefStore* s : {&memory, &reopened}) {
+        for (auto& c : cases) {
+            SCOPED_TRACE(fmt::format("{} store, key '{}'", s->durable() ? "reopened" : "memory", c.key));
+            EXPECT_EQ(s->has(c.key), c.has);
+            EXPECT_EQ(s->getInt(c.key, -1), c.asInt);
+            EXPECT_EQ(s->getFloat(c.key, -1.5f), c.asFloat);
+            EXPECT_EQ(s->getString(c.key, "dflt"), c.asString);
+        }
+        EXPECT_EQ(s->getInt("missing"), 0);
+        EXPECT_EQ(s->getFloat("missing"), 0.0f);
+        EXPECT_EQ(s->getString("missing"), "");
+    }
+}
+
+TEST_F(PrefStoreFile, OverwriteReplacesValueAndType) {
+    {
+        PrefStore s(file);
+        s.setInt("k", 1);
+        s.setInt("k", 2);
+        s.setFloat("k", 2.5f);
+        s.setString("k", "last");
+        s.setFloat("other", 1.0f);
+        s.setFloat("other", 3.0f);
+        EXPECT_EQ(s.getString("k"), "last");
+        EXPECT_EQ(s.getInt("k", -1), -1);
+    }
+    PrefStore s(file);
+    EXPECT_EQ(s.getString("k"), "last");
+    EXPECT_EQ(s.getInt("k", -1), -1);
+    EXPECT_EQ(s.getFloat("k", -1.0f), -1.0f);
+    EXPECT_EQ(s.getFloat("other"), 3.0f);
+    EXPECT_EQ(s.all().size(), 2u);
+}
+
+TEST_F(PrefStoreFile, CreatesMissingDirectories) {
+    fs::path deep = dir.path() / "share" / "convoy" / "prefs.sqlite3";
+    {
+        LogCapture log;
+        PrefStore s(deep);
+        EXPECT_TRUE(s.durable());
+        s.setInt("laps", 3);
+        EXPECT_TRUE(complaints(log).empty()) << describe(log);
+    }
+    PrefStore s(deep);
+    EXPECT_EQ(s.getInt("laps"), 3);
+}
+
+TEST_F(PrefStoreFile, WriteListenerSeesEachWriteAfterItIsStored) {
+    PrefStore s(file);
+    std::vector<std::pair<std::string, PrefValue>> seen;
+    s.setWriteListener([&](const std::string& key, const PrefValue& v) {
+        // The value is readable by the time the listener runs.
+        EXPECT_TRUE(sameValue(readLike(s, key, v), v));
+        seen.emplace_back(key, v);
+    });
+    s.setInt("a", 1);
+    s.setFloat("b", 2.5f);
+    s.setString("c", "three");
+    const std::vector<std::pair<std::string, PrefValue>> want = {{"a", 1}, {"b", 2.5f}, {"c", std::string("three")}};
+    EXPECT_EQ(seen, want);
+
+    // A throwing listener is contained, and the write stands.
+    s.setWriteListener([](const std::string&, const PrefValue&) { throw std::runtime_error("listener broke"); });
+    LogCapture log;
+    s.setInt("d", 4);
+    EXPECT_EQ(s.getInt("d"), 4);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "'d'")) << describe(log);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default location
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PrefStoreDefaultPath, FollowsXdgDataHomeElseHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/xdg/data", "/home/ann", "/xdg/data/convoy/prefs.sqlite3"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/convoy/prefs.sqlite3"},
+        {"", "/home/ann", "/home/ann/.local/share/convoy/prefs.sqlite3"},
+        {"relative/data", "/home/ann", "/home/ann/.local/share/convoy/prefs.sqlite3"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(fmt::format("XDG_DATA_HOME={} HOME={}", c.xdg ? c.xdg : "(unset)", c.home));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(PrefStore::defaultPath(), fs::path(c.want));
+    }
+}
+
+TEST(PrefStoreDefaultPath, CreatesNoDirectories) {
+    ScratchDir dir;
+    ScopedEnv xdg("XDG_DATA_HOME", (dir.path() / "data").c_str());
+    EXPECT_EQ(PrefStore::defaultPath(), dir.path() / "data" / "convoy" / "prefs.sqlite3");
+    EXPECT_FALSE(fs::exists(dir.path() / "data"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files that are not stores
+
+// A store of ours with enough data to span several pages.
+void makeStore(const fs::path& p) {
+    PrefStore s(p);
+    for (int i = 0; i < 200; ++i) s.setString(fmt::format("entry.{}", i), std::string(300, static_cast<char>('a' + i % 26)));
+}
+
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+    bool unreadable = false;  // made mode 000 after creation (meaningless for root)
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
+const BadFile kBadFiles[] = {
+    {"garbage", [](const fs::path& f) { writeBytes(f, randomBytes(8192, 1)); }},
+    {"short_text", [](const fs::path& f) { writeBytes(f, "volume=3\nname=ann\n"); }},
+    {"truncated_store",
+     [](const fs::path& f) {
+         makeStore(f);
+         auto bytes = readBytes(f);
+         writeBytes(f, std::string_view(bytes).substr(0, bytes.size() / 2));
+     }},
+    {"header_of_a_store",
+     [](const fs::path& f) {
+         makeStore(f);
+         writeBytes(f, readBytes(f).substr(0, 100));
+     }},
+    {"torn_page",
+     [](const fs::path& f) {
+         makeStore(f);
+         auto bytes = readBytes(f);
+         // Overwrite the header and cell pointers of the second page (the table's root) with noise.
+         bytes.replace(4096, 64, randomBytes(64, 2));
+         writeBytes(f, bytes);
+     }},
+    {"inconsistent_free_page_count",
+     [](const fs::path& f) {
+         // Reads still work, but the first write that needs a page would fail.
+         makeStore(f);
+         auto bytes = readBytes(f);
+         bytes.replace(36, 4, std::string("\x00\x00\x00\x07", 4));
+         writeBytes(f, bytes);
+     }},
+    {"other_programs_database",
+     [](const fs::path& f) {
+         runSql(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 10);");
+     }},
+    {"lookalike_table_without_our_mark",
+     [](const fs::path& f) {
+         runSql(f, "PRAGMA user_version = 1; CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value); "
+                   "INSERT INTO prefs VALUES ('volume', 'int', 3);");
+     }},
+    {"our_mark_but_unknown_schema_version",
+     [](const fs::path& f) {
+         { PrefStore s(f); s.setInt("volume", 3); }
+         runSql(f, "PRAGMA user_version = 99;");
+     }},
+    {"our_mark_but_no_table",
+     [](const fs::path& f) {
+         { PrefStore s(f); s.setInt("volume", 3); }
+         runSql(f, "DROP TABLE prefs;");
+     }},
+    {"directory",
+     [](const fs::path& f) {
+         fs::create_directory(f);
+         writeBytes(f / "note.txt", "kept");
+     }},
+    {"garbage_with_a_leftover_journal",
+     [](const fs::path& f) {
+         // A live store's write-ahead log, which would replay its rows into a fresh file.
+         fs::path other = f.parent_path() / "other" / "prefs.sqlite3";
+         PrefStore live(other);
+         live.setInt("stale", 1);
+         fs::copy_file(fs::path(other) += "-wal", fs::path(f) += "-wal");
+         writeBytes(f, randomBytes(4096, 3));
+     }},
+    {"unreadable",
+     [](const fs::path& f) {
+         PrefStore s(f);
+         s.setInt("volume", 3);
+     },
+     true},
+};
+
+class PrefStoreBadFile : public QuietLog, public ::testing::WithParamInterface<BadFile> {
+protected:
+    ScratchDir dir;
+    fs::path file = dir.path() / "prefs.sqlite3";
+};
+
+TEST_P(PrefStoreBadFile, IsMovedAsideAndReplacedByAFreshStore) {
+    const BadFile& c = GetParam();
+    if (c.unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    c.make(file);
+    const auto before = snapshot(file);
+    if (c.unreadable) {
+        ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    }
+
+    {
+        LogCapture log;
+        PrefStore s(file);
+        EXPECT_TRUE(s.durable());
+        EXPECT_TRUE(s.all().empty());
+        EXPECT_FALSE(s.has("stale"));
+
+        auto aside = movedAside(file);
+        ASSERT_EQ(aside.size(), 1u);
+        auto lines = complaints(log);
+        ASSERT_EQ(lines.size(), 1u) << describe(log);
+        EXPECT_EQ(lines[0]->level, LogLevel::Warning);
+        EXPECT_NE(lines[0]->text.find(file.string()), std::string::npos) << lines[0]->text;
+        EXPECT_NE(lines[0]->text.find(aside[0].string()), std::string::npos) << lines[0]->text;
+
+        if (c.unreadable) ::chmod(aside[0].c_str(), 0600);
+        EXPECT_TRUE(snapshot(aside[0]) == before) << "the moved file's contents changed; " << lines[0]->text;
+
+        s.setInt("volume", 8);
+        s.setString("name", "fresh");
+    }
+    LogCapture log;
+    PrefStore s(file);
+    EXPECT_TRUE(complaints(log).empty()) << describe(log);
+    EXPECT_EQ(s.getInt("volume"), 8);
+    EXPECT_EQ(s.getString("name"), "fresh");
+    EXPECT_EQ(s.all().size(), 2u);
+    EXPECT_EQ(movedAside(file).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefStoreBadFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreFile, RepeatedBadFilesAreAllKeptUnderDistinctNames) {
+    for (unsigned round = 0; round < 3; ++round) {
+        writeBytes(file, randomBytes(1000, 10 + round));
+        PrefStore s(file);
+        EXPECT_TRUE(s.durable());
+    }
+    auto aside = movedAside(file);
+    ASSERT_EQ(aside.size(), 3u);
+    std::set<std::string> contents;
+    for (auto& p : aside) contents.insert(readBytes(p));
+    EXPECT_EQ(contents, (std::set<std::string>{randomBytes(1000, 10), randomBytes(1000, 11), randomBytes(1000, 12)}));
+}
+
+// Files a process leaves when it dies while creating the store are taken over silently.
+TEST_F(PrefStoreFile, EmptyFilesAreTakenOverWithoutComplaint) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"zero_bytes", [](const fs::path& f) { writeBytes(f, ""); }},
+        {"database_without_tables", [](const fs::path& f) { runSql(f, "CREATE TABLE t (x); DROP TABLE t;"); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir caseDir;
+        fs::path f = caseDir.path() / "prefs.sqlite3";
+        c.make(f);
+        {
+            LogCapture log;
+            PrefStore s(f);
+            EXPECT_TRUE(s.durable());
+            EXPECT_TRUE(complaints(log).empty()) << describe(log);
+            s.setInt("volume", 4);
+        }
+        PrefStore s(f);
+        EXPECT_EQ(s.getInt("volume"), 4);
+        EXPECT_TRUE(movedAside(f).empty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nowhere to write
+
+TEST_F(PrefStoreFile, WithoutAPlaceForTheFileRunsFromMemory) {
+    struct Case {
+        const char* name;
+        bool needsNonRoot;
+        fs::path (*prepare)(const fs::path& dir);  // returns the store's path
+    };
+    const Case cases[] = {
+        {"parent_is_a_file", false,
+         [](const fs::path& d) {
+             writeBytes(d / "plain", "x");
+             return d / "plain" / "convoy" / "prefs.sqlite3";
+         }},
+        {"read_only_directory", true,
+         [](const fs::path& d) {
+             fs::create_directory(d / "ro");
+             ::chmod((d / "ro").c_str(), 0555);
+             return d / "ro" / "prefs.sqlite3";
+         }},
+        {"read_only_parent_of_missing_directory", true,
+         [](const fs::path& d) {
+             fs::create_directory(d / "ro");
+             ::chmod((d / "ro").c_str(), 0555);
+             return d / "ro" / "convoy" / "prefs.sqlite3";
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0) continue;  // root ignores permissions
+        ScratchDir caseDir;
+        fs::path f = c.prepare(caseDir.path());
+        LogCapture log;
+        PrefStore s(f);
+        EXPECT_FALSE(s.durable());
+        EXPECT_EQ(s.path(), f);
+        auto lines = complaints(log);
+        ASSERT_EQ(lines.size(), 1u) << describe(log);
+        EXPECT_EQ(lines[0]->level, LogLevel::Warning);
+        EXPECT_NE(lines[0]->text.find(f.string()), std::string::npos) << lines[0]->text;
+
+        s.setInt("volume", 5);
+        s.setString("name", "ann");
+        EXPECT_EQ(s.getInt("volume"), 5);
+        EXPECT_EQ(s.getString("name"), "ann");
+        EXPECT_EQ(complaints(log).size(), 1u) << "writes to a memory store should not complain";
+        EXPECT_FALSE(fs::exists(f));
+    }
+}
+
+// A good store that cannot be written is read, left as it is, and not moved aside.
+TEST_F(PrefStoreFile, ReadOnlyStoreIsReadButNotTouched) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+    struct Case {
+        const char* name;
+        const char* lockDown;  // "dir" or "file"
+    };
+    for (const Case& c : {Case{"read_only_directory", "dir"}, Case{"read_only_file", "file"}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDir caseDir;
+        fs::path d = caseDir.path() / "convoy";
+        fs::path f = d / "prefs.sqlite3";
+        {
+            PrefStore s(f);
+            s.setInt("volume", 6);
+            s.setString("name", "ann");
+        }
+        const auto before = readBytes(f);
+        ::chmod((std::string_view(c.lockDown) == "dir" ? d : f).c_str(), std::string_view(c.lockDown) == "dir" ? 0555 : 0444);
+
+        LogCapture log;
+        PrefStore s(f);
+        EXPECT_FALSE(s.durable());
+        EXPECT_EQ(s.getInt("volume"), 6);
+        EXPECT_EQ(s.getString("name"), "ann");
+        auto lines = complaints(log);
+        ASSERT_EQ(lines.size(), 1u) << describe(log);
+        EXPECT_NE(lines[0]->text.find(f.string()), std::string::npos) << lines[0]->text;
+
+        s.setInt("volume", 7);
+        EXPECT_EQ(s.getInt("volume"), 7);
+        EXPECT_EQ(readBytes(f), before);
+        EXPECT_TRUE(movedAside(f).empty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failed writes
+
+// Holds the store's write lock from another connection.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const fs::path& p) {
+        sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot take the write lock: " << sqlite3_errmsg(db_);
+    }
+    ~WriteLockHolder() { release(); }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
+    PrefStore s(file);
+    ASSERT_TRUE(s.durable());
+    s.setBusyTimeout(50ms);
+    s.setInt("volume", 1);
+    int notified = 0;
+    s.setWriteListener([&](const std::string&, const PrefValue&) { ++notified; });
+
+    // Blocked writes: an error per write naming key and file; the session still sees the values.
+    {
+        WriteLockHolder lock(file);
+        LogCapture log;
+        s.setInt("volume", 2);
+        s.setString("name", "ann");
+        auto lines = complaints(log);
+        ASSERT_EQ(lines.size(), 2u) << describe(log);
+        for (auto* l : lines) {
+            EXPECT_EQ(l->level, LogLevel::Error);
+            EXPECT_NE(l->text.find(file.string()), std::string::npos) << l->text;
+        }
+        EXPECT_NE(lines[0]->text.find("'volume'"), std::string::npos) << lines[0]->text;
+        EXPECT_NE(lines[1]->text.find("'name'"), std::string::npos) << lines[1]->text;
+        EXPECT_EQ(s.getInt("volume"), 2);
+        EXPECT_EQ(s.getString("name"), "ann");
+        EXPECT_EQ(notified, 0);
+        EXPECT_EQ(PrefStore(file).getInt("volume"), 1) << "a failed write reached the file";
+    }
+
+    // The next successful write carries the blocked ones to disk.
+    s.setInt("laps", 3);
+    EXPECT_EQ(notified, 1);
+    {
+        PrefStore other(file);
+        EXPECT_EQ(other.getInt("volume"), 2);
+        EXPECT_EQ(other.getString("name"), "ann");
+        EXPECT_EQ(other.getInt("laps"), 3);
+    }
+
+    // So does save().
+    {
+        WriteLockHolder lock(file);
+        s.setFloat("gamma", 1.25f);
+    }
+    LogCapture log;
+    s.save();
+    EXPECT_TRUE(complaints(log).empty()) << describe(log);
+    EXPECT_EQ(PrefStore(file).getFloat("gamma"), 1.25f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other processes
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // the child's stdout
+};
+
+// Starts prefs-writer PATH PREFIX COUNT SLOTS with its stdout on a pipe.
+Child startWriter(const fs::path& file, const std::string& prefix, int count, int slots) {
+    Child c;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::vector<std::string> args = {CONVOY_PREFS_WRITER_PATH, file.string(), prefix, std::to_string(count),
+                                     std::to_string(slots)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&c.pid, CONVOY_PREFS_WRITER_PATH, &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    c.out = fds[0];
+    return c;
+}
+
+// Reads what is available on fd into buf, waiting at most `wait`; false at end of file.
+bool readSome(int fd, std::string& buf, std::chrono::milliseconds wait) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return true;
+    char chunk[4096];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) return n < 0 && errno == EINTR;
+    buf.append(chunk, static_cast<size_t>(n));
+    return true;
+}
+
+// Reads to end of file (at most `limit`), then reaps the child; returns its exit status or -1.
+int finish(Child& c, std::string& out, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline && readSome(c.out, out, 100ms)) {
+    }
+    ::close(c.out);
+    c.out = -1;
+    int status = 0;
+    if (::waitpid(c.pid, &status, WNOHANG) == 0) {
+        ::kill(c.pid, SIGKILL);
+        ::waitpid(c.pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The "key=n" lines the writer completed.
+std::vector<std::pair<std::string, long long>> reportedWrites(const std::string& out) {
+    std::vector<std::pair<std::string, long long>> writes;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (in.eof()) break;  // a line cut short by the kill
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        writes.emplace_back(line.substr(0, eq), std::stoll(line.substr(eq + 1)));
+    }
+    return writes;
+}
+
+// The counter stored under a writer's key, or nullopt when the slot holds the wrong type.
+std::optional<long long> storedCounter(const PrefStore& s, const std::string& key, long long slot) {
+    switch (slot % 3) {
+        case 0: return s.has(key) && s.getInt(key, -1) >= 0 ? std::optional<long long>(s.getInt(key, -1)) : std::nullopt;
+        case 1: {
+            float f = s.getFloat(key, -1.0f);
+            return f >= 0 ? std::optional<long long>(static_cast<long long>(f)) : std::nullopt;
+        }
+        default: {
+            std::string text = s.getString(key, "-");
+            char* end = nullptr;
+            long long n = std::strtoll(text.c_str(), &end, 10);
+            return *end == '\0' && !text.empty() ? std::optional<long long>(n) : std::nullopt;
+        }
+    }
+}
+
+TEST_F(PrefStoreFile, TwoProcessesWritingAtOnceBothLand) {
+    constexpr int kWrites = 150;
+    { PrefStore create(file); }  // both writers then open an existing store
+    Child left = startWriter(file, "left", kWrites, kWrites);
+    Child right = startWriter(file, "right", kWrites, kWrites);
+    ASSERT_GT(left.pid, 0);
+    ASSERT_GT(right.pid, 0);
+    std::string leftOut, rightOut;
+    EXPECT_EQ(finish(left, leftOut, 60s), 0) << "left writer failed";
+    EXPECT_EQ(finish(right, rightOut, 60s), 0) << "right writer failed";
+
+    LogCapture log;
+    PrefStore s(file);
+    EXPECT_TRUE(complaints(log).empty()) << describe(log);
+    for (const char* prefix : {"left", "right"}) {
+        for (long long n = 0; n < kWrites; ++n) {
+            std::string key = fmt::format("{}.{}", prefix, n);
+            auto got = storedCounter(s, key, n);
+            ASSERT_TRUE(got) << key << " missing or of the wrong type";
+            EXPECT_EQ(*got, n) << key;
+        }
+    }
+    EXPECT_EQ(s.all().size(), 2u * kWrites);
+}
+
+// Kills a writer at random moments; every write it reported must survive, and the store must
+// open cleanly each time.
+TEST_F(PrefStoreFile, WritesReportedBeforeAKillSurviveIt) {
+    constexpr int kRounds = 40;
+    constexpr int kSlots = 6;
+    std::mt19937 rng(20240611);
+    std::map<std::string, long long> lastReported;  // across rounds: the counter only grows
+    long long reportedTotal = 0;
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(fmt::format("round {}", round));
+        Child w = startWriter(file, "crash", 0, kSlots);
+        ASSERT_GT(w.pid, 0);
+        std::string out;
+        // Even rounds kill soon after the start (during open and the first writes); odd rounds
+        // kill a little while after writing began.
+        auto start = std::chrono::steady_clock::now();
+        if (round % 2 == 1) {
+            while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() - start < 5s &&
+                   readSome(w.out, out, 50ms)) {
+            }
+            start = std::chrono::steady_clock::now();
+        }
+        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(rng));
+        while (std::chrono::steady_clock::now() - start < delay) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delay - (std::chrono::steady_clock::now() - start));
+            readSome(w.out, out, std::max(left, 0ms));
+        }
+        ::kill(w.pid, SIGKILL);
+        finish(w, out, 5s);
+
+        for (auto& [key, n] : reportedWrites(out)) {
+            lastReported[key] = n;
+            ++reportedTotal;
+        }
+
+        LogCapture log;
+        PrefStore s(file);
+        ASSERT_TRUE(s.durable());
+        ASSERT_TRUE(complaints(log).empty()) << describe(log);
+        for (auto& [key, n] : lastReported) {
+            long long slot = n % kSlots;
+            auto got = storedCounter(s, key, slot);
+            ASSERT_TRUE(got) << key << " lost or of the wrong type";
+            EXPECT_GE(*got, n) << key << " lost a reported write";
+            EXPECT_EQ(*got % kSlots, slot) << key << " holds another slot's counter";
+        }
+    }
+    EXPECT_GT(reportedTotal, 0) << "the writer never got to write; the kills tested nothing";
+    EXPECT_TRUE(movedAside(file).empty());
+}
+
+}  // namespace
