@@ -394,12 +394,14 @@ std::optional<fs::path> PrefStore::Impl::moveAside(std::string& error) {
         error = ec.message();
         return std::nullopt;
     }
-    // A journal left beside the old file must not be replayed into the fresh store.
+    // A journal left beside the old file goes with it: it belongs to the old file and must not be
+    // replayed into the fresh store. Empty journals and the shared-memory index hold nothing.
     for (const char* suffix : kCompanions) {
         fs::path from = withSuffix(path, suffix);
         if (!pathExists(from)) continue;
-        fs::rename(from, withSuffix(target, suffix), ec);
-        if (ec) fs::remove(from, ec);
+        bool keep = std::string_view(suffix) != "-shm" && fs::file_size(from, ec) > 0 && !ec;
+        if (keep) fs::rename(from, withSuffix(target, suffix), ec);
+        if (!keep || ec) fs::remove(from, ec);
     }
     return target;
 }
