@@ -37,8 +37,6 @@ eng::GameObject* resolveObject(eng::World& w, const std::string& ref) {
     return nullptr;
 }
 
-bool isObjectRef(const std::string& ref) { return ref.starts_with("/") || ref.starts_with("tag:") || ref.starts_with("name:"); }
-
 eng::Component* resolveComponent(eng::World& w, const std::string& objectRef, const std::string& cls) {
     if (objectRef.empty()) return w.findComponent(cls, true);
     eng::GameObject* o = resolveObject(w, objectRef);

@@ -58,7 +58,8 @@ struct Reader {
         return true;
     }
     void onlyKeys(std::initializer_list<const char*> keys) {
-        for (auto& [k, v] : a.items()) {
+        for (auto& item : a.items()) {
+            const std::string& k = item.key();
             if (k == "at" || k == "do" || k == "comment") continue;
             if (std::none_of(keys.begin(), keys.end(), [&](const char* x) { return k == x; }))
                 fail(fmt::format("unknown key \"{}\"", k));
@@ -165,7 +166,7 @@ std::optional<std::vector<Action>> parseTimeline(const std::string& text, const 
                     for (auto& v : *it)
                         if (!v.is_number() && !v.is_string() && !v.is_boolean())
                             r.fail("arguments are numbers, strings or true/false");
-                act.args = *it;
+                if (r.ok) act.args = *it;  // flat values only: nothing deep is copied
             }
             r.onlyKeys({"object", "component", "op", "args"});
         } else if (what == "move") {

@@ -14,6 +14,19 @@ int main(int argc, char** argv) {
         "Exit status: 0 completed run, 2 bad arguments or input files, 1 internal failure.",
         "convoy-sim"};
     app.option_defaults()->always_capture_default();
+    app.footer(
+        "References: an object path (/Levels/L3/Cube_Pick), tag:NAME or name:NAME (first active object),\n"
+        "or a class name alone where a component is meant (Play_Level).\n\n"
+        "Timeline: a JSON array of actions, each with \"at\" (unscaled seconds) and \"do\":\n"
+        "  axis {name, value}   button {name, held}   key {key, held}   tilt {x, y, z}\n"
+        "  touch {id, phase: began|moved|stationary|ended, x, y}   click {x, y}\n"
+        "  press {object | binding}   call {object?, component, op, args}\n"
+        "  move {object, position: [x, y, z] | to: reference}\n"
+        "An action whose reference does not resolve at its time ends the run with status 2.\n\n"
+        "Trace: JSON lines with frame, t and kind: log {level, text}, scene {index, name},\n"
+        "  watch {target, active}, state {timeScale, volume, pause}, pref {key, value},\n"
+        "  sample {target, position}, quit, end {prefs}.\n"
+        "Details: docs/convoy-sim.md");
     app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
     app.add_option("--scene", o.scene, "Scene-list position to start at");
     app.add_option("--prefs", o.prefsPath,

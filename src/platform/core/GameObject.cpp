@@ -195,6 +195,20 @@ Component* GameObject::getComponent(std::string_view className) const {
 
 Component& GameObject::addComponent(const ClassInfo& cls) { return world_->addComponent(*this, cls); }
 
+Component* GameObject::getComponentInChildren(std::string_view className, bool includeInactive) const {
+    const ClassInfo* cls = Registry::instance().find(className);
+    if (!cls) return nullptr;
+    std::vector<Component*> out;
+    collectInChildren(*cls, includeInactive, out, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+std::vector<Component*> GameObject::getComponentsInChildren(std::string_view className, bool includeInactive) const {
+    std::vector<Component*> out;
+    if (const ClassInfo* cls = Registry::instance().find(className)) collectInChildren(*cls, includeInactive, out, false);
+    return out;
+}
+
 void GameObject::collectInChildren(const ClassInfo& cls, bool includeInactive, std::vector<Component*>& out,
                                    bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;

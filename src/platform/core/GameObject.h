@@ -147,6 +147,9 @@ public:
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
+    // By registered class name, depth first from this object.
+    Component* getComponentInChildren(std::string_view className, bool includeInactive = false) const;
+    std::vector<Component*> getComponentsInChildren(std::string_view className, bool includeInactive = false) const;
 
     // Adds a component; on a live object it is created and enabled at once.
     template <class T> T& addComponent();

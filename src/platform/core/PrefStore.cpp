@@ -270,11 +270,17 @@ Outcome PrefStore::Impl::tryOpen() {
 
 // Decides whether the open database is ours, a pristine (empty) one, or something else.
 Outcome PrefStore::Impl::inspect(bool& pristine) {
-    long long objects = 0, appId = 0, version = 0;
-    int rc = SQLITE_OK;
-    if (!queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, rc) ||
-        !queryInt(db, "PRAGMA application_id", appId, rc) || !queryInt(db, "PRAGMA user_version", version, rc))
-        return {verdictFor(rc), errmsg()};
+    // One statement, so one snapshot: another process may be initialising the file right now.
+    Statement st;
+    int rc = st.prepare(db,
+                        "SELECT (SELECT count(*) FROM sqlite_schema), (SELECT application_id FROM pragma_application_id),"
+                        " (SELECT user_version FROM pragma_user_version)");
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return {verdictFor(rc), errmsg()};
+    const long long objects = sqlite3_column_int64(st.get(), 0);
+    const long long appId = sqlite3_column_int64(st.get(), 1);
+    const long long version = sqlite3_column_int64(st.get(), 2);
+    st.prepare(db, nullptr);
     pristine = objects == 0 && appId == 0 && version == 0;
     if (pristine) return {Verdict::Ok, {}};
     if (appId != kApplicationId) return {Verdict::Bad, "it is another program's database"};
@@ -512,22 +518,22 @@ void PrefStore::setString(std::string_view key, std::string_view v) {
     }
 }
 
+// Log lines are written after the store's lock is released, so that a log sink may use the store.
 void PrefStore::set(std::string_view key, PrefValue v) {
     WriteListener listener;
-    std::string keyCopy;
+    std::string keyCopy, failure;
     try {
         std::lock_guard lock(impl_->mutex);
         auto& d = *impl_;
         bool written = true;
         if (d.db) {
-            int rc = d.persist(key, v);
-            written = rc == SQLITE_OK;
+            written = d.persist(key, v) == SQLITE_OK;
             if (written) {
                 if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
                 if (!d.pending.empty()) d.flushPending();
             } else {
-                Log::error(fmt::format("prefs: cannot save '{}' to {} ({}); the value is kept for this session only",
-                                       key, quoted(d.path), sqlite3_errmsg(d.db)));
+                failure = fmt::format("prefs: cannot save '{}' to {} ({}); the value is kept for this session only",
+                                      key, quoted(d.path), sqlite3_errmsg(d.db));
                 d.pending.emplace(key);
             }
         }
@@ -536,16 +542,17 @@ void PrefStore::set(std::string_view key, PrefValue v) {
             it = d.cache.emplace(std::string(key), v).first;
         else
             it->second = v;
-        if (!written || !d.listener) return;
-        listener = d.listener;
-        keyCopy = it->first;
+        if (written && d.listener) {
+            listener = d.listener;
+            keyCopy = it->first;
+        }
     } catch (const std::exception& e) {
-        Log::error(fmt::format("prefs: cannot set '{}' ({})", key, e.what()));
-        return;
+        failure = fmt::format("prefs: cannot set '{}' ({})", key, e.what());
     } catch (...) {
-        Log::error(fmt::format("prefs: cannot set '{}'", key));
-        return;
+        failure = fmt::format("prefs: cannot set '{}'", key);
     }
+    if (!failure.empty()) Log::error(failure);
+    if (!listener) return;
     try {
         listener(keyCopy, v);
     } catch (const std::exception& e) {
@@ -556,6 +563,7 @@ void PrefStore::set(std::string_view key, PrefValue v) {
 }
 
 void PrefStore::save() {
+    std::string failure;
     try {
         std::lock_guard lock(impl_->mutex);
         auto& d = *impl_;
@@ -563,13 +571,14 @@ void PrefStore::save() {
         if (!d.pending.empty()) {
             d.flushPending();
             if (!d.pending.empty())
-                Log::error(fmt::format("prefs: {} value(s) still cannot be saved to {} ({}), first '{}'",
-                                       d.pending.size(), quoted(d.path), sqlite3_errmsg(d.db), *d.pending.begin()));
+                failure = fmt::format("prefs: {} value(s) still cannot be saved to {} ({}), first '{}'",
+                                      d.pending.size(), quoted(d.path), sqlite3_errmsg(d.db), *d.pending.begin());
         }
         sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } catch (...) {
-        Log::error("prefs: save failed");
+        failure = "prefs: save failed";
     }
+    if (!failure.empty()) Log::error(failure);
 }
 
 std::vector<std::pair<std::string, PrefValue>> PrefStore::all() const {

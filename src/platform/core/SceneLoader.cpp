@@ -75,7 +75,9 @@ private:
                             const std::string& parentPath);
     GameObject* instanceTemplate(const Json& entry, GameObject* parent, const Scope& scope, int depth, int templateDepth,
                                  const std::string& parentPath);
-    void applyObjectProps(GameObject& o, const Json& entry, const Scope& scope, bool isPatch);
+    // Name, tag, layer, active flag and transform of an entry. An instance entry's own keys
+    // (template, overrides, children, components) are left to the caller.
+    void applyObjectProps(GameObject& o, const Json& entry, const Scope& scope, bool isPatch, bool instanceEntry = false);
     void addComponents(GameObject& o, const Json& list, const Scope& scope);
     void patchComponents(GameObject& o, const Json& map, const Scope& scope);
     void queueFields(Component& c, const Json& fields, const Scope& scope);
@@ -194,6 +196,12 @@ void SceneBuilder::buildRoots(const Json& doc, const Scope& scope) {
 }
 
 namespace {
+// Template names are paths under templates/: relative, without "..".
+bool validTemplateName(const std::string& n) {
+    return !n.empty() && n.front() != '/' && n.find("..") == std::string::npos && n.find('\\') == std::string::npos &&
+           n.find('\0') == std::string::npos;
+}
+
 const std::set<std::string>& objectKeys() {
     static const std::set<std::string> k{"name", "tag", "layer", "active", "position", "rotation", "scale",
                                          "components", "children", "template", "overrides", "comment"};
@@ -212,9 +220,10 @@ bool readVec3(const Json& v, Vec3& out) {
 }
 }  // namespace
 
-void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& scope, bool isPatch) {
+void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& scope, bool isPatch, bool instanceEntry) {
     std::string path = o.path();
     for (auto& [key, v] : e.items()) {
+        if (instanceEntry && (key == "template" || key == "overrides" || key == "children" || key == "components")) continue;
         if (key == "name") {
             if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
                 objectError(scope, path, "\"name\" must be a non-empty string without '/'");
@@ -283,8 +292,8 @@ GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, co
         return nullptr;
     }
     std::string name = t.get<std::string>();
-    if (name.find("..") != std::string::npos) {
-        objectError(scope, parentPath, fmt::format("template name \"{}\" may not contain \"..\"", name));
+    if (!validTemplateName(name)) {
+        objectError(scope, parentPath, fmt::format("bad template name \"{}\" (a name under templates/, without \"..\")", name));
         return nullptr;
     }
     if (templateDepth >= kMaxTemplateDepth || std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end()) {
@@ -311,11 +320,7 @@ GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, co
     inner->templateRoot = root;
 
     // The instance's own values, in the scene's scope.
-    Json rootProps = Json::object();
-    for (auto& [key, v] : e.items())
-        if (key != "template" && key != "overrides" && key != "children" && key != "components") rootProps[key] = v;
-    docs_.push_back(std::make_unique<Json>(std::move(rootProps)));
-    applyObjectProps(*root, *docs_.back(), scope, false);
+    applyObjectProps(*root, e, scope, false, true);
     if (auto ov = e.find("overrides"); ov != e.end()) {
         if (!ov->is_object()) {
             objectError(scope, root->path(), "\"overrides\" maps paths inside the template to changes");
@@ -490,7 +495,7 @@ GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx
     if (auto it = world_.templateCache_.find(name); it != world_.templateCache_.end())
         if (GameObject* p = world_.objectAt(it->second)) return p;
     std::string n(name);
-    if (n.empty() || n.find("..") != std::string::npos) {
+    if (!validTemplateName(n)) {
         ctx.error(fmt::format("bad template name \"{}\"", n));
         return nullptr;
     }

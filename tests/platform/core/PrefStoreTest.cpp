@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -811,8 +812,12 @@ int finish(Child& c, std::string& out, std::chrono::milliseconds limit) {
     }
     ::close(c.out);
     c.out = -1;
+    // The pipe closes a moment before the child can be reaped.
     int status = 0;
-    if (::waitpid(c.pid, &status, WNOHANG) == 0) {
+    pid_t done = 0;
+    while ((done = ::waitpid(c.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    if (done == 0) {
         ::kill(c.pid, SIGKILL);
         ::waitpid(c.pid, &status, 0);
         return -1;
@@ -851,29 +856,37 @@ std::optional<long long> storedCounter(const PrefStore& s, const std::string& ke
     }
 }
 
+// Two writers on one file, both on a store that exists already and both racing to create it.
 TEST_F(PrefStoreFile, TwoProcessesWritingAtOnceBothLand) {
     constexpr int kWrites = 150;
-    { PrefStore create(file); }  // both writers then open an existing store
-    Child left = startWriter(file, "left", kWrites, kWrites);
-    Child right = startWriter(file, "right", kWrites, kWrites);
-    ASSERT_GT(left.pid, 0);
-    ASSERT_GT(right.pid, 0);
-    std::string leftOut, rightOut;
-    EXPECT_EQ(finish(left, leftOut, 60s), 0) << "left writer failed";
-    EXPECT_EQ(finish(right, rightOut, 60s), 0) << "right writer failed";
+    for (bool precreate : {true, false}) {
+        SCOPED_TRACE(precreate ? "existing store" : "store created by the writers");
+        ScratchDir caseDir;
+        fs::path f = caseDir.path() / "prefs.sqlite3";
+        if (precreate) PrefStore create(f);
+        Child left = startWriter(f, "left", kWrites, kWrites);
+        Child right = startWriter(f, "right", kWrites, kWrites);
+        ASSERT_GT(left.pid, 0);
+        ASSERT_GT(right.pid, 0);
+        std::string leftOut, rightOut;
+        EXPECT_EQ(finish(left, leftOut, 60s), 0) << "left writer failed";
+        EXPECT_EQ(finish(right, rightOut, 60s), 0) << "right writer failed";
 
-    LogCapture log;
-    PrefStore s(file);
-    EXPECT_TRUE(complaints(log).empty()) << describe(log);
-    for (const char* prefix : {"left", "right"}) {
-        for (long long n = 0; n < kWrites; ++n) {
-            std::string key = fmt::format("{}.{}", prefix, n);
-            auto got = storedCounter(s, key, n);
-            ASSERT_TRUE(got) << key << " missing or of the wrong type";
-            EXPECT_EQ(*got, n) << key;
+        LogCapture log;
+        PrefStore s(f);
+        EXPECT_TRUE(s.durable());
+        EXPECT_TRUE(complaints(log).empty()) << describe(log);
+        for (const char* prefix : {"left", "right"}) {
+            for (long long n = 0; n < kWrites; ++n) {
+                std::string key = fmt::format("{}.{}", prefix, n);
+                auto got = storedCounter(s, key, n);
+                ASSERT_TRUE(got) << key << " missing or of the wrong type";
+                EXPECT_EQ(*got, n) << key;
+            }
         }
+        EXPECT_EQ(s.all().size(), 2u * kWrites);
+        EXPECT_TRUE(movedAside(f).empty());
     }
-    EXPECT_EQ(s.all().size(), 2u * kWrites);
 }
 
 // Kills a writer at random moments; every write it reported must survive, and the store must

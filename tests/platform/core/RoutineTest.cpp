@@ -177,7 +177,9 @@ TEST_P(RoutineEnds, AndNeverResumesAfterwards) {
     }
     Ref<Timed> alive(timed);
     frames(30);
-    if (alive) EXPECT_FALSE(has("end"));
+    if (alive) {
+        EXPECT_FALSE(has("end"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoutineEnds,

@@ -229,3 +229,43 @@ TEST_F(SceneFiles, ALoadedSceneStartsInTheNextFrameAfterCreatedAndEnabled) {
     frames(1);
     EXPECT_EQ(test::journal()[2], "a:start");
 }
+
+TEST_F(SceneFiles, ComponentsAreFoundByTypeAndByClassName) {
+    loadText(R"({"objects": [
+      {"name": "Truck", "components": [{"type": "Holder"}], "children": [
+        {"name": "Cab", "active": false, "components": [{"type": "Recorder", "fields": {"label": "cab"}}]},
+        {"name": "Bed", "components": [{"type": "Recorder", "fields": {"label": "bed"}}]}]}]})");
+    GameObject& truck = *world.findPath("/Truck");
+    EXPECT_EQ(truck.getComponent("Holder"), truck.getComponent<Holder>());
+    EXPECT_EQ(truck.getComponent("Recorder"), nullptr);
+    auto* active = dynamic_cast<Recorder*>(truck.getComponentInChildren("Recorder"));
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->label, "bed") << "inactive objects are skipped";
+    EXPECT_EQ(truck.getComponentsInChildren("Recorder", true).size(), 2u);
+    EXPECT_EQ(truck.getComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(world.findComponent("Recorder"), active);
+    EXPECT_EQ(world.findComponent<Holder>(), truck.getComponent<Holder>());
+    EXPECT_EQ(world.findComponent("NoSuchClass"), nullptr);
+    EXPECT_EQ(world.find("Cab"), nullptr) << "find sees active objects only";
+    EXPECT_NE(world.findPath("/Truck/Cab"), nullptr) << "paths reach inactive objects";
+}
+
+TEST_F(SceneFiles, DeeplyNestedValuesAreRejectedWithoutRecursion) {
+    assets.write("templates/plain.json", R"({"name": "Plain"})");
+    std::string deep(20000, '[');
+    deep += std::string(20000, ']');
+    for (const std::string& scene : {R"({"objects": [{"template": "plain", "name": "x", "tag": )" + deep + "}]}",
+                                     R"({"objects": [{"name": "x", "components": [{"type": "Holder", "fields": {"numbers": )" +
+                                         deep + "}}]}]}"}) {
+        auto errors = errorsOf(scene);
+        ASSERT_FALSE(errors.empty());
+    }
+}
+
+TEST_F(SceneFiles, TemplateNamesStayInsideTheTemplatesFolder) {
+    for (const char* name : {"/etc/passwd", "../scenes/x", "a\\\\b"}) {
+        auto errors = errorsOf(std::string(R"({"objects": [{"template": ")") + name + "\"}]}");
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_NE(errors[0].find("bad template name"), std::string::npos) << errors[0];
+    }
+}
