@@ -170,7 +170,9 @@ public:
 private:
     void apply(const Action& a);
     void afterFrame();
-    double now() const { return world_->time().unscaledTime; }
+    // Unscaled seconds since start: the world's clock plus the time it spent suspended
+    // (an ad covering the app), during which the world's own clock stands still.
+    double now() const { return world_->time().unscaledTime + suspendedTime_; }
     std::uint64_t frame() const { return world_->time().frameCount; }
 
     const Options& o_;
@@ -185,6 +187,7 @@ private:
     bool stateReported_ = false;
     float lastScale_ = 0, lastVolume_ = 0;
     bool lastPause_ = false;
+    double suspendedTime_ = 0;
 };
 
 void Runner::apply(const Action& a) {
@@ -371,7 +374,9 @@ int Runner::run() {
     for (long long n = 0;; ++n) {
         if (o_.frames ? n >= *o_.frames : now() + 1e-9 >= length) break;
         while (nextAction_ < actions_.size() && actions_[nextAction_].at <= now() + 1e-9) apply(actions_[nextAction_++]);
+        bool suspended = w.suspended();
         w.frame(o_.dt);
+        if (suspended) suspendedTime_ += o_.dt;
         afterFrame();
         if (w.quitRequested()) {
             trace_.event(frame(), now(), "quit");

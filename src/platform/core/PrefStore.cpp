@@ -80,6 +80,10 @@ public:
         return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
     sqlite3_stmt* get() const { return stmt_; }
+    void finalize() {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -280,7 +284,7 @@ Outcome PrefStore::Impl::inspect(bool& pristine) {
     const long long objects = sqlite3_column_int64(st.get(), 0);
     const long long appId = sqlite3_column_int64(st.get(), 1);
     const long long version = sqlite3_column_int64(st.get(), 2);
-    st.prepare(db, nullptr);
+    st.finalize();  // ends the read before the table probe
     pristine = objects == 0 && appId == 0 && version == 0;
     if (pristine) return {Verdict::Ok, {}};
     if (appId != kApplicationId) return {Verdict::Bad, "it is another program's database"};
