@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -41,7 +40,7 @@ constexpr const char* kUpsert =
     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
-// Companion files SQLite keeps next to the database; they travel with it when it is moved.
+// Files SQLite keeps next to the database (journals and the shared-memory index).
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 std::string quoted(const fs::path& p) { return fmt::format("'{}'", p.string()); }
@@ -144,6 +143,7 @@ struct PrefStore::Impl {
     mutable std::mutex mutex;
     std::map<std::string, PrefValue, std::less<>> cache;
     std::set<std::string, std::less<>> pending;  // cached values whose disk write failed
+    std::string lastError;                       // why the last disk write failed
     WriteListener listener;
 
     ~Impl() { close(); }
@@ -159,7 +159,7 @@ struct PrefStore::Impl {
 
     void open();
     Outcome tryOpen();
-    Outcome inspect(bool& pristine);
+    Outcome examine(bool& pristine);
     Outcome initialise();
     Outcome load(sqlite3* from);
     std::optional<fs::path> moveAside(std::string& error);
@@ -244,7 +244,7 @@ Outcome PrefStore::Impl::tryOpen() {
     exec(db, "PRAGMA synchronous = FULL");
 
     bool pristine = false;
-    if (auto r = inspect(pristine); r.verdict != Verdict::Ok) return r;
+    if (auto r = examine(pristine); r.verdict != Verdict::Ok) return r;
     if (pristine) {
         if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
         if (auto r = initialise(); r.verdict != Verdict::Ok) return r;
@@ -256,6 +256,7 @@ Outcome PrefStore::Impl::tryOpen() {
         if (rc != SQLITE_ROW) return {verdictFor(rc), errmsg()};
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         std::string result = text ? text : "";
+        std::replace(result.begin(), result.end(), '\n', ' ');
         if (result != "ok") return {Verdict::Bad, fmt::format("it failed its integrity check: {}", result)};
     }
 
@@ -273,7 +274,7 @@ Outcome PrefStore::Impl::tryOpen() {
 }
 
 // Decides whether the open database is ours, a pristine (empty) one, or something else.
-Outcome PrefStore::Impl::inspect(bool& pristine) {
+Outcome PrefStore::Impl::examine(bool& pristine) {
     // One statement, so one snapshot: another process may be initialising the file right now.
     Statement st;
     int rc = st.prepare(db,
@@ -302,7 +303,7 @@ Outcome PrefStore::Impl::initialise() {
     int rc = exec(db, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return {verdictFor(rc), errmsg()};
     bool pristine = false;
-    Outcome r = inspect(pristine);
+    Outcome r = examine(pristine);
     if (r.verdict == Verdict::Ok && pristine) {
         std::string ddl = fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; {}", kApplicationId,
                                       kSchemaVersion, kCreateTable);
@@ -430,6 +431,7 @@ int PrefStore::Impl::persist(std::string_view key, const PrefValue& v) {
         sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     int rc = sqlite3_step(upsert);
+    if (rc != SQLITE_DONE) lastError = sqlite3_errmsg(db);
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -537,7 +539,7 @@ void PrefStore::set(std::string_view key, PrefValue v) {
                 if (!d.pending.empty()) d.flushPending();
             } else {
                 failure = fmt::format("prefs: cannot save '{}' to {} ({}); the value is kept for this session only",
-                                      key, quoted(d.path), sqlite3_errmsg(d.db));
+                                      key, quoted(d.path), d.lastError);
                 d.pending.emplace(key);
             }
         }
@@ -576,7 +578,7 @@ void PrefStore::save() {
             d.flushPending();
             if (!d.pending.empty())
                 failure = fmt::format("prefs: {} value(s) still cannot be saved to {} ({}), first '{}'",
-                                      d.pending.size(), quoted(d.path), sqlite3_errmsg(d.db), *d.pending.begin());
+                                      d.pending.size(), quoted(d.path), d.lastError, *d.pending.begin());
         }
         sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } catch (...) {

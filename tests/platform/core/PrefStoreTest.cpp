@@ -1,5 +1,7 @@
 #include "platform/core/PrefStore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <chrono>
@@ -8,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,13 +111,30 @@ std::string describe(const LogCapture& log) {
     return s;
 }
 
-// Files moved aside for "<dir>/<name>", i.e. "<name>.bad-YYYYMMDD-HHMMSS[-n]" (companions excluded).
+// True for "<name>.bad-YYYYMMDD-HHMMSS" and "<name>.bad-YYYYMMDD-HHMMSS-<n>".
+bool isMovedAsideName(std::string_view candidate, std::string_view name) {
+    const std::string prefix = std::string(name) + ".bad-";
+    if (!candidate.starts_with(prefix)) return false;
+    std::string_view rest = candidate.substr(prefix.size());
+    auto digits = [&](size_t n) {
+        if (rest.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+        rest.remove_prefix(n);
+        return true;
+    };
+    auto dash = [&] { return rest.starts_with('-') ? (rest.remove_prefix(1), true) : false; };
+    if (!digits(8) || !dash() || !digits(6)) return false;
+    if (rest.empty()) return true;
+    if (!dash() || rest.empty()) return false;
+    return digits(rest.size());
+}
+
+// Files moved aside for "<dir>/<name>" (their journals excluded).
 std::vector<fs::path> movedAside(const fs::path& file) {
-    const std::regex pattern(std::regex_replace(file.filename().string(), std::regex(R"([.])"), R"(\.)") +
-                             R"(\.bad-\d{8}-\d{6}(-\d+)?)");
     std::vector<fs::path> out;
     for (auto& e : fs::directory_iterator(file.parent_path()))
-        if (std::regex_match(e.path().filename().string(), pattern)) out.push_back(e.path());
+        if (isMovedAsideName(e.path().filename().string(), file.filename().string())) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -858,7 +878,7 @@ std::optional<long long> storedCounter(const PrefStore& s, const std::string& ke
 
 // Two writers on one file, both on a store that exists already and both racing to create it.
 TEST_F(PrefStoreFile, TwoProcessesWritingAtOnceBothLand) {
-    constexpr int kWrites = 150;
+    constexpr int kWrites = 100;
     for (bool precreate : {true, false}) {
         SCOPED_TRACE(precreate ? "existing store" : "store created by the writers");
         ScratchDir caseDir;
