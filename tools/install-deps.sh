@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   # libraries
   libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libstb-dev libbullet-dev
+  # the desktop game: window, input, OpenGL loading, GUI drawing, sound, UI font
+  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev fonts-dejavu-core
+  # screenshots in the tests: a virtual display with Mesa's software renderer
+  xvfb xauth libgl1-mesa-dri
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 )

@@ -1,12 +1,12 @@
 #include "app/sim/Sim.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "app/shared/AppSetup.h"
 #include "app/sim/Timeline.h"
 #include "app/sim/Trace.h"
 #include "platform/core/Log.h"
@@ -14,6 +14,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "platform/sdk/AdRuntime.h"
 
 namespace sim {
 
@@ -113,41 +114,6 @@ eng::GameObject* resolveWatch(eng::World& world, const Watch& w) {
 
 // [SECTION] Values from the command line
 
-void writePref(eng::PrefStore& store, const std::string& arg) {
-    auto eq = arg.find('=');
-    if (eq == std::string::npos || eq == 0) throw BadInput(fmt::format("--pref {}: expected KEY=VALUE", arg));
-    std::string key = arg.substr(0, eq), value = arg.substr(eq + 1);
-    if (value.starts_with("s:")) {
-        store.setString(key, value.substr(2));
-        return;
-    }
-    int i = 0;
-    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
-    if (ec == std::errc() && p == value.data() + value.size() && !value.empty()) {
-        store.setInt(key, i);
-        return;
-    }
-    char* end = nullptr;
-    double d = std::strtod(value.c_str(), &end);
-    if (!value.empty() && end == value.c_str() + value.size() && std::isfinite(d)) {
-        store.setFloat(key, static_cast<float>(d));
-        return;
-    }
-    store.setString(key, value);
-}
-
-void setStatic(const std::string& arg) {
-    auto eq = arg.find('=');
-    if (eq == std::string::npos) throw BadInput(fmt::format("--static {}: expected Class.field=VALUE", arg));
-    std::string name = arg.substr(0, eq), value = arg.substr(eq + 1);
-    const eng::ClassValueInfo* cv = eng::Registry::instance().findClassValue(name);
-    if (!cv) throw BadInput(fmt::format("--static {}: no class-level value \"{}\"", arg, name));
-    json j = json::parse(value, nullptr, false);
-    if (j.is_discarded()) j = value;  // a bare word is a string
-    std::string error;
-    if (!cv->set(j, error)) throw BadInput(fmt::format("--static {}: {} is a {}: {}", arg, name, cv->typeName, error));
-}
-
 json prefValue(const eng::PrefValue& v) {
     return std::visit([](auto& x) { return json(x); }, v);
 }
@@ -203,8 +169,20 @@ void Runner::apply(const Action& a) {
             in.setPointer(a.point, true);
             releasePointer_ = true;
             break;
-        case Action::Kind::Press:
-            throw BadInput(a.describe() + ": pressing widgets needs the UI hit-testing, which this engine does not have yet");
+        case Action::Kind::Press: {
+            // Pointer down on the widget's centre now, up after the frame: the UI hit-testing
+            // decides who takes it (a lock covering the button, say).
+            eng::GameObject* o = nullptr;
+            if (!a.object.empty() && !(o = resolveObject(w, a.object)))
+                throw BadInput(fmt::format("{}: no object {}", a.describe(), a.object));
+            eng::Vec2 p{0, 0};
+            if (!w.gui() || !w.gui()->pressPoint(w, o, a.object.empty() ? a.name : std::string(), p))
+                throw BadInput(fmt::format("{}: {}", a.describe(),
+                                           o ? "no active widget on " + a.object : "no active button bound to " + a.name));
+            in.setPointer(p, true);
+            releasePointer_ = true;
+            break;
+        }
         case Action::Kind::Call: {
             eng::Component* c = resolveComponent(w, a.object, a.component);
             if (!eng::Registry::instance().find(a.component))
@@ -291,9 +269,7 @@ int Runner::run() {
     eng::Log::setStderr(!o_.quiet);
     eng::Log::openFile();
 
-    std::filesystem::path assetRoot = o_.assets.empty() ? eng::defaultAssetRoot() : std::filesystem::path(o_.assets);
-    if (!std::filesystem::is_directory(assetRoot / "builds"))
-        throw BadInput(fmt::format("no asset folder at {} (expected a builds/ folder inside)", assetRoot.string()));
+    std::filesystem::path assetRoot = app::assetRoot(o_.assets);
 
     if (o_.check) {
         auto errors = eng::checkBuild(assetRoot, o_.build);
@@ -322,15 +298,18 @@ int Runner::run() {
         if (!parsed) throw BadInput(error);
         actions_ = std::move(*parsed);
         for (auto& a : actions_)
-            if (a.kind == Action::Kind::Press)
-                throw BadInput(a.describe() + ": pressing widgets needs the UI hit-testing, which this engine does not have yet");
+            if (a.kind == Action::Kind::Press && a.object.empty()) {
+                auto dot = a.name.find('.');
+                const eng::ClassInfo* cls = dot == std::string::npos ? nullptr : eng::Registry::instance().find(a.name.substr(0, dot));
+                if (!cls || !cls->findOp(a.name.substr(dot + 1)))
+                    throw BadInput(fmt::format("{}: \"{}\" is not a registered Class.operation", a.describe(), a.name));
+            }
     }
     for (auto& t : o_.watches) watches_.push_back(parseWatch(t));
     if (!trace_.open(o_.trace)) throw BadInput(fmt::format("--trace {}: cannot be written", o_.trace));
 
+    eng::Build build = app::loadBuild(assetRoot, o_.build, o_.scene);
     std::vector<std::string> errors;
-    eng::Build build = eng::Build::load(assetRoot, o_.build, errors);
-    if (!errors.empty()) throw BadInput(errors.front());
 
     prefs_ = std::make_unique<eng::PrefStore>(o_.prefsPath.empty() ? eng::PrefStore::defaultPath()
                                                                     : std::filesystem::path(o_.prefsPath));
@@ -357,11 +336,27 @@ int Runner::run() {
         trace_.event(frame(), now(), "scene", ojson{{"index", index}, {"name", name}});
     };
 
-    for (auto& p : o_.prefs) writePref(*prefs_, p);
-    for (auto& s : o_.statics) setStatic(s);
+    // The ad networks' stand-ins: settings from --ads (a file, or JSON given inline), events
+    // raised after every frame, the ad on screen traced as "ad" events.
+    sdk::AdSettings adSettings;
+    if (!o_.ads.empty()) {
+        std::string error;
+        auto parsed = sdk::AdSettings::fromText(o_.ads.starts_with("{") ? o_.ads : readFile(o_.ads, "--ads"), error);
+        if (!parsed) throw BadInput(fmt::format("--ads {}: {}", o_.ads, error));
+        adSettings = std::move(*parsed);
+    }
+    sdk::AdRuntime& ads = sdk::AdRuntime::instance();
+    ads.attach(w, std::move(adSettings));
+    struct AdsGuard {
+        ~AdsGuard() { sdk::AdRuntime::instance().detach(); }
+    } adsGuard;
+    ads.onNotice = [this](const sdk::AdNotice& n) {
+        trace_.event(frame(), now(), "ad", ojson{{"event", n.what}, {"network", sdk::networkName(n.network)}, {"format", n.format}});
+    };
 
-    if (!build.find(o_.scene))
-        throw BadInput(fmt::format("--scene {}: build {} has no scene at that position", o_.scene, o_.build));
+    for (auto& p : o_.prefs) app::writePref(*prefs_, p);
+    for (auto& s : o_.statics) app::setStatic(s);
+
     errors = w.loadSceneNow(o_.scene);
     if (!errors.empty()) {
         std::string all;
@@ -373,10 +368,14 @@ int Runner::run() {
     bool quit = false;
     for (long long n = 0;; ++n) {
         if (o_.frames ? n >= *o_.frames : now() + 1e-9 >= length) break;
-        while (nextAction_ < actions_.size() && actions_[nextAction_].at <= now() + 1e-9) apply(actions_[nextAction_++]);
+        // While an ad covers the app, actions that fall due wait until it closes.
+        while (!w.suspended() && nextAction_ < actions_.size() && actions_[nextAction_].at <= now() + 1e-9)
+            apply(actions_[nextAction_++]);
         bool suspended = w.suspended();
+        double before = now();
         w.frame(o_.dt);
         if (suspended) suspendedTime_ += o_.dt;
+        ads.advance(now() - before);  // the frame boundary at which ad events arrive
         afterFrame();
         if (w.quitRequested()) {
             trace_.event(frame(), now(), "quit");
@@ -399,6 +398,9 @@ int run(const Options& options) {
     try {
         return r.run();
     } catch (const BadInput& e) {
+        std::fprintf(stderr, "convoy-sim: %s\n", e.what());
+        return 2;
+    } catch (const app::SetupError& e) {
         std::fprintf(stderr, "convoy-sim: %s\n", e.what());
         return 2;
     }

@@ -29,6 +29,7 @@ struct Options {
     bool quiet = false;
     std::string assets;                                      // empty: the default asset root
     unsigned long long seed = 1;
+    std::string ads;                                         // ad network settings: a file, or inline JSON
 };
 
 // Exit status: 0 on a completed run (or a passed check), 2 on bad arguments or bad input

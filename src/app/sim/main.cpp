@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
     app.add_option("--assets", o.assets, "Asset folder (default: the one beside the build, or $CONVOY_ASSETS)");
     app.add_option("--seed", o.seed, "Seed of the engine's random numbers");
+    app.add_option("--ads", o.ads, "Ad network settings: a JSON file, or the JSON itself (docs/ads.md)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

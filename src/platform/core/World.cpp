@@ -88,6 +88,13 @@ World::World(WorldConfig config)
     components_.resize(1);
     timers_.reserve(256);
     incoming_.reserve(256);
+    if (auto& make = defaultBackends().renderer) renderer_ = make();
+    if (auto& make = defaultBackends().gui) gui_ = make();
+}
+
+DefaultBackends& defaultBackends() {
+    static DefaultBackends backends;
+    return backends;
 }
 
 World::~World() {
@@ -674,6 +681,7 @@ void World::runTimers() {
     std::size_t keep = 0;
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         Timer t = timers_[i];
+        timers_[i].target = SlotId{};  // consumed: searches during the pass skip this slot
         bool due = t.frameBegan < frame && now >= t.due;
         switch (t.kind) {
             case Timer::Resume: {

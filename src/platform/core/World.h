@@ -107,7 +107,23 @@ public:
     // Before each component's callback: fresh id scope, skin, matrix and colour.
     virtual void beginComponent(Component&) {}
     virtual void endPass(World&) {}
+    // Where a press meant for a widget lands (pixels from the top-left): the centre of the
+    // object's widget, or with no object of the first active button bound to the operation
+    // "Class.op". False when there is no such widget.
+    virtual bool pressPoint(World&, GameObject* object, std::string_view binding, Vec2& point) {
+        (void)object, (void)binding, (void)point;
+        return false;
+    }
 };
+
+// Backends a new world starts with. The render and GUI modules fill these in at static
+// initialisation with their headless backends (visibility, widget hit-testing, the
+// immediate-mode GUI's logic); the desktop replaces them with its devices.
+struct DefaultBackends {
+    std::function<std::unique_ptr<RenderBackend>()> renderer;
+    std::function<std::unique_ptr<GuiBackend>()> gui;
+};
+DefaultBackends& defaultBackends();
 
 enum class TriggerPhase { Enter, Stay, Exit };
 
@@ -172,6 +188,7 @@ public:
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
     PhysicsBackend* physics() const { return physics_.get(); }
     void setRenderer(std::unique_ptr<RenderBackend> renderer);
+    RenderBackend* renderer() const { return renderer_.get(); }
     void setGui(std::unique_ptr<GuiBackend> gui);
     GuiBackend* gui() const { return gui_.get(); }
     // Screen size in pixels (the drawable size; convoy-sim's --screen).

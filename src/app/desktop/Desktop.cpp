@@ -1,0 +1,325 @@
+#include "app/desktop/Desktop.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "app/desktop/OpenUrl.h"
+#include "app/shared/AppSetup.h"
+#include "platform/audio/openal/OpenAlDevice.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrefStore.h"
+#include "platform/core/World.h"
+#include "platform/gui/GuiSystem.h"
+#include "platform/input/sdl/SdlInput.h"
+#include "platform/render/gl/GlGui.h"
+#include "platform/render/gl/GlRenderer.h"
+
+namespace desktop {
+
+namespace {
+
+// [SECTION] Helpers
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+int noDisplay() {
+    std::fprintf(stderr, "convoy: no display to open a window on; run the headless convoy-sim instead\n");
+    return 2;
+}
+
+bool writePng(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+std::filesystem::path pictureDir() {
+    if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return std::filesystem::path(p);
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / "Pictures" / "convoy";
+}
+
+std::string timestampName() {
+    std::time_t t = std::time(nullptr);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "convoy-%Y%m%d-%H%M%S.png", std::localtime(&t));
+    return buf;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    auto i = static_cast<std::size_t>(std::clamp(q * static_cast<double>(v.size() - 1) + 0.5, 0.0, double(v.size() - 1)));
+    return v[i];
+}
+
+// A ring of dots turning once a second, at the bottom-right: the busy indicator.
+void drawSpinner(ImDrawList& dl, ImVec2 screen, double t) {
+    ImVec2 c(screen.x - 48, screen.y - 48);
+    for (int i = 0; i < 8; ++i) {
+        double a = t * 2 * 3.14159265 + i * 3.14159265 / 4;
+        float alpha = static_cast<float>(i + 1) / 8;
+        dl.AddCircleFilled(ImVec2(c.x + 18 * static_cast<float>(std::cos(a)), c.y + 18 * static_cast<float>(std::sin(a))), 4,
+                           IM_COL32(255, 255, 255, static_cast<int>(alpha * 255)));
+    }
+}
+
+// [SECTION] The run
+
+class Desktop {
+public:
+    explicit Desktop(const Options& o) : o_(o) {}
+    ~Desktop();
+    int run();
+
+private:
+    void events(bool& running);
+    void drawOverlay(ImDrawList& dl);
+
+    const Options& o_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool imgui_ = false;
+    std::unique_ptr<eng::PrefStore> prefs_;
+    std::unique_ptr<eng::World> world_;
+    std::unique_ptr<eng::GlTextures> textures_;
+    eng::GlRenderer* renderer_ = nullptr;
+    eng::OpenAlDevice* sound_ = nullptr;
+    eng::SdlInput input_;
+    ImFont* font_ = nullptr;
+    bool minimised_ = false, overlay_ = false, shotRequested_ = false;
+    std::vector<double> frameTimes_;
+};
+
+Desktop::~Desktop() {
+    world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
+    textures_.reset();
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void Desktop::events(bool& running) {
+    SDL_Event e;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN)
+                minimised_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotRequested_ = true;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
+        }
+        input_.handle(e, world_->input(), static_cast<float>(h));
+    }
+}
+
+void Desktop::drawOverlay(ImDrawList& dl) {
+    if (frameTimes_.empty()) return;
+    std::vector<double> last(frameTimes_.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(frameTimes_.size(), 120)),
+                             frameTimes_.end());
+    double median = percentile(last, 0.5), worst = percentile(last, 0.99);
+    std::string text = fmt::format("{:.1f} fps  frame {:.2f} ms  (99%: {:.2f} ms)", median > 0 ? 1000.0 / median : 0.0, median, worst);
+    dl.AddRectFilled(ImVec2(8, 8), ImVec2(420, 40), IM_COL32(0, 0, 0, 160), 4);
+    dl.AddText(font_ ? font_ : ImGui::GetFont(), 18, ImVec2(16, 14), IM_COL32(255, 255, 255, 255), text.c_str());
+    // A bar per frame: its height is the frame time (16.7 ms reaches the dashed line).
+    for (std::size_t i = 0; i < last.size(); ++i) {
+        float hgt = static_cast<float>(std::min(last[i], 50.0) * 1.5);
+        dl.AddRectFilled(ImVec2(8 + 3.0f * i, 120 - hgt), ImVec2(10 + 3.0f * i, 120), IM_COL32(120, 220, 120, 200));
+    }
+    dl.AddLine(ImVec2(8, 120 - 25), ImVec2(368, 120 - 25), IM_COL32(255, 255, 255, 120));
+}
+
+int Desktop::run() {
+    if (o_.autopilot) {
+        std::fprintf(stderr, "convoy: --autopilot: this build has no player vehicle to drive yet\n");
+        return 2;
+    }
+    if (!haveDisplay()) return noDisplay();
+    eng::Log::setStderr(true);
+    eng::Log::openFile();
+
+    std::filesystem::path root;
+    eng::Build build;
+    try {
+        root = app::assetRoot(o_.assets);
+        build = app::loadBuild(root, o_.build, o_.scene);
+    } catch (const app::SetupError& e) {
+        std::fprintf(stderr, "convoy: %s\n", e.what());
+        return 2;
+    }
+
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return noDisplay();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    if (!window_) return noDisplay();
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        std::fprintf(stderr, "convoy: no OpenGL 3.3 core context on this display: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    bool offline = !o_.screenshot.empty() || o_.bench;
+    SDL_GL_SetSwapInterval(offline ? 0 : 1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui_ = true;
+    font_ = eng::loadUiFont(32);
+
+    prefs_ = std::make_unique<eng::PrefStore>(o_.prefsPath.empty() ? eng::PrefStore::defaultPath()
+                                                                    : std::filesystem::path(o_.prefsPath));
+    eng::WorldConfig cfg;
+    cfg.assetRoot = root;
+    cfg.prefs = prefs_.get();
+    cfg.seed = o_.seed;
+    world_ = std::make_unique<eng::World>(cfg);
+    eng::World& w = *world_;
+    w.setBuild(build);
+    try {
+        for (auto& p : o_.prefs) app::writePref(*prefs_, p);
+        for (auto& s : o_.statics) app::setStatic(s);
+    } catch (const app::SetupError& e) {
+        std::fprintf(stderr, "convoy: %s\n", e.what());
+        return 2;
+    }
+    textures_ = std::make_unique<eng::GlTextures>(w.assets());
+    auto renderer = std::make_unique<eng::GlRenderer>(w, *textures_);
+    renderer_ = renderer.get();
+    w.setRenderer(std::move(renderer));
+    if (auto sound = eng::OpenAlDevice::open(w.assets())) {
+        sound_ = sound.get();
+        w.audio().setDevice(std::move(sound));
+    } else {
+        eng::Log::info("no sound device: playing silently");
+    }
+    w.onOpenUrl = [](const std::string& url) { openUrl(url); };
+
+    auto errors = w.loadSceneNow(o_.scene);
+    if (!errors.empty()) {
+        for (auto& e : errors) std::fprintf(stderr, "convoy: %s\n", e.c_str());
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto benchStart = last;
+    long long frames = 0;
+    bool running = true;
+    while (running) {
+        events(running);
+        if (!running) break;
+        if (minimised_) {
+            // The simulation waits; the time spent minimised does not count as a frame.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        double raw = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!o_.screenshot.empty()) raw = 1.0 / 60.0;
+        if (frames > 0) frameTimes_.push_back(raw * 1000.0);
+
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        renderer_->setViewport(dw, dh);
+        w.setScreenSize(eng::Vec2(dw, dh));
+        input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
+        w.frame(raw);
+        if (sound_) sound_->follow(w);
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(dw), static_cast<float>(dh));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        ImGui::NewFrame();
+        ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+        if (auto* gui = eng::GuiSystem::of(w)) eng::drawGuiList(gui->drawList(), dl, *textures_, font_);
+        if (eng::GuiSystem::busy()) drawSpinner(dl, io.DisplaySize, w.time().unscaledTime);
+        if (overlay_) drawOverlay(*ImGui::GetForegroundDrawList());
+        ImGui::Render();
+        glViewport(0, 0, dw, dh);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        ++frames;
+
+        if (!o_.screenshot.empty() && frames >= o_.frames) {
+            if (!writePng(o_.screenshot, dw, dh, renderer_->readPixels())) {
+                std::fprintf(stderr, "convoy: --screenshot %s: cannot be written\n", o_.screenshot.c_str());
+                return 2;
+            }
+            break;
+        }
+        if (shotRequested_) {
+            shotRequested_ = false;
+            auto path = pictureDir() / timestampName();
+            if (writePng(path.string(), dw, dh, renderer_->readPixels())) eng::Log::info("screenshot saved to " + path.string());
+            else eng::Log::warning("screenshot could not be saved to " + path.string());
+        }
+        SDL_GL_SwapWindow(window_);
+        if (w.quitRequested()) break;
+        if (o_.bench && std::chrono::duration<double>(Clock::now() - benchStart).count() >= *o_.bench) {
+            double median = percentile(frameTimes_, 0.5), p99 = percentile(frameTimes_, 0.99);
+            double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
+            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms\n", frames, total,
+                        static_cast<double>(frames) / total, median, p99);
+            break;
+        }
+    }
+    prefs_->save();
+    return 0;
+}
+
+}  // namespace
+
+int run(const Options& options) {
+    Desktop d(options);
+    return d.run();
+}
+
+}  // namespace desktop

@@ -1,0 +1,29 @@
+// The desktop game's run: window, devices, the frame loop, screenshots and the benchmark.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    std::string build = "campaign";
+    int scene = 0;
+    std::string prefsPath;
+    std::vector<std::string> prefs;
+    std::vector<std::string> statics;
+    std::string assets;
+    bool autopilot = false;
+    bool fullscreen = false;
+    std::string screenshot;          // write a PNG after `frames` frames and exit
+    long long frames = 1;
+    std::optional<double> bench;     // seconds; prints fps and frame times, then exits
+    unsigned long long seed = 1;
+};
+
+// Exit status: 0 after a normal quit, 2 without a display or with bad arguments or input
+// files, 1 on an internal failure.
+int run(const Options& options);
+
+}  // namespace desktop

@@ -1,0 +1,14 @@
+// Opening links in the user's browser, without a shell: xdg-open gets the URL as its one
+// argument, in a detached grandchild so the game neither waits for it nor leaves a zombie.
+#pragma once
+
+#include <string>
+
+namespace desktop {
+
+// Only http:// and https:// links, without control characters, are opened.
+bool isOpenableUrl(const std::string& url);
+// Logs and does nothing for a link that may not be opened.
+void openUrl(const std::string& url);
+
+}  // namespace desktop

@@ -1,0 +1,34 @@
+// AppSetup: what the programs do with their common command-line values before the first
+// frame: find the asset folder, load the build, write --pref values to the store and set
+// --static class-level values. The rules are convoy-sim's (docs/convoy-sim.md): a --pref
+// value is an int if it parses as one, else a float, else a string, and KEY=s:TEXT forces
+// a string; a --static value is JSON, or a bare word taken as a string.
+// Each function throws SetupError with a message that names the option and the problem.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/Build.h"
+
+namespace eng {
+class PrefStore;
+}
+
+namespace app {
+
+struct SetupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The asset folder: the given one, else the default; it must hold a builds/ folder.
+std::filesystem::path assetRoot(const std::string& given);
+// The build's scene list; `scene` must be one of its positions.
+eng::Build loadBuild(const std::filesystem::path& root, const std::string& name, int scene);
+// KEY=VALUE into the store.
+void writePref(eng::PrefStore& store, const std::string& arg);
+// Class.field=VALUE into the registry's class-level value.
+void setStatic(const std::string& arg);
+
+}  // namespace app

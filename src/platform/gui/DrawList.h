@@ -1,0 +1,44 @@
+// DrawList: what the widgets and the immediate-mode GUI draw in one frame, in screen pixels
+// from the top-left, bottom first. The headless engine only records it; the desktop draws it
+// through Dear ImGui's draw lists over the world.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+// Text placement inside a rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// "upper-left", "middle-center", ... (also "UpperLeft" forms); UpperLeft for anything else.
+TextAnchor textAnchorFromName(const std::string& name);
+
+// A 2D affine drawing matrix: p' = m * (x, y, 1).
+using GuiMatrix = glm::mat3;
+Vec2 applyMatrix(const GuiMatrix& m, Vec2 p);
+
+struct DrawCommand {
+    enum class Kind { Rect, Text } kind = Kind::Rect;
+    Rect rect;                     // before the matrix
+    GuiMatrix matrix{1};
+    Color color;
+    const Texture* texture = nullptr;  // Rect: the picture stretched over it, or a plain fill
+    float rounding = 0;            // Rect without a picture: corner radius in pixels
+    std::string text;              // Text
+    float fontSize = 14;
+    TextAnchor anchor = TextAnchor::UpperLeft;
+    bool wrap = true;
+};
+
+struct DrawList {
+    std::vector<DrawCommand> commands;
+    void clear() { commands.clear(); }
+    void rect(const Rect& r, Color c, const GuiMatrix& m = GuiMatrix(1), float rounding = 0);
+    void image(const Rect& r, const Texture* t, Color c, const GuiMatrix& m = GuiMatrix(1));
+    void text(const Rect& r, std::string s, float size, Color c, TextAnchor a, bool wrap, const GuiMatrix& m = GuiMatrix(1));
+};
+
+}  // namespace eng

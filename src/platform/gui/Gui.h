@@ -1,0 +1,56 @@
+// Gui: the immediate-mode GUI, called from components' onGui.
+//
+// Rectangles are pixels from the top-left of the drawable; screenWidth/Height are its size,
+// read each frame. Each component's callback starts with the built-in skin, no rotation and
+// white colour, in its own id scope, so nothing leaks from one component to the next.
+//
+//   button(r, caption)  true only in the frame in which a press that began inside it is
+//                       released inside it: one report per click (the first button drawn
+//                       under the press takes it). Touch arrives as the pointer.
+//   label(r, text)      the style's font, size and colour, from the top-left, wrapped and
+//                       clipped to the rectangle
+//   drawTexture(r, t)   the whole picture stretched into the rectangle, aspect ignored
+//   rotateAroundPivot   matrix = T(p) * R(theta) * T(-p) * matrix: x' = px + dx cos - dy sin,
+//                       y' = py + dx sin + dy cos; with y down a positive angle turns
+//                       clockwise. Nothing is hit-tested while the matrix is not the identity.
+// Outside a GUI pass the calls draw nothing and buttons report false.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Assets.h"
+#include "platform/gui/DrawList.h"
+
+namespace eng {
+
+struct Gui {
+    static bool button(const Rect& r, std::string_view caption);
+    static bool button(const Rect& r, std::string_view caption, const GuiStyle& style);
+    static bool button(const Rect& r, const Texture* picture);
+    static void label(const Rect& r, std::string_view text);
+    static void label(const Rect& r, std::string_view text, const GuiStyle& style);
+    static void box(const Rect& r, std::string_view text);
+    static void box(const Rect& r, std::string_view text, const GuiStyle& style);
+    static void drawTexture(const Rect& r, const Texture* picture);
+
+    // The current skin (the built-in one when none was made current).
+    static const GuiSkin& skin();
+    // Makes a skin current until changed (nullptr: the built-in skin).
+    static void setSkin(const GuiSkin* skin);
+    // A custom style of the current skin by its number, or by its name; the label style when missing.
+    static const GuiStyle& customStyle(int index);
+    static const GuiStyle& customStyle(std::string_view name);
+    static const GuiSkin& builtinSkin();
+
+    static Color color();
+    static void setColor(Color c);
+    static GuiMatrix matrix();
+    static void setMatrix(const GuiMatrix& m);
+    static void rotateAroundPivot(float degrees, Vec2 pivot);
+
+    static float screenWidth();
+    static float screenHeight();
+};
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+// GuiSystem: the GUI pass of every world, without a device.
+//
+// [SECTION] Widgets      placement, hit-testing, presses and clicks, drawing (Widget.h)
+// [SECTION] Immediate    the state behind the Gui API (Gui.h): the press being tracked, the
+//                        current component's id scope, skin, matrix and colour
+//
+// Each frame's pass (phase 10, also at time scale 0) first places and draws the widgets and
+// delivers the pointer to them, then runs the components' onGui callbacks, which draw on top.
+// Everything drawn lands in drawList(); the desktop draws it with Dear ImGui after the pass.
+// New worlds get one (defaultBackends); the desktop installs a subclass that keeps a font.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/core/World.h"
+#include "platform/gui/DrawList.h"
+
+namespace eng {
+
+class Widget;
+class Button;
+
+class GuiSystem : public GuiBackend {
+public:
+    void beginPass(World& world) override;
+    void beginComponent(Component& c) override;
+    void endPass(World& world) override;
+    bool pressPoint(World& world, GameObject* object, std::string_view binding, Vec2& point) override;
+
+    const DrawList& drawList() const { return list_; }
+    // The GUI system of a world, or nullptr when it has another GUI backend.
+    static GuiSystem* of(World& world);
+
+    // The busy indicator (a spinner the desktop draws over everything) while something loads.
+    static void setBusy(bool busy);
+    static bool busy();
+
+    // ---- Widgets ----
+    // The topmost widget that takes presses at a point (pixels from the top-left), or nullptr.
+    static Widget* widgetAt(World& world, Vec2 point);
+    // The first enabled button on a live object whose click is bound to "Class.operation".
+    static Button* buttonBoundTo(World& world, std::string_view qualifiedOp);
+
+    // ---- Immediate mode (used by Gui.h) ----
+    struct Immediate {
+        World* world = nullptr;
+        const GuiSkin* skin = nullptr;  // nullptr: the built-in skin
+        GuiMatrix matrix{1};
+        Color color{1, 1, 1, 1};
+        SlotId scope;
+        int nextId = 0;
+        Vec2 pointer{0, 0};
+        bool down = false, up = false, held = false;
+        // The control that a press landed on: (component, call number within its callback).
+        std::optional<std::pair<SlotId, int>> hot;
+        DrawList* list = nullptr;
+    };
+    Immediate& immediate() { return im_; }
+
+private:
+    void widgetPass(World& world);
+
+    DrawList list_;
+    Immediate im_;
+    SlotId pressed_;  // the widget the current press landed on
+    bool pressing_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+// Panel: a filled rectangle (or a picture) that groups widgets and takes the presses on it.
+#pragma once
+
+#include "platform/gui/Widget.h"
+
+namespace eng {
+
+class Panel : public Widget {
+    CONVOY_COMPONENT(Panel)
+public:
+    Color color{0.1f, 0.1f, 0.12f, 0.7f};
+    const Texture* picture = nullptr;
+    void draw(DrawList& list, const Rect& rect) const override;
+};
+
+}  // namespace eng

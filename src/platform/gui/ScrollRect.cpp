@@ -1,0 +1,58 @@
+#include "platform/gui/ScrollRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+CONVOY_REGISTER(ScrollRect) {
+    widgetFields(c);
+    c.field("content", &ScrollRect::content);
+    c.field("scrollbar", &ScrollRect::scrollbar);
+    c.field("horizontalPosition", &ScrollRect::position_);
+    c.field("color", &ScrollRect::color);
+    c.op("setHorizontalPosition", &ScrollRect::setHorizontalPosition);
+}
+
+float ScrollRect::horizontalPosition() const { return std::isfinite(position_) ? std::clamp(position_, 0.0f, 1.0f) : 0.0f; }
+void ScrollRect::setHorizontalPosition(float v) { position_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+float ScrollRect::contentOverflow(const Rect& view) const {
+    if (!content) return 0;
+    Widget* w = content->getComponent<Widget>();
+    if (!w) return 0;
+    return std::max(0.0f, w->size.x - view.width);
+}
+
+void ScrollRect::beforeChildren(const Rect& rect) {
+    if (scrollbar) {
+        float sv = scrollbar->value();
+        if (lastScrollbar_ >= 0 && sv != lastScrollbar_) setHorizontalPosition(sv);
+        scrollbar->setValue(horizontalPosition());
+        lastScrollbar_ = scrollbar->value();
+    }
+    if (!content) return;
+    if (Widget* w = content->getComponent<Widget>()) {
+        // The content is pinned by its left edge to the view's left edge, then slid left.
+        w->anchorMin = w->anchorMax = Vec2(0, w->anchorMin.y);
+        w->pivot.x = 0;
+        w->position.x = -horizontalPosition() * contentOverflow(rect);
+    }
+}
+
+void ScrollRect::draw(DrawList& list, const Rect& rect) const {
+    if (color.a > 0) list.rect(rect, color);
+}
+
+void ScrollRect::pointerDown(Vec2 p, const Rect&) {
+    dragFrom_ = p;
+    dragStartPos_ = horizontalPosition();
+}
+
+void ScrollRect::pointerDrag(Vec2 p, const Rect& rect) {
+    float over = contentOverflow(rect);
+    if (over <= 0) return;
+    setHorizontalPosition(dragStartPos_ - (p.x - dragFrom_.x) / over);
+}
+
+}  // namespace eng

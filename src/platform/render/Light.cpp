@@ -1,0 +1,27 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+namespace eng {
+
+CONVOY_REGISTER_ENUM(LightType, {{"Directional", 0}});
+
+CONVOY_REGISTER(Light) {
+    c.field("type", &Light::type);
+    c.field("color", &Light::color);
+    c.field("intensity", &Light::intensity);
+    c.field("ambientColor", &Light::ambientColor);
+}
+
+Light* Light::main(World& world) {
+    Light* found = nullptr;
+    world.forEachObject([&](GameObject& o) {
+        if (found || !o.isLive()) return;
+        for (auto* l : o.getComponents<Light>())
+            if (!found && l->enabled()) found = l;
+    });
+    return found;
+}
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/Registry.h"
+
+namespace eng {
+
+CONVOY_REGISTER(MeshRenderer) {
+    c.field("mesh", &MeshRenderer::mesh);
+    c.field("materials", &MeshRenderer::materials);
+}
+
+namespace {
+int gInstances = 0;
+}
+
+MeshRenderer::MeshRenderer() { ++gInstances; }
+MeshRenderer::MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), materials(o.materials) { ++gInstances; }
+MeshRenderer::~MeshRenderer() { --gInstances; }
+int MeshRenderer::instances() { return gInstances; }
+
+const MeshData* MeshRenderer::meshData() const {
+    if (!mesh || mesh->primitive.empty()) return nullptr;
+    return primitiveMesh(mesh->primitive);
+}
+
+void MeshRenderer::onDisabled() {
+    // An object that stops being live leaves the view without a callback; a renderer merely
+    // switched off is reported invisible by the next render.
+    if (!gameObject().isLive()) visible_ = false;
+}
+
+}  // namespace eng

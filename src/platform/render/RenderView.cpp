@@ -1,0 +1,93 @@
+#include "platform/render/RenderView.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace eng {
+
+bool Frustum::intersects(const Mat4& model, Vec3 lo, Vec3 hi) const {
+    Mat4 m = viewProj * model;
+    Vec4 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = m * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            bool allOut = true;
+            for (auto& p : c)
+                if (side * p[axis] <= p.w) {
+                    allOut = false;
+                    break;
+                }
+            if (allOut) return false;
+        }
+    return true;
+}
+
+FrameView buildFrameView(World& world, Vec2 screen) {
+    FrameView v;
+    v.screen = screen;
+    v.camera = Camera::drawing(world);
+    v.light = Light::main(world);
+    if (v.camera) {
+        v.view = v.camera->viewMatrix();
+        v.proj = v.camera->projectionMatrix(screen.y > 0 ? screen.x / screen.y : 1.0f);
+        v.frustum.viewProj = v.proj * v.view;
+        v.cameraPosition = v.camera->transform().position();
+    }
+    bool anyParticles = ParticleSystem::instances() > 0;
+    if (MeshRenderer::instances() == 0 && !anyParticles) return v;
+    world.forEachObject([&](GameObject& o) {
+        if (!o.isLive()) return;
+        for (auto& comp : o.components()) {
+            if (auto* r = dynamic_cast<MeshRenderer*>(comp.get())) {
+                if (r->isDestroyed()) continue;
+                DrawItem item;
+                item.renderer = r;
+                item.mesh = r->meshData();
+                item.model = o.transform().localToWorld();
+                if (v.camera && r->enabled() && item.mesh)
+                    item.inView = v.frustum.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax);
+                v.items.push_back(item);
+            } else if (anyParticles) {
+                if (auto* p = dynamic_cast<ParticleSystem*>(comp.get()); p && p->enabled()) v.particles.push_back(p);
+            }
+        }
+    });
+    return v;
+}
+
+void reportVisibility(World& world, const FrameView& view) {
+    std::vector<std::pair<MeshRenderer*, bool>> changes;
+    for (auto& item : view.items)
+        if (item.renderer->isVisible() != item.inView) {
+            item.renderer->setVisibleState(item.inView);
+            changes.emplace_back(item.renderer, item.inView);
+        }
+    for (auto& [r, visible] : changes)
+        if (!r->isDestroyed()) world.sendVisibility(r->gameObject(), visible);
+}
+
+bool worldToScreen(const FrameView& view, Vec3 p, Vec2& out) {
+    Vec4 c = view.frustum.viewProj * Vec4(p, 1);
+    if (c.w <= 1e-6f) return false;
+    Vec3 ndc = Vec3(c) / c.w;
+    out = Vec2((ndc.x * 0.5f + 0.5f) * view.screen.x, (0.5f - ndc.y * 0.5f) * view.screen.y);
+    return true;
+}
+
+void HeadlessRenderer::render(World& world) {
+    FrameView v = buildFrameView(world, world.screenSize());
+    for (auto* p : v.particles) p->simulate(world.time().deltaTime);
+    reportVisibility(world, v);
+}
+
+namespace {
+const bool kInstalled = [] {
+    defaultBackends().renderer = [] { return std::make_unique<HeadlessRenderer>(); };
+    return true;
+}();
+}  // namespace
+
+}  // namespace eng

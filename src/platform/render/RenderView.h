@@ -1,0 +1,59 @@
+// RenderView: what one frame draws, worked out without a device.
+//
+// buildFrameView() finds the drawing camera (Camera.h) and the light, and lists every
+// enabled renderer on a live object (scene order) with its world matrix and whether its
+// bounds meet the camera's view volume. reportVisibility() then sends onVisible / onInvisible
+// for the renderers whose state changed; renderers start invisible, and with no camera
+// nothing is visible. HeadlessRenderer does only this, so that convoy-sim and the tests get
+// the same callbacks as the desktop's OpenGL renderer, which draws the same view first.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/render/MeshData.h"
+
+namespace eng {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+// A view volume from a view-projection matrix (OpenGL clip space).
+struct Frustum {
+    Mat4 viewProj{1};
+    // True unless the box lies wholly outside one of the six planes.
+    bool intersects(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const;
+};
+
+struct DrawItem {
+    MeshRenderer* renderer = nullptr;
+    const MeshData* mesh = nullptr;
+    Mat4 model{1};
+    bool inView = false;
+};
+
+struct FrameView {
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    Mat4 view{1}, proj{1};
+    Frustum frustum;
+    Vec3 cameraPosition{0, 0, 0};
+    Vec2 screen{0, 0};
+    std::vector<DrawItem> items;
+    std::vector<ParticleSystem*> particles;
+};
+
+FrameView buildFrameView(World& world, Vec2 screen);
+void reportVisibility(World& world, const FrameView& view);
+
+// Projects a world point to screen pixels from the top-left; false when behind the camera.
+bool worldToScreen(const FrameView& view, Vec3 p, Vec2& out);
+
+class HeadlessRenderer : public RenderBackend {
+public:
+    void render(World& world) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+// The immediate-mode GUI: one click report per press-and-release, the rotation rule, and the
+// per-component reset of skin, matrix and colour.
+#include <cmath>
+
+#include "platform/gui/Gui.h"
+#include "platform/gui/GuiSystem.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// Draws one button (optionally rotated first) and counts the frames in which it reported a click.
+class GuiButtonProbe : public eng::Component {
+    CONVOY_COMPONENT(GuiButtonProbe)
+public:
+    eng::Rect rect{100, 100, 200, 50};
+    float rotation = 0;
+    int clicks = 0;
+    eng::GuiMatrix matrixSeen{1};
+    eng::Color colorSeen;
+
+private:
+    void onGui() override {
+        matrixSeen = eng::Gui::matrix();
+        colorSeen = eng::Gui::color();
+        if (rotation != 0) eng::Gui::rotateAroundPivot(rotation, eng::Vec2(200, 125));
+        eng::Gui::setColor(eng::Color{1, 0, 0, 1});
+        if (eng::Gui::button(rect, "Go")) ++clicks;
+    }
+};
+
+CONVOY_REGISTER(GuiButtonProbe) { c.field("rotation", &GuiButtonProbe::rotation); }
+
+struct ClickCase {
+    const char* what;
+    std::vector<std::pair<eng::Vec2, bool>> pointer;  // one (position, held) per frame
+    float rotation;
+    int clicks;
+};
+
+class GuiClick : public test::EngineTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(GuiClick, ReportsOneClickPerPressAndReleaseInside) {
+    const ClickCase& c = GetParam();
+    auto roots = loadText(R"({"objects": [{"name": "Hud", "components": [{"type": "GuiButtonProbe"}]}]})");
+    auto* probe = roots[0]->getComponent<GuiButtonProbe>();
+    probe->rotation = c.rotation;
+    frames(1);
+    for (auto& [p, held] : c.pointer) {
+        world.input().setPointer(p, held);
+        frames(1);
+    }
+    frames(2);
+    EXPECT_EQ(probe->clicks, c.clicks) << c.what;
+}
+
+const eng::Vec2 kIn{150, 120}, kIn2{290, 140}, kOut{50, 50};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiClick,
+    ::testing::Values(ClickCase{"press and release inside", {{kIn, true}, {kIn, false}}, 0, 1},
+                      ClickCase{"held for many frames, then released", {{kIn, true}, {kIn, true}, {kIn2, true}, {kIn2, false}}, 0, 1},
+                      ClickCase{"two clicks", {{kIn, true}, {kIn, false}, {kIn, true}, {kIn, false}}, 0, 2},
+                      ClickCase{"press began outside", {{kOut, true}, {kIn, true}, {kIn, false}}, 0, 0},
+                      ClickCase{"released outside", {{kIn, true}, {kOut, false}}, 0, 0},
+                      ClickCase{"never pressed", {{kIn, false}, {kIn, false}}, 0, 0},
+                      ClickCase{"nothing is hit-tested while rotated", {{kIn, true}, {kIn, false}}, 30, 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+class Gui : public test::EngineTest {};
+
+TEST_F(Gui, ClickIsReportedAtTimeScaleZero) {
+    auto roots = loadText(R"({"objects": [{"name": "Hud", "components": [{"type": "GuiButtonProbe"}]}]})");
+    world.setTimeScale(0);
+    frames(1);
+    world.input().setPointer(kIn, true);
+    frames(1);
+    world.input().setPointer(kIn, false);
+    frames(1);
+    EXPECT_EQ(roots[0]->getComponent<GuiButtonProbe>()->clicks, 1);
+}
+
+TEST_F(Gui, EachComponentStartsWithIdentityMatrixAndWhite) {
+    auto roots = loadText(R"({"objects": [{"name": "A", "components": [{"type": "GuiButtonProbe", "fields": {"rotation": 45}}]},
+                                         {"name": "B", "components": [{"type": "GuiButtonProbe"}]}]})");
+    frames(2);
+    auto* b = roots[1]->getComponent<GuiButtonProbe>();
+    EXPECT_EQ(b->matrixSeen, eng::GuiMatrix(1)) << "A's rotation leaked into B";
+    EXPECT_EQ(b->colorSeen, (eng::Color{1, 1, 1, 1})) << "A's colour leaked into B";
+}
+
+struct RotateCase {
+    float degrees;
+    eng::Vec2 pivot, point, expected;
+};
+
+class GuiRotate : public test::EngineTest, public ::testing::WithParamInterface<RotateCase> {};
+
+// Applies the rotation inside a GUI pass and maps the point through the resulting matrix.
+class RotateProbe : public eng::Component {
+    CONVOY_COMPONENT(RotateProbe)
+public:
+    static inline RotateCase current;
+    static inline eng::Vec2 mapped;
+    static inline eng::Vec2 twice;
+
+private:
+    void onGui() override {
+        eng::Gui::rotateAroundPivot(current.degrees, current.pivot);
+        mapped = eng::applyMatrix(eng::Gui::matrix(), current.point);
+        eng::Gui::rotateAroundPivot(current.degrees, current.pivot);
+        twice = eng::applyMatrix(eng::Gui::matrix(), current.point);
+    }
+};
+
+CONVOY_REGISTER(RotateProbe) {}
+
+TEST_P(GuiRotate, MapsPointsAboutThePivot) {
+    const RotateCase& c = GetParam();
+    RotateProbe::current = c;
+    loadText(R"({"objects": [{"name": "R", "components": [{"type": "RotateProbe"}]}]})");
+    frames(1);
+    EXPECT_NEAR(RotateProbe::mapped.x, c.expected.x, 1e-3);
+    EXPECT_NEAR(RotateProbe::mapped.y, c.expected.y, 1e-3);
+    // A second rotation composes with the first: the matrix is T(p) R T(-p) x current.
+    float a = 2 * c.degrees * eng::kDegToRad;
+    eng::Vec2 d = c.point - c.pivot;
+    EXPECT_NEAR(RotateProbe::twice.x, c.pivot.x + d.x * std::cos(a) - d.y * std::sin(a), 1e-3);
+    EXPECT_NEAR(RotateProbe::twice.y, c.pivot.y + d.x * std::sin(a) + d.y * std::cos(a), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiRotate,
+    ::testing::Values(
+        // With y down, +90 turns clockwise: a point right of the pivot ends up below it.
+        RotateCase{90, {100, 100}, {150, 100}, {100, 150}},
+        RotateCase{-90, {100, 100}, {150, 100}, {100, 50}},
+        RotateCase{180, {0, 0}, {10, 20}, {-10, -20}},
+        RotateCase{30, {50, 50}, {50, 50}, {50, 50}},
+        RotateCase{45, {0, 0}, {10, 0}, {7.0710678f, 7.0710678f}}));
+
+TEST(GuiOutsideAPass, DrawsNothingAndReportsNoClick) {
+    EXPECT_FALSE(eng::Gui::button(eng::Rect{0, 0, 10, 10}, "x"));
+}
+
+}  // namespace

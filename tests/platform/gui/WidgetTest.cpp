@@ -1,0 +1,167 @@
+// Widgets: placement, hit-testing (what covers a button takes its press) and kept ranges.
+#include <cmath>
+#include <limits>
+
+#include "platform/gui/Button.h"
+#include "platform/gui/GuiSystem.h"
+#include "platform/gui/Scrollbar.h"
+#include "platform/gui/ScrollRect.h"
+#include "platform/gui/Slider.h"
+#include "support/EngineFixture.h"
+#include "support/TestComponents.h"
+
+namespace {
+
+// A level button at the screen's centre (200 x 100) and a lock picture that may cover it.
+const char* kLevelScene = R"({"objects": [
+  {"name": "Counter", "components": [{"type": "Holder"}]},
+  {"name": "Canvas", "components": [{"type": "Panel", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+      "size": [0, 0], "takesPresses": false}}],
+   "children": [
+     {"name": "Level3", "components": [{"type": "Button", "fields": {"size": [200, 100],
+         "onClick": {"object": "/Counter", "component": "Holder", "op": "ping"}}}],
+      "children": [{"name": "Caption", "components": [{"type": "Text", "fields": {"anchorMin": [0, 0],
+         "anchorMax": [1, 1], "size": [0, 0], "text": "3"}}]}]},
+     {"name": "Lock", "components": [{"type": "Image", "fields": {"size": [80, 80]}}]}]}]})";
+
+struct PressCase {
+    const char* what;
+    bool lockActive;
+    bool lockTakesPresses;
+    float timeScale;
+    eng::Vec2 pressAt, releaseAt;
+    int clicks;
+};
+
+class WidgetPress : public test::EngineTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(WidgetPress, TheTopmostWidgetUnderThePointerTakesThePress) {
+    const PressCase& c = GetParam();
+    loadText(kLevelScene);
+    eng::GameObject* lock = world.findPath("/Canvas/Lock");
+    lock->setActive(c.lockActive);
+    lock->getComponent<eng::Widget>()->takesPresses = c.lockTakesPresses;
+    world.setTimeScale(c.timeScale);
+    frames(1);
+    world.input().setPointer(c.pressAt, true);
+    frames(2);
+    world.input().setPointer(c.releaseAt, false);
+    frames(2);
+    EXPECT_EQ(world.findPath("/Counter")->getComponent<test::Holder>()->pings, c.clicks) << c.what;
+}
+
+const eng::Vec2 kCentre{640, 360}, kButtonEdge{560, 330}, kOutside{100, 100};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WidgetPress,
+    ::testing::Values(PressCase{"uncovered button fires", false, true, 1, kCentre, kCentre, 1},
+                      PressCase{"active lock over the button takes the press", true, true, 1, kCentre, kCentre, 0},
+                      PressCase{"the button's uncovered edge still fires", true, true, 1, kButtonEdge, kButtonEdge, 1},
+                      PressCase{"inactive lock does not block", false, true, 1, kCentre, kCentre, 1},
+                      PressCase{"a picture that takes no presses does not block", true, false, 1, kCentre, kCentre, 1},
+                      PressCase{"presses work at time scale 0", false, true, 0, kCentre, kCentre, 1},
+                      PressCase{"released outside the button does not fire", false, true, 1, kCentre, kOutside, 0},
+                      PressCase{"a press that began outside does not fire", false, true, 1, kOutside, kCentre, 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+class Widgets : public test::EngineTest {};
+
+TEST_F(Widgets, PlacementFollowsAnchorsPivotAndParent) {
+    loadText(R"({"objects": [{"name": "Bar", "components": [{"type": "Panel", "fields": {"anchorMin": [0, 1],
+        "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [-20, 50], "position": [0, -10]}}],
+        "children": [{"name": "Icon", "components": [{"type": "Image", "fields": {"anchorMin": [1, 0.5],
+        "anchorMax": [1, 0.5], "pivot": [1, 0.5], "size": [30, 30]}}]}]}]})");
+    world.setScreenSize(eng::Vec2(800, 600));
+    eng::Rect bar = world.findPath("/Bar")->getComponent<eng::Widget>()->screenRect();
+    EXPECT_EQ(bar, (eng::Rect{10, 540, 780, 50}));
+    eng::Rect icon = world.findPath("/Bar/Icon")->getComponent<eng::Widget>()->screenRect();
+    EXPECT_EQ(icon, (eng::Rect{760, 550, 30, 30}));
+}
+
+TEST_F(Widgets, PressPointIsTheWidgetCentreOrTheFirstActiveBoundButton) {
+    loadText(kLevelScene);
+    eng::Vec2 p;
+    ASSERT_TRUE(world.gui()->pressPoint(world, world.findPath("/Canvas/Lock"), "", p));
+    EXPECT_EQ(p, kCentre);
+    ASSERT_TRUE(world.gui()->pressPoint(world, nullptr, "Holder.ping", p));
+    EXPECT_EQ(p, kCentre);
+    EXPECT_FALSE(world.gui()->pressPoint(world, nullptr, "Holder.add", p));
+    world.findPath("/Canvas/Level3")->setActive(false);
+    EXPECT_FALSE(world.gui()->pressPoint(world, nullptr, "Holder.ping", p));
+    EXPECT_FALSE(world.gui()->pressPoint(world, world.findPath("/Counter"), "", p)) << "no widget there";
+}
+
+struct RangeCase {
+    const char* what;
+    float lo, hi, set;
+    bool whole;
+    float expected;
+};
+
+class SliderRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(SliderRange, ValueStaysWithinMinAndMax) {
+    const RangeCase& c = GetParam();
+    eng::Slider s;
+    s.wholeNumbers = c.whole;
+    s.setRange(c.lo, c.hi);
+    s.setValue(c.set);
+    EXPECT_FLOAT_EQ(s.value(), c.expected) << c.what;
+    EXPECT_GE(s.normalizedValue(), 0.0f);
+    EXPECT_LE(s.normalizedValue(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SliderRange,
+    ::testing::Values(RangeCase{"inside", 0, 100, 40, false, 40}, RangeCase{"above", 0, 100, 140, false, 100},
+                      RangeCase{"below", 10, 20, -5, false, 10}, RangeCase{"not a number", 10, 20, NAN, false, 10},
+                      RangeCase{"whole numbers round", 0, 10, 3.6f, true, 4},
+                      RangeCase{"reversed range", 5, -5, 9, false, 5}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(SliderRangeChange, NarrowingTheRangePullsTheValueIn) {
+    eng::Slider s;
+    s.setRange(0, 100);
+    s.setValue(80);
+    s.setRange(0, 50);
+    EXPECT_FLOAT_EQ(s.value(), 50);
+}
+
+struct UnitCase {
+    float set, expected;
+};
+
+class ScrollRange : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(ScrollRange, HorizontalValuesStayWithinZeroAndOne) {
+    eng::Scrollbar bar;
+    bar.setValue(GetParam().set);
+    EXPECT_FLOAT_EQ(bar.value(), GetParam().expected);
+    eng::ScrollRect view;
+    view.setHorizontalPosition(GetParam().set);
+    EXPECT_FLOAT_EQ(view.horizontalPosition(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScrollRange,
+                         ::testing::Values(UnitCase{0.25f, 0.25f}, UnitCase{-1, 0}, UnitCase{7, 1},
+                                           UnitCase{std::numeric_limits<float>::infinity(), 0}));
+
+TEST_F(Widgets, DraggingTheScrollbarSlidesTheContent) {
+    loadText(R"({"objects": [{"name": "View", "components": [{"type": "ScrollRect", "fields": {"anchorMin": [0, 0],
+        "anchorMax": [0, 0], "pivot": [0, 0], "size": [400, 100], "content": "/View/Strip", "scrollbar": "/Bar"}}],
+        "children": [{"name": "Strip", "components": [{"type": "Panel", "fields": {"size": [1000, 100]}}]}]},
+      {"name": "Bar", "components": [{"type": "Scrollbar", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+        "pivot": [0, 0], "position": [0, 200], "size": [400, 20], "handleSize": 0.5}}]}]})");
+    frames(1);
+    world.input().setPointer(eng::Vec2(100, 210), true);  // handle centre at value 0
+    frames(1);
+    world.input().setPointer(eng::Vec2(500, 210), true);  // far past the right end
+    frames(1);
+    world.input().setPointer(eng::Vec2(500, 210), false);
+    frames(2);
+    EXPECT_FLOAT_EQ(world.findPath("/Bar")->getComponent<eng::Scrollbar>()->value(), 1);
+    EXPECT_FLOAT_EQ(world.findPath("/View")->getComponent<eng::ScrollRect>()->horizontalPosition(), 1);
+    EXPECT_FLOAT_EQ(world.findPath("/View/Strip")->getComponent<eng::Widget>()->screenRect().x, -600);
+}
+
+}  // namespace
