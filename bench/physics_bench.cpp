@@ -31,63 +31,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
-// [SECTION] Counting allocations
-
-namespace {
-std::atomic<std::uint64_t> gAllocs{0};
-void* countedAlloc(std::size_t size, std::size_t align = 0) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = nullptr;
-    if (align > alignof(std::max_align_t)) {
-        if (posix_memalign(&p, align, size) != 0) p = nullptr;
-    } else {
-        p = std::malloc(size);
-    }
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = countedAlloc(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = countedAlloc(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = countedAlloc(n, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    if (void* p = countedAlloc(n, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return countedAlloc(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return countedAlloc(n, static_cast<std::size_t>(a));
-}
-// GCC pairs the replaced new/delete inlined into this file and takes malloc/free for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#include "AllocCounter.h"
 
 // [SECTION] Test components
 
@@ -184,7 +128,7 @@ static void BM_PhysicsOurLayer(benchmark::State& state) {
             drive();
             world->frame(kH);
         }
-        std::uint64_t before = gAllocs.load();
+        std::uint64_t before = bench::allocations();
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         eng::PhysicsBackend& physics = *world->physics();
@@ -195,7 +139,7 @@ static void BM_PhysicsOurLayer(benchmark::State& state) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         state.counters["us_per_step"] = seconds / kSteps * 1e6;
-        state.counters["allocs_per_step"] = double(gAllocs.load() - before) / kSteps;
+        state.counters["allocs_per_step"] = double(bench::allocations() - before) / kSteps;
         if (gBareSecondsPerStep > 0) state.counters["ratio_to_bare"] = seconds / kSteps / gBareSecondsPerStep;
         eng::Vec3 p = drive.body->transform().position();
         state.counters["car_radius_m"] = std::hypot(p.x - kPath, p.z);
@@ -306,7 +250,7 @@ static void BM_PhysicsBareBullet(benchmark::State& state) {
         state.PauseTiming();
         auto bare = std::make_unique<BareWorld>();
         for (int i = 0; i < kWarmup; ++i) bare->step();
-        std::uint64_t before = gAllocs.load();
+        std::uint64_t before = bench::allocations();
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i) bare->step();
@@ -314,7 +258,7 @@ static void BM_PhysicsBareBullet(benchmark::State& state) {
         state.PauseTiming();
         gBareSecondsPerStep = seconds / kSteps;
         state.counters["us_per_step"] = seconds / kSteps * 1e6;
-        state.counters["allocs_per_step"] = double(gAllocs.load() - before) / kSteps;
+        state.counters["allocs_per_step"] = double(bench::allocations() - before) / kSteps;
         btVector3 p = bare->car->getCenterOfMassPosition();
         state.counters["car_radius_m"] = std::hypot(p.x() - kPath, p.z());
         bare.reset();

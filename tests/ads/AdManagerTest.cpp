@@ -279,7 +279,9 @@ TEST_P(Banner, ShowBannerNeverCreatesTheBanner) {
     EXPECT_EQ(bool(b), c.expectBanner) << c.what;
     EXPECT_EQ(m.admobBannerRequested(), c.expectRequested) << c.what;
     EXPECT_EQ(requests(Network::AdMob, "banner"), c.expectBanner ? 1 : 0) << c.what;
-    if (b) EXPECT_TRUE(b->visible) << c.what;
+    if (b) {
+        EXPECT_TRUE(b->visible) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Banner,

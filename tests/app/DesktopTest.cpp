@@ -52,7 +52,11 @@ TEST(Desktop, RenderTestScreenshotShowsTheRedBoxAgainstTheSky) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
     test::TempDir dir;
     auto png = dir.path() / "shot.png";
-    DesktopRun r = shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY " + convoyPath() +
+    // Under the sanitizer build, the X, D-Bus and GL driver libraries leak a few bytes at exit
+    // (drivers are loaded and unloaded at run time, so their frames cannot be suppressed by
+    // name): leak checks are off for this one process; address and UB checks stay on.
+    DesktopRun r = shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY "
+                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
                       " --build render-test --prefs " + (dir.path() / "prefs.sqlite3").string() + " --screenshot " +
                       png.string() + " --frames 10",
                   dir.path() / "err.txt");

@@ -57,7 +57,9 @@ TEST_P(SimPress, GoesThroughTheHitTesting) {
     err << e.rdbuf();
     ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.what << "\n" << err.str();
     EXPECT_EQ(out.find("\"name\":\"LevelSelection\"") != std::string::npos, c.loadsLevelSelection) << c.what << "\n" << out;
-    if (!c.message.empty()) EXPECT_NE(err.str().find(c.message), std::string::npos) << c.what << "\n" << err.str();
+    if (!c.message.empty()) {
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.what << "\n" << err.str();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

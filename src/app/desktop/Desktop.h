@@ -5,21 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/shared/CommandLine.h"
+
 namespace desktop {
 
-struct Options {
-    std::string build = "campaign";
-    int scene = 0;
-    std::string prefsPath;
-    std::vector<std::string> prefs;
-    std::vector<std::string> statics;
-    std::string assets;
-    bool autopilot = false;
+struct Options : app::CommonOptions {
     bool fullscreen = false;
     std::string screenshot;          // write a PNG after `frames` frames and exit
     long long frames = 1;
     std::optional<double> bench;     // seconds; prints fps and frame times, then exits
-    unsigned long long seed = 1;
 };
 
 // Exit status: 0 after a normal quit, 2 without a display or with bad arguments or input

@@ -19,29 +19,13 @@ int main(int argc, char** argv) {
         "the left mouse button is a touch and the pointer, the right one held adds a second touch;\n"
         "gamepad: left stick steers and tilts, triggers drive, south button jumps, start is Escape.\n"
         "Without a display, run the same engine headless: convoy-sim.");
-    app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
-    app.add_option("--scene", o.scene, "Scene-list position to start at");
-    app.add_option("--prefs", o.prefsPath, "Preference store file (default $XDG_DATA_HOME/convoy/prefs.sqlite3)");
-    app.add_option("--pref", o.prefs,
-                   "KEY=VALUE written to the store before the first frame: an int if it parses as one, "
-                   "else a float, else a string; KEY=s:TEXT forces a string. Repeatable");
-    app.add_option("--static", o.statics, "Class.field=VALUE: set a class-level value before the first frame. Repeatable");
-    app.add_flag("--autopilot", o.autopilot, "Drive the player's vehicle through the active level");
+    app::addCommonOptions(app, o);
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     auto* shot = app.add_option("--screenshot", o.screenshot, "Render --frames frames at 1/60 s each, write this PNG and exit");
     app.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::PositiveNumber)->needs(shot);
     app.add_option("--bench", o.bench, "Run this many seconds without vsync, print fps and frame times, exit")
         ->check(CLI::PositiveNumber);
-    app.add_option("--assets", o.assets, "Asset folder (default: the one beside the build, or $CONVOY_ASSETS)");
-    app.add_option("--seed", o.seed, "Seed of the engine's random numbers");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return 2;
-    }
+    if (auto status = app::parse(app, argc, argv)) return *status;
     try {
         return desktop::run(o);
     } catch (const std::exception& e) {

@@ -8,27 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "app/shared/CommandLine.h"
+
 namespace sim {
 
-struct Options {
-    std::string build = "campaign";
-    int scene = 0;
-    std::string prefsPath;                                   // empty: the user's store
-    std::vector<std::string> prefs;                          // KEY=VALUE, written before the first frame
+struct Options : app::CommonOptions {
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::string screen = "1280x720";
-    std::vector<std::string> statics;                        // Class.field=VALUE
     std::string timeline;
     std::vector<std::string> watches;
     std::optional<double> sample;
     std::string trace;
     bool check = false;
-    bool autopilot = false;
     bool quiet = false;
-    std::string assets;                                      // empty: the default asset root
-    unsigned long long seed = 1;
     std::string ads;                                         // ad network settings: a file, or inline JSON
 };
 

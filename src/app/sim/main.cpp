@@ -27,19 +27,12 @@ int main(int argc, char** argv) {
         "  watch {target, active}, state {timeScale, volume, pause}, pref {key, value},\n"
         "  sample {target, position}, quit, end {prefs}.\n"
         "Details: docs/convoy-sim.md");
-    app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
-    app.add_option("--scene", o.scene, "Scene-list position to start at");
-    app.add_option("--prefs", o.prefsPath,
-                   "Preference store file (default $XDG_DATA_HOME/convoy/prefs.sqlite3)");
-    app.add_option("--pref", o.prefs,
-                   "KEY=VALUE written to the store before the first frame: an int if it parses as one, "
-                   "else a float, else a string; KEY=s:TEXT forces a string. Repeatable");
+    app::addCommonOptions(app, o);
     app.add_option("--dt", o.dt, "Frame delta in seconds")->check(CLI::PositiveNumber);
     auto* sec = app.add_option("--seconds", o.seconds, "Run length in unscaled seconds (default 10)");
     auto* fr = app.add_option("--frames", o.frames, "Run length in frames");
     sec->excludes(fr);
     app.add_option("--screen", o.screen, "Screen size WxH in pixels");
-    app.add_option("--static", o.statics, "Class.field=VALUE: set a class-level value before the first frame. Repeatable");
     app.add_option("--timeline", o.timeline, "Timeline file: JSON array of {\"at\", \"do\", ...} actions");
     app.add_option("--watch", o.watches,
                    "Report a target's active-in-hierarchy state when it resolves and at every change: an object "
@@ -49,19 +42,9 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout)");
     app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
-    app.add_flag("--autopilot", o.autopilot, "Drive the player's vehicle through the active level");
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
-    app.add_option("--assets", o.assets, "Asset folder (default: the one beside the build, or $CONVOY_ASSETS)");
-    app.add_option("--seed", o.seed, "Seed of the engine's random numbers");
     app.add_option("--ads", o.ads, "Ad network settings: a JSON file, or the JSON itself (docs/ads.md)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return 2;
-    }
+    if (auto status = app::parse(app, argc, argv)) return *status;
     try {
         return sim::run(o);
     } catch (const std::exception& e) {

@@ -78,6 +78,8 @@ bool worldToScreen(const FrameView& view, Vec3 p, Vec2& out) {
 }
 
 void HeadlessRenderer::render(World& world) {
+    // Without renderers or particles there is nothing to see or simulate: skip the scene walk.
+    if (MeshRenderer::instances() == 0 && ParticleSystem::instances() == 0) return;
     FrameView v = buildFrameView(world, world.screenSize());
     for (auto* p : v.particles) p->simulate(world.time().deltaTime);
     reportVisibility(world, v);

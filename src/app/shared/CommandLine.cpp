@@ -1,0 +1,32 @@
+#include "app/shared/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+void addCommonOptions(CLI::App& app, CommonOptions& o) {
+    app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
+    app.add_option("--scene", o.scene, "Scene-list position to start at");
+    app.add_option("--prefs", o.prefsPath, "Preference store file (default $XDG_DATA_HOME/convoy/prefs.sqlite3)");
+    app.add_option("--pref", o.prefs,
+                   "KEY=VALUE written to the store before the first frame: an int if it parses as one, "
+                   "else a float, else a string; KEY=s:TEXT forces a string. Repeatable");
+    app.add_option("--static", o.statics, "Class.field=VALUE: set a class-level value before the first frame. Repeatable");
+    app.add_flag("--autopilot", o.autopilot, "Drive the player's vehicle through the active level");
+    app.add_option("--assets", o.assets, "Asset folder (default: the one beside the build, or $CONVOY_ASSETS)");
+    app.add_option("--seed", o.seed, "Seed of the engine's random numbers");
+}
+
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace app
