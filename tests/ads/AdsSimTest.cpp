@@ -1,9 +1,5 @@
 // convoy-sim end to end with the ad test build: a shown ad suspends the frames, and a
 // timeline action that falls due meanwhile waits until the ad closes.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -11,16 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "support/EngineFixture.h"
+#include "support/SimProcess.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 struct SimResult {
     int code = -1;
@@ -29,24 +20,8 @@ struct SimResult {
 };
 
 SimResult sim(const test::TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir.path() / "prefs.sqlite3").string());
-    for (auto& a : args) cmd += " " + quote(a);
-    cmd += " 2>" + quote((dir.path() / "err.txt").string());
-    SimResult r;
-    std::string out;
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] == '{') r.events.push_back(json::parse(line));
-    std::ifstream e(dir.path() / "err.txt");
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
+    test::SimRun run = test::runSim(dir.path(), args);
+    return SimResult{run.code, run.events(), run.err};
 }
 
 const json* firstLog(const std::vector<json>& ev, const std::string& text) {

@@ -1,14 +1,8 @@
 // convoy-sim's press action: through the UI hit-testing, by object or by binding.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
+#include "support/SimProcess.h"
 
 namespace {
 
@@ -44,21 +38,12 @@ TEST_P(SimPress, GoesThroughTheHitTesting) {
     dir.write("scenes/menu.json", kScene);
     dir.write("scenes/empty.json", R"({"objects": []})");
     auto timeline = dir.write("timeline.json", c.timeline);
-    std::string cmd = std::string(CONVOY_SIM_PATH) + " --quiet --assets " + dir.path().string() + " --prefs " +
-                      (dir.path() / "p.sqlite3").string() + " --timeline " + timeline.string() +
-                      " --seconds 3 --trace - 2>" + (dir.path() / "err.txt").string();
-    std::string out;
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    int status = pclose(p);
-    std::ifstream e(dir.path() / "err.txt");
-    std::stringstream err;
-    err << e.rdbuf();
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.what << "\n" << err.str();
-    EXPECT_EQ(out.find("\"name\":\"LevelSelection\"") != std::string::npos, c.loadsLevelSelection) << c.what << "\n" << out;
+    test::SimRun r = test::runSim(dir.path(), {"--assets", dir.path().string(), "--timeline", timeline.string(),
+                                               "--seconds", "3", "--trace", "-"});
+    ASSERT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.out.find("\"name\":\"LevelSelection\"") != std::string::npos, c.loadsLevelSelection) << c.what << "\n" << r.out;
     if (!c.message.empty()) {
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.what << "\n" << err.str();
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
     }
 }
 

@@ -1,8 +1,4 @@
 // convoy-sim end to end: the real frame loop and the shipped demo scenes, headless.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -10,45 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "support/EngineFixture.h"
+#include "support/SimProcess.h"
 
 namespace {
 
-struct SimRun {
-    int code = -1;
-    std::string out, err;
-    std::vector<nlohmann::json> events() const {
-        std::vector<nlohmann::json> v;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
-        return v;
-    }
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test::SimRun;
 
 class Sim : public ::testing::Test {
 protected:
-    SimRun sim(const std::vector<std::string>& args) {
-        std::string cmd = quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir.path() / "prefs.sqlite3").string());
-        for (auto& a : args) cmd += " " + quote(a);
-        cmd += " 2>" + quote((dir.path() / "err.txt").string());
-        SimRun r;
-        std::FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(dir.path() / "err.txt");
-        std::stringstream ss;
-        ss << e.rdbuf();
-        r.err = ss.str();
-        return r;
-    }
+    SimRun sim(const std::vector<std::string>& args) { return test::runSim(dir.path(), args); }
     std::string demoTimeline() const { return std::string(CONVOY_DEFAULT_ASSET_DIR) + "/timelines/campaign-demo.json"; }
     test::TempDir dir;
 };

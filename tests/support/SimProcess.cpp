@@ -1,0 +1,53 @@
+#include "support/SimProcess.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace test {
+
+namespace {
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+}  // namespace
+
+std::vector<nlohmann::json> SimRun::events() const {
+    std::vector<nlohmann::json> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
+    return v;
+}
+
+std::vector<nlohmann::json> SimRun::ofKind(const std::string& kind) const {
+    std::vector<nlohmann::json> v;
+    for (auto& e : events())
+        if (e["kind"] == kind) v.push_back(e);
+    return v;
+}
+
+SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::string cmd = quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir / "prefs.sqlite3").string());
+    for (auto& a : args) cmd += " " + quote(a);
+    cmd += " 2>" + quote((dir / "err.txt").string());
+    SimRun r;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(dir / "err.txt");
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+}  // namespace test

@@ -1,0 +1,25 @@
+// Test support: runs the convoy-sim binary and collects its exit status, stdout, stderr and
+// trace events.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace test {
+
+struct SimRun {
+    int code = -1;
+    std::string out, err;
+    // The JSON lines of stdout (the trace, with --trace -).
+    std::vector<nlohmann::json> events() const;
+    // The events of one kind, in order.
+    std::vector<nlohmann::json> ofKind(const std::string& kind) const;
+};
+
+// Runs convoy-sim --quiet --prefs DIR/prefs.sqlite3 ARGS..., with stderr kept in DIR.
+SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+}  // namespace test
