@@ -132,10 +132,12 @@ static void BM_PhysicsOurLayer(benchmark::State& state) {
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         eng::PhysicsBackend& physics = *world->physics();
+        bench::steady(true);
         for (int i = 0; i < kSteps; ++i) {
             drive();
             physics.step(kH);
         }
+        bench::steady(false);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         state.counters["us_per_step"] = seconds / kSteps * 1e6;

@@ -595,14 +595,16 @@ void BulletPhysics::deliver(const Event& e) {
             }
             continue;
         }
-        CollisionInfo info;
+        // One record reused for every collision: its contact list keeps its capacity, so
+        // delivering collisions allocates nothing once it has grown.
+        CollisionInfo& info = collisionScratch_;
+        info.contacts.clear();
         info.other = &other->gameObject();
         info.otherCollider = other;
         info.otherBody = other->link().owner;
         Vec3 vSelf = self->link().owner ? self->link().owner->link().velocityBeforeStep : Vec3(0);
         Vec3 vOther = other->link().owner ? other->link().owner->link().velocityBeforeStep : Vec3(0);
         info.relativeVelocity = vSelf - vOther;
-        info.contacts.reserve(e.count);
         // Normals point toward the receiving side.
         for (std::size_t k = e.first; k < e.first + e.count; ++k) {
             ContactPoint cp = contactPoints_[k];

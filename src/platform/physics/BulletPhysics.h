@@ -141,6 +141,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Event> events_;
     std::vector<ContactPoint> contactPoints_;  // of this step's collision enters
+    CollisionInfo collisionScratch_;             // the record handed to collision callbacks
     std::vector<WheelWork> wheelWork_;
     bool dispatching_ = false;
     bool inStep_ = false;
