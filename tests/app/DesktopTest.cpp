@@ -1,12 +1,15 @@
-// The desktop game end to end: a screenshot under a virtual display, and the refusal without one.
+// The desktop game end to end: screenshots under a virtual display (the render test, the ad
+// overlay), and the refusal without one.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,65 @@ TEST(Desktop, RenderTestScreenshotShowsTheRedBoxAgainstTheSky) {
     EXPECT_NEAR(corner.b, 230, 3);
     stbi_image_free(px);
 }
+
+// A screenshot of the ad test scene with the ad runtime's settings and show times given.
+struct AdShotCase {
+    const char* name;
+    std::string args;
+    long long frames;
+    int x, y;       // the pixel looked at
+    Pixel colour;
+    bool shows;     // the pixel is that colour (else clearly another)
+};
+
+void PrintTo(const AdShotCase& c, std::ostream* os) { *os << c.name; }
+
+class DesktopAds : public ::testing::TestWithParam<AdShotCase> {};
+
+TEST_P(DesktopAds, TheOverlayShowsTheTestAdAndTheBanner) {
+    const AdShotCase& c = GetParam();
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    test::TempDir dir;
+    auto png = dir.path() / "shot.png";
+    DesktopRun r = shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY "
+                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
+                             " --build ads-test --prefs " + (dir.path() / "prefs.sqlite3").string() + " " + c.args +
+                             " --screenshot " + png.string() + " --frames " + std::to_string(c.frames),
+                         dir.path() / "err.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << "no PNG written";
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    const unsigned char* p = px + (static_cast<std::size_t>(c.y) * w + c.x) * 3;
+    int off = std::max({std::abs(p[0] - c.colour.r), std::abs(p[1] - c.colour.g), std::abs(p[2] - c.colour.b)});
+    if (c.shows) {
+        EXPECT_LE(off, 3) << "pixel " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << "\n" << r.err;
+    }
+    else EXPECT_GT(off, 40) << "pixel " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << "\n" << r.err;
+    stbi_image_free(px);
+}
+
+// The overlay's colours (src/app/desktop/AdOverlay.h).
+const Pixel kAd{24, 120, 104}, kBanner{250, 204, 48};
+// The Facebook interstitial loads 2.1 s after start (its load is asked for at 2 s); the
+// banner (320 x 50 at the top centre) at 1 s.
+const std::string kQuickFacebook = "--ads '{\"facebook\": {\"latency\": 0.1}, \"displayTime\": 1}'";
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlay, DesktopAds,
+    ::testing::Values(
+        AdShotCase{"AdShowingCoversTheCentre", kQuickFacebook + " --ads-show-at 3", 200, 640, 360, kAd, true},
+        AdShotCase{"AdCoversTheBannerToo", kQuickFacebook + " --ads-show-at 3", 200, 500, 10, kAd, true},
+        // The runtime's clock runs on while the world is suspended, so the ad closes by itself.
+        AdShotCase{"AdClosesAfterItsDisplayTime", kQuickFacebook + " --ads-show-at 3", 280, 640, 360, kAd, false},
+        AdShotCase{"AdAskedBeforeAnythingLoadedShowsNothing", kQuickFacebook + " --ads-show-at 0.5", 200, 640, 360, kAd, false},
+        AdShotCase{"NoShowNoAd", kQuickFacebook, 200, 640, 360, kAd, false},
+        AdShotCase{"BannerStripAtTheTopCentre", kQuickFacebook, 120, 500, 10, kBanner, true},
+        AdShotCase{"BannerIsItsOwnWidthOnly", kQuickFacebook, 120, 470, 10, kBanner, false},
+        AdShotCase{"BannerNotLoadedYet", kQuickFacebook, 30, 500, 10, kBanner, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Desktop, WithoutADisplayItSaysSoOnOneLineAndExitsWithTwo) {
     test::TempDir dir;

@@ -1,4 +1,4 @@
-// convoy-sim end to end: the real frame loop and the shipped demo scenes, headless.
+// convoy-sim end to end: the real frame loop and the shipped campaign scenes, headless.
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +36,9 @@ TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
     auto scenes = ofKind(ev, "scene");
     ASSERT_EQ(scenes.size(), 4u) << r.out;
     EXPECT_EQ(scenes[0]["index"], 0);
-    EXPECT_EQ(scenes[1]["name"], "LevelSelection");
+    EXPECT_EQ(scenes[1]["name"], "LevelSelection") << "the menu's Play button";
+    EXPECT_LT(scenes[1]["t"].get<double>(), 0.6);
+    EXPECT_LT(scenes[2]["t"].get<double>(), 1.6) << "level 1's button";
     EXPECT_EQ(scenes[2]["index"], 2);
     EXPECT_EQ(scenes[3]["index"], 2) << "next level reloads the campaign scene";
 
@@ -96,7 +98,7 @@ TEST_F(Sim, PrefsAndClassValuesFromTheCommandLine) {
 
 TEST_F(Sim, QuittingEndsTheRunWithStatusZero) {
     auto tl = dir.path() / "quit.json";
-    std::ofstream(tl) << R"([{"at": 0.5, "do": "call", "component": "DemoMenu", "op": "Quit"}])";
+    std::ofstream(tl) << R"([{"at": 0.5, "do": "key", "key": "Escape", "held": true}])";  // the menu's back key quits
     SimRun r = sim({"--timeline", tl.string(), "--seconds", "5", "--trace", "-"});
     EXPECT_EQ(r.code, 0) << r.err;
     auto ev = r.events();
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown class value", {"--static", "Play_Level.level=3"}, "", "no class-level value \"Play_Level.level\""},
         BadCase{"wrong class value type", {"--static", "Play_Level.levelNo=high"}, "", "expected an integer"},
         BadCase{"bad watch", {"--watch", "Play_Level"}, "", "--watch Play_Level"},
-        BadCase{"watch of a plain field", {"--watch", "DemoMenu.clickSound"}, "", "not a reference"},
+        BadCase{"watch of a plain field", {"--watch", "LiveMenu.Click_Sound"}, "", "not a reference"},
         BadCase{"timeline not JSON", {}, "[{", "not valid JSON"},
         BadCase{"unknown action", {}, R"([{"at": 1, "do": "jump"}])", "action 0 (jump): unknown action"},
         BadCase{"missing at", {}, R"([{"do": "axis", "name": "Vertical", "value": 1}])", "action 0: needs \"at\""},
@@ -149,15 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown key", {}, R"([{"at": 0, "do": "key", "key": "Hyper", "held": true}])", "unknown key \"Hyper\""},
         BadCase{"press on an object without a widget", {}, R"([{"at": 0, "do": "press", "object": "/Menu"}])",
                 "(press /Menu at 0 s): no active widget on /Menu"},
-        BadCase{"press of an unknown operation", {}, R"([{"at": 0, "do": "press", "binding": "DemoMenu.Fly"}])",
-                "\"DemoMenu.Fly\" is not a registered Class.operation"},
-        BadCase{"press of an unbound operation", {}, R"([{"at": 0.5, "do": "press", "binding": "DemoMenu.Play"}])",
-                "no active button bound to DemoMenu.Play"},
-        BadCase{"unknown operation at its time", {}, R"([{"at": 1, "do": "call", "component": "DemoMenu", "op": "Fly"}])",
-                "timeline action 0 (call DemoMenu.Fly at 1 s): DemoMenu has no operation \"Fly\""},
-        BadCase{"component not in the scene", {}, R"([{"at": 1, "do": "call", "component": "DemoConvoy", "op": "arrive"}])",
-                "no DemoConvoy in the scene"},
-        BadCase{"wrong argument", {}, R"([{"at": 0.2, "do": "call", "component": "DemoMenu", "op": "Play", "args": [1]}])",
+        BadCase{"press of an unknown operation", {}, R"([{"at": 0, "do": "press", "binding": "LiveMenu.Fly"}])",
+                "\"LiveMenu.Fly\" is not a registered Class.operation"},
+        BadCase{"press of an unbound operation", {}, R"([{"at": 0.5, "do": "press", "binding": "LiveMenu.Game1"}])",
+                "no active button bound to LiveMenu.Game1"},
+        BadCase{"unknown operation at its time", {}, R"([{"at": 1, "do": "call", "component": "LiveMenu", "op": "Fly"}])",
+                "timeline action 0 (call LiveMenu.Fly at 1 s): LiveMenu has no operation \"Fly\""},
+        BadCase{"component not in the scene", {}, R"([{"at": 1, "do": "call", "component": "Play_Level", "op": "pause"}])",
+                "no Play_Level in the scene"},
+        BadCase{"wrong argument", {}, R"([{"at": 0.2, "do": "call", "component": "LiveMenu", "op": "Game1", "args": [1]}])",
                 "takes 0 argument(s), got 1"},
         BadCase{"move of a missing object", {}, R"([{"at": 0.2, "do": "move", "object": "/Nobody", "position": [0, 0, 0]}])",
                 "no object /Nobody"}),
@@ -172,10 +174,10 @@ TEST_F(Sim, CheckPassesOnTheShippedScenesAndNamesTheFaultsOfBrokenOnes) {
     broken.write("builds/campaign.json", R"({"name": "campaign", "scenes": [
         {"index": 0, "name": "Menu", "file": "scenes/menu.json"}, {"index": 1, "name": "Gone", "file": "scenes/gone.json"}]})");
     broken.write("scenes/menu.json", R"({"objects": [{"name": "Menu", "children": [{"name": "Play",
-        "components": [{"type": "DemoMenu", "fields": {"clickSound": "sounds/none.wav"}}]}]}]})");
+        "components": [{"type": "LiveMenu", "fields": {"Click_Sound": "sounds/none.wav"}}]}]}]})");
     SimRun bad = sim({"--check", "--assets", broken.path().string()});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("scenes/menu.json: /Menu/Play: DemoMenu.clickSound: audio clip \"sounds/none.wav\" not found"),
+    EXPECT_NE(bad.err.find("scenes/menu.json: /Menu/Play: LiveMenu.Click_Sound: audio clip \"sounds/none.wav\" not found"),
               std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("scenes/gone.json: no such file"), std::string::npos) << bad.err;

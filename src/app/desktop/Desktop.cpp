@@ -14,9 +14,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
+#include "ads/AdManager.h"
+#include "app/desktop/AdOverlay.h"
 #include "app/desktop/OpenUrl.h"
 #include "app/shared/AppSetup.h"
 #include "platform/audio/openal/OpenAlDevice.h"
@@ -27,6 +31,7 @@
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/render/gl/GlGui.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/sdk/AdRuntime.h"
 
 namespace desktop {
 
@@ -63,6 +68,23 @@ std::string timestampName() {
     char buf[64];
     std::strftime(buf, sizeof buf, "convoy-%Y%m%d-%H%M%S.png", std::localtime(&t));
     return buf;
+}
+
+// The --ads settings: inline JSON (starting with '{') or a file.
+std::optional<sdk::AdSettings> adSettings(const std::string& given, std::string& error) {
+    if (given.empty()) return sdk::AdSettings{};
+    std::string text = given;
+    if (!given.starts_with("{")) {
+        std::ifstream in(given, std::ios::binary);
+        if (!in) {
+            error = "cannot be read";
+            return std::nullopt;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    return sdk::AdSettings::fromText(text, error);
 }
 
 double percentile(std::vector<double> v, double q) {
@@ -108,9 +130,14 @@ private:
     ImFont* font_ = nullptr;
     bool minimised_ = false, overlay_ = false, shotRequested_ = false;
     std::vector<double> frameTimes_;
+    AdOverlay adOverlay_;
+    std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
 };
 
 Desktop::~Desktop() {
+    sdk::AdRuntime& ads = sdk::AdRuntime::instance();
+    ads.onNotice = nullptr;
+    if (ads.attached()) ads.detach();
     world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
     textures_.reset();
     if (imgui_) {
@@ -144,7 +171,15 @@ void Desktop::events(bool& running) {
             if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotRequested_ = true;
             if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
         }
-        input_.handle(e, world_->input(), static_cast<float>(h));
+        // While a test ad covers the window it takes the presses; releases still reach the
+        // game, so that nothing pressed before the ad stays held.
+        auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+            adOverlay_.pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y), fw, fh))
+            continue;
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+            adOverlay_.pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y), fw, fh);
+        input_.handle(e, world_->input(), fh);
     }
 }
 
@@ -239,6 +274,23 @@ int Desktop::run() {
     }
     w.onOpenUrl = [](const std::string& url) { openUrl(url); };
 
+    // The ad networks' stand-ins, hosted as convoy-sim hosts them: attached before the first
+    // scene, advanced after every frame (also while an ad suspends the world), detached when
+    // the run ends (the destructor).
+    std::string adError;
+    auto settings = adSettings(o_.ads, adError);
+    if (!settings) {
+        std::fprintf(stderr, "convoy: --ads %s: %s\n", o_.ads.c_str(), adError.c_str());
+        return 2;
+    }
+    sdk::AdRuntime& ads = sdk::AdRuntime::instance();
+    ads.attach(w, std::move(*settings));
+    ads.onNotice = [](const sdk::AdNotice& n) {
+        eng::Log::info(fmt::format("ad {}: {} {}", n.what, sdk::networkName(n.network), n.format));
+    };
+    std::vector<double> showAt = o_.adsShowAt;
+    std::sort(showAt.begin(), showAt.end());
+
     auto errors = w.loadSceneNow(o_.scene);
     if (!errors.empty()) {
         for (auto& e : errors) std::fprintf(stderr, "convoy: %s\n", e.c_str());
@@ -270,7 +322,16 @@ int Desktop::run() {
         renderer_->setViewport(dw, dh);
         w.setScreenSize(eng::Vec2(dw, dh));
         input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
+        // --ads-show-at: the game's ad point, as a level end reaches it (the first sequence).
+        while (nextAdShow_ < showAt.size() && showAt[nextAdShow_] <= ads.now() + 1e-9 && !w.suspended()) {
+            ++nextAdShow_;
+            if (AdManager* m = AdManager::Instance()) w.guarded(*m, [m] { m->ShowSequence(0); });
+            else eng::Log::warning("--ads-show-at: this scene has no ad manager");
+        }
+        bool suspended = w.suspended();
+        double before = w.time().unscaledTime;
         w.frame(raw);
+        ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);
 
         ImGui_ImplOpenGL3_NewFrame();
@@ -282,6 +343,7 @@ int Desktop::run() {
         ImDrawList& dl = *ImGui::GetBackgroundDrawList();
         if (auto* gui = eng::GuiSystem::of(w)) eng::drawGuiList(gui->drawList(), dl, *textures_, font_);
         if (eng::GuiSystem::busy()) drawSpinner(dl, io.DisplaySize, w.time().unscaledTime);
+        adOverlay_.draw(*ImGui::GetForegroundDrawList(), font_, io.DisplaySize.x, io.DisplaySize.y);
         if (overlay_) drawOverlay(*ImGui::GetForegroundDrawList());
         ImGui::Render();
         glViewport(0, 0, dw, dh);

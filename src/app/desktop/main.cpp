@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::PositiveNumber)->needs(shot);
     app.add_option("--bench", o.bench, "Run this many seconds without vsync, print fps and frame times, exit")
         ->check(CLI::PositiveNumber);
+    app.add_option("--ads-show-at", o.adsShowAt,
+                   "Unscaled SECONDS at which the scene's ad manager shows its next ad of sequence 0, as a "
+                   "level's end does (the ad runtime's clock, which runs on while an ad shows). Repeatable")
+        ->check(CLI::NonNegativeNumber);
     if (auto status = app::parse(app, argc, argv)) return *status;
     try {
         return desktop::run(o);

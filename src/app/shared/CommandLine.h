@@ -21,9 +21,13 @@ struct CommonOptions {
     std::string assets;                 // empty: the default asset root
     bool autopilot = false;
     unsigned long long seed = 1;
+    std::string ads;                    // ad network settings: a file, or inline JSON
+    // "keyboard" or "touch". "touch" also adds VehicleControls.touch=true to `statics`, so
+    // player cars swap their keyboard wheel scripts for touch ones (src/vehicle/VehicleControls.h).
+    std::string controls = "keyboard";
 };
 
-// Adds --build, --scene, --prefs, --pref, --static, --autopilot, --assets and --seed.
+// Adds --build, --scene, --prefs, --pref, --static, --autopilot, --assets, --seed, --ads and --controls.
 void addCommonOptions(CLI::App& app, CommonOptions& o);
 
 // Parses the command line. Returns the status to exit with (after --help: 0; on a bad

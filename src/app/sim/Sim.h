@@ -23,7 +23,6 @@ struct Options : app::CommonOptions {
     std::string trace;
     bool check = false;
     bool quiet = false;
-    std::string ads;                                         // ad network settings: a file, or inline JSON
 };
 
 // Exit status: 0 on a completed run (or a passed check), 2 on bad arguments or bad input

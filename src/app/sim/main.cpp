@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
     app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout)");
     app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
-    app.add_option("--ads", o.ads, "Ad network settings: a JSON file, or the JSON itself (docs/ads.md)");
     if (auto status = app::parse(app, argc, argv)) return *status;
     try {
         return sim::run(o);

@@ -109,6 +109,12 @@ bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx) {
         out = OpBinding{};
         return true;
     }
+    if (v.is_object())
+        for (auto& item : v.items())
+            if (item.key() != "object" && item.key() != "component" && item.key() != "op" && item.key() != "args") {
+                ctx.error(fmt::format("unknown key \"{}\" in a binding", item.key()));
+                return false;
+            }
     if (!v.is_object() || !v.contains("object") || !v.contains("component") || !v.contains("op") ||
         !v["component"].is_string() || !v["op"].is_string()) {
         ctx.error("expected {\"object\": path, \"component\": class, \"op\": operation}");
@@ -138,12 +144,33 @@ bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx) {
         ctx.error(fmt::format("{} has no operation \"{}\"", cname, opName));
         return false;
     }
-    if (!op->paramTypes.empty()) {
-        ctx.error(fmt::format("{}.{} takes arguments; a button needs an operation without any", cname, opName));
+    std::vector<OpArg> args;
+    if (auto it = v.find("args"); it != v.end()) {
+        if (!it->is_array()) {
+            ctx.error("\"args\" must be a list");
+            return false;
+        }
+        for (std::size_t i = 0; i < it->size() && i < op->paramTypes.size(); ++i) {
+            const Json& a = (*it)[i];
+            const std::string& type = op->paramTypes[i];
+            if (type == "string" && a.is_string()) args.emplace_back(a.get<std::string>());
+            else if ((type == "int" || type == "bool") && a.is_number_integer()) args.emplace_back(a.get<int>());
+            else if (type == "bool" && a.is_boolean()) args.emplace_back(a.get<bool>() ? 1 : 0);
+            else if (type == "float" && a.is_number()) args.emplace_back(a.get<float>());
+            else {
+                ctx.error(fmt::format("{}.{}: argument {} must be of type {}", cname, opName, i + 1, type));
+                return false;
+            }
+        }
+    }
+    if (args.size() != op->paramTypes.size()) {
+        ctx.error(fmt::format("{}.{} takes {} argument(s); the binding gives {}", cname, opName, op->paramTypes.size(),
+                              args.size()));
         return false;
     }
     out.target.setId(c->id());
     out.op = op;
+    out.args = std::move(args);
     return true;
 }
 

@@ -13,7 +13,8 @@
 //   template  {"template": "name"} (a reusable object tree, to be copied at run time)
 //   component "/Root/Child"        (the object's first component of the field's class)
 //   asset     "textures/lock.png"  (path under the asset root)
-//   binding   {"object": "/Root/Child", "component": "Class", "op": "operation"}
+//   binding   {"object": "/Root/Child", "component": "Class", "op": "operation", "args": [0]}
+//             (args optional: constants for the operation's parameters)
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,9 +56,15 @@ public:
 };
 
 // A button's click bound to a component's parameterless operation.
+// An argument of an operation called by name: int (also for bool), float or string.
+using OpArg = std::variant<int, float, std::string>;
+
+// A button's click bound to a component's operation, with the constant arguments it takes
+// (a level button bound to ShowSequence with [0], say).
 struct OpBinding {
     Ref<Component> target;
     const OpInfo* op = nullptr;
+    std::vector<OpArg> args;
     // Runs the operation; returns false when the target is gone.
     bool invoke() const;
     explicit operator bool() const { return op != nullptr; }

@@ -95,7 +95,7 @@ bool OpBinding::invoke() const {
     Component* c = target.get();
     if (!c || !op) return false;
     World& w = c->world();
-    w.guarded(*c, [&] { op->call(*c, {}); });
+    w.guarded(*c, [&] { op->call(*c, args); });
     return true;
 }
 

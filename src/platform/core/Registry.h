@@ -29,7 +29,6 @@
 
 namespace eng {
 
-using OpArg = std::variant<int, float, std::string>;
 
 struct FieldInfo {
     std::string name;

@@ -1,5 +1,6 @@
 #include "platform/render/MeshData.h"
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -7,7 +8,12 @@
 
 namespace eng {
 
-void MeshData::finish() {
+namespace {
+std::atomic<std::uint64_t> gRevisions{0};
+}
+
+void MeshData::updateBounds() {
+    revision = ++gRevisions;
     if (vertices.empty()) {
         boundsMin = boundsMax = Vec3(0);
         return;
@@ -17,6 +23,11 @@ void MeshData::finish() {
         boundsMin = glm::min(boundsMin, v.position);
         boundsMax = glm::max(boundsMax, v.position);
     }
+}
+
+void MeshData::finish() {
+    updateBounds();
+    if (vertices.empty()) return;
     std::vector<Vec3> tan(vertices.size(), Vec3(0)), bit(vertices.size(), Vec3(0));
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];

@@ -30,9 +30,15 @@ struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    // Unique for every state of the contents (taken afresh by finish and updateBounds), so a
+    // GPU copy notices a mesh rebuilt at run time, also one that reuses a freed mesh's address.
+    std::uint64_t revision = 0;
 
-    // Recomputes the bounds and the tangents (from the uvs).
+    // Recomputes the bounds and the tangents (from the uvs); the contents changed.
     void finish();
+    // Recomputes the bounds only, keeping the tangents as given; the contents changed.
+    // Allocates nothing.
+    void updateBounds();
 };
 
 // The shared mesh of a primitive ("box", "sphere", ...), or nullptr for an unknown name.

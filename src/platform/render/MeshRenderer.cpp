@@ -14,11 +14,16 @@ int gInstances = 0;
 }
 
 MeshRenderer::MeshRenderer() { ++gInstances; }
-MeshRenderer::MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), materials(o.materials) { ++gInstances; }
+MeshRenderer::MeshRenderer(const MeshRenderer& o)
+    : Component(o), mesh(o.mesh), materials(o.materials),
+      runtime_(o.runtime_ ? std::make_shared<MeshData>(*o.runtime_) : nullptr) {
+    ++gInstances;
+}
 MeshRenderer::~MeshRenderer() { --gInstances; }
 int MeshRenderer::instances() { return gInstances; }
 
 const MeshData* MeshRenderer::meshData() const {
+    if (runtime_) return runtime_.get();
     if (!mesh || mesh->primitive.empty()) return nullptr;
     return primitiveMesh(mesh->primitive);
 }

@@ -198,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"binding to unknown op", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "Holder", "op": "pong"}}}]}]})",
                   {"Holder.onClick", "no operation \"pong\""}},
         ErrorCase{"binding to op with arguments", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "Holder", "op": "add"}}}]}]})",
-                  {"Holder.onClick", "takes arguments"}},
+                  {"Holder.onClick", "Holder.add takes 1 argument(s); the binding gives 0"}},
+        ErrorCase{"binding argument of the wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "Holder", "op": "add", "args": ["x"]}}}]}]})",
+                  {"Holder.onClick", "argument 1 must be of type int"}},
         ErrorCase{"override of a missing path", R"({"objects": [{"template": "crate", "overrides": {"Lod": {"active": false}}}]})",
                   {"override path \"Lod\""}},
         ErrorCase{"object without a name", R"({"objects": [{"tag": "X"}]})", {"without a \"name\""}},
@@ -206,6 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"field values outside fields", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3}]}]})",
                   {"Holder: unknown key \"count\""}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(SceneFiles, ABindingCarriesConstantArguments) {
+    loadText(R"({"objects": [{"name": "H", "components": [{"type": "Holder", "fields": {
+        "onClick": {"object": "/H", "component": "Holder", "op": "add", "args": [5]}}}]}]})");
+    Holder& h = holderAt("/H");
+    ASSERT_TRUE(h.onClick.invoke());
+    ASSERT_TRUE(h.onClick.invoke());
+    EXPECT_EQ(h.count, 17);
+}
 
 TEST_F(SceneFiles, AllErrorsOfAFileAreReportedTogether) {
     auto errors = errorsOf(R"({"objects": [

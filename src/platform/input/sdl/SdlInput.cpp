@@ -7,8 +7,6 @@ namespace eng {
 
 namespace {
 
-constexpr float kRise = 3, kFall = 3;
-
 Key keyOf(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Num1) + (s - SDL_SCANCODE_1));
@@ -32,11 +30,6 @@ Key keyOf(SDL_Scancode s) {
     }
 }
 
-float stick(Sint16 v) {
-    float f = v / 32767.0f;
-    return std::abs(f) < 0.15f ? 0.0f : std::clamp(f, -1.0f, 1.0f);
-}
-
 }  // namespace
 
 SdlInput::SdlInput() = default;
@@ -44,21 +37,10 @@ SdlInput::~SdlInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
 
-float SdlInput::smooth(float current, float target, float dt) {
-    if (target != 0 && current != 0 && (target > 0) != (current > 0)) current = 0;  // snap through 0
-    float rate = target == 0 ? kFall : kRise;
-    return moveTowards(current, target, rate * dt);
-}
-
 void SdlInput::releaseAll(Input& in) {
-    in.releaseAll();
-    horizontal_ = vertical_ = 0;
+    mapping_.releaseAll(in);
     left_ = right_ = rightButton_ = false;
     touching_ = false;
-    in.setAxis("Horizontal", 0);
-    in.setAxis("Vertical", 0);
-    in.setButton("Jump", false);
-    in.setButton("Vertical", false);
 }
 
 void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
@@ -110,34 +92,27 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
 }
 
 void SdlInput::update(Input& in, float dt) {
-    // Input's own key axes give the raw -1/0/+1 of the keys; the scripted part carries the
-    // difference to the smoothed value, and the gamepad adds to it.
     const Uint8* ks = SDL_GetKeyboardState(nullptr);
-    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return ks[a] || ks[b]; };
-    float hKeys = (held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) ? 1.0f : 0.0f) - (held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? 1.0f : 0.0f);
-    float vKeys = (held(SDL_SCANCODE_UP, SDL_SCANCODE_W) ? 1.0f : 0.0f) - (held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S) ? 1.0f : 0.0f);
-    horizontal_ = smooth(horizontal_, hKeys, dt);
-    vertical_ = smooth(vertical_, vKeys, dt);
-    float padH = 0, padV = 0, tiltX = 0;
-    bool padJump = false, padStart = false;
+    HeldKeys keys;
+    keys.left = ks[SDL_SCANCODE_LEFT] || ks[SDL_SCANCODE_A];
+    keys.right = ks[SDL_SCANCODE_RIGHT] || ks[SDL_SCANCODE_D];
+    keys.up = ks[SDL_SCANCODE_UP] || ks[SDL_SCANCODE_W];
+    keys.down = ks[SDL_SCANCODE_DOWN] || ks[SDL_SCANCODE_S];
+    keys.tiltLeft = ks[SDL_SCANCODE_Q];
+    keys.tiltRight = ks[SDL_SCANCODE_E];
+    keys.escape = ks[SDL_SCANCODE_ESCAPE];
+    PadState pad;
     if (pad_) {
-        padH = stick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
-        padV = (SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
-                SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f;
-        if (std::abs(padV) < 0.05f) padV = 0;
-        padJump = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A);
-        padStart = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_START);
-        tiltX = padH;
+        auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad_, a) / 32767.0f; };
+        pad.connected = true;
+        pad.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        pad.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        pad.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        pad.south = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A);
+        pad.start = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_START);
     }
-    in.setAxis("Horizontal", horizontal_ - hKeys + padH);
-    in.setAxis("Vertical", vertical_ - vKeys + padV);
-    in.setButton("Jump", padJump);
-    in.setButton("Vertical", std::abs(padV) > 0.5f);
-    in.setKey(Key::Escape, ks[SDL_SCANCODE_ESCAPE] || padStart);
-    if (ks[SDL_SCANCODE_Q]) tiltX -= 0.5f;
-    if (ks[SDL_SCANCODE_E]) tiltX += 0.5f;
-    tiltX = std::clamp(tiltX, -1.0f, 1.0f);
-    in.setAcceleration(Vec3(tiltX, 0, -std::sqrt(std::max(0.0f, 1 - tiltX * tiltX))));
+    mapping_.update(keys, pad, dt);
+    mapping_.write(in);
 }
 
 }  // namespace eng

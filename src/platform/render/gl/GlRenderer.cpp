@@ -1,15 +1,18 @@
 #include "platform/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -188,11 +191,18 @@ GlRenderer::~GlRenderer() {
 
 const GlRenderer::GpuMesh& GlRenderer::upload(const MeshData& m) {
     auto it = meshes_.find(&m);
-    if (it != meshes_.end()) return it->second;
+    if (it != meshes_.end() && it->second.revision == m.revision) return it->second;
+    // A new mesh gets its buffers; one rebuilt at run time (or a new mesh at a freed one's
+    // address) refills the buffers it has.
     GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
+    if (it != meshes_.end()) {
+        g = it->second;
+    } else {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.revision = m.revision;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
@@ -268,6 +278,7 @@ void GlRenderer::render(World& world) {
         glDepthMask(GL_FALSE);
         for (auto& d : blended) draw(d);
         drawParticles(v, world.time().deltaTime);
+        drawLensFlares(world, v);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
         glDisable(GL_DEPTH_TEST);
@@ -320,6 +331,63 @@ void GlRenderer::drawParticles(const FrameView& v, float dt) {
     }
     glUniform1i(uUnlit_, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::drawLensFlares(World& world, const FrameView& v) {
+    std::vector<FlareSprite> flares = placeLensFlares(world, v);
+    if (flares.empty()) return;
+    // Screen space, pixels from the top-left; a textured flare is one quad, one without a
+    // texture a disc fading from its colour at the centre to nothing at the rim.
+    std::vector<Vertex> verts;
+    std::vector<std::pair<const Texture*, std::size_t>> batches;
+    auto vertex = [&](Vec2 p, Vec2 uv, Color c, float alpha) {
+        Vertex vx;
+        vx.position = Vec3(p.x, p.y, 0);
+        vx.normal = Vec3(0, 0, 1);
+        vx.uv = uv;
+        vx.color = Vec4(c.r, c.g, c.b, c.a * alpha);
+        verts.push_back(vx);
+    };
+    for (auto& f : flares) {
+        batches.emplace_back(f.texture, verts.size());
+        float r = f.size / 2;
+        if (f.texture) {
+            Vec2 corners[4] = {{f.centre.x - r, f.centre.y + r}, {f.centre.x + r, f.centre.y + r},
+                               {f.centre.x + r, f.centre.y - r}, {f.centre.x - r, f.centre.y - r}};
+            Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3}) vertex(corners[k], uvs[k], f.color, 1);
+        } else {
+            constexpr int kSegments = 32;
+            for (int i = 0; i < kSegments; ++i) {
+                float a0 = 6.2831853f * i / kSegments, a1 = 6.2831853f * (i + 1) / kSegments;
+                vertex(f.centre, Vec2(0.5f), f.color, 1);
+                vertex(f.centre + r * Vec2(std::cos(a0), std::sin(a0)), Vec2(0.5f), f.color, 0);
+                vertex(f.centre + r * Vec2(std::cos(a1), std::sin(a1)), Vec2(0.5f), f.color, 0);
+            }
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    Mat4 id(1), screen = glm::ortho(0.0f, v.screen.x, v.screen.y, 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(screen));
+    glUniform4f(uColor_, 1, 1, 1, 1);
+    glUniform2f(uUvOffset_, 0, 0);
+    glUniform2f(uUvScale_, 1, 1);
+    glUniform1i(uUnlit_, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : verts.size();
+        GLuint tex = batches[i].first ? textures_.get(batches[i].first) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].second), static_cast<GLsizei>(end - batches[i].second));
+    }
+    glUniform1i(uUnlit_, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(v.frustum.viewProj));
+    glEnable(GL_DEPTH_TEST);
 }
 
 std::vector<unsigned char> GlRenderer::readPixels() const {

@@ -4,7 +4,7 @@
 // Each renderer's mesh is drawn with its materials (one per draw; a colour with alpha below
 // 1 is blended, after the opaque ones, far to near); a material's main texture is sampled
 // at uv * scale + offset. Particles are camera-facing billboards, blended additively over
-// the scene. Visibility is the device-independent RenderView's, reported after drawing.
+// the scene, and lens flares (LensFlare.h) are screen sprites added over everything. Visibility is the device-independent RenderView's, reported after drawing.
 // The GUI layer (GlGui.h) draws over this before the frame is shown.
 #pragma once
 
@@ -51,9 +51,11 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        std::uint64_t revision = 0;  // of the MeshData last uploaded
     };
     const GpuMesh& upload(const MeshData& m);
     void drawParticles(const FrameView& v, float dt);
+    void drawLensFlares(World& world, const FrameView& v);
 
     GlTextures& textures_;
     GLuint program_ = 0;

@@ -1,0 +1,94 @@
+#include "app/desktop/AdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace desktop {
+
+namespace {
+
+ImU32 rgb(const unsigned char (&c)[3], int alpha = 255) { return IM_COL32(c[0], c[1], c[2], alpha); }
+
+// Text centred on (cx, y), the top of the line.
+void centredText(ImDrawList& dl, ImFont* font, float size, float cx, float y, ImU32 colour, const std::string& text) {
+    ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
+    dl.AddText(font, size, ImVec2(cx - extent.x / 2, y), colour, text.c_str());
+}
+
+}  // namespace
+
+std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h) {
+    if (!banner.visible) return std::nullopt;
+    float dp = std::max(1.0f, h / 720.0f);
+    float bw = banner.width < 0 ? w : std::min(w, static_cast<float>(banner.width) * dp);
+    float bh = std::min(h, static_cast<float>(banner.height) * dp);
+    float left = 0, centre = (w - bw) / 2, right = w - bw;
+    float top = 0, middle = (h - bh) / 2, bottom = h - bh;
+    switch (banner.position) {
+        case 1: return AdRect{centre, bottom, bw, bh};
+        case 2: return AdRect{left, top, bw, bh};
+        case 3: return AdRect{right, top, bw, bh};
+        case 4: return AdRect{left, bottom, bw, bh};
+        case 5: return AdRect{right, bottom, bw, bh};
+        case 6: return AdRect{centre, middle, bw, bh};
+        default: return AdRect{centre, top, bw, bh};
+    }
+}
+
+AdRect closeButtonRect(float w, float h) {
+    float side = std::max(40.0f, std::min(w, h) * 0.08f);
+    return AdRect{w - side - side / 3, side / 3, side, side};
+}
+
+void AdOverlay::draw(ImDrawList& dl, ImFont* font, float w, float h) const {
+    const sdk::AdRuntime& ads = sdk::AdRuntime::instance();
+    if (!font) font = ImGui::GetFont();
+    if (auto banner = ads.banner()) {
+        if (auto r = bannerRect(*banner, w, h)) {
+            dl.AddRectFilled(ImVec2(r->x, r->y), ImVec2(r->x + r->w, r->y + r->h), rgb(kBannerColour));
+            dl.AddRect(ImVec2(r->x, r->y), ImVec2(r->x + r->w, r->y + r->h), IM_COL32(90, 60, 0, 255), 0, 0, 2);
+            float size = std::min(18.0f, r->h * 0.4f);
+            centredText(dl, font, size, r->x + r->w / 2, r->y + (r->h - size) / 2, IM_COL32(40, 30, 0, 255),
+                        fmt::format("Test banner - AdMob - {}", banner->size));
+        }
+    }
+    const auto& showing = ads.showing();
+    if (!showing) return;
+    // The field, with the labels above and below the centre so that the centre stays plain.
+    dl.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), rgb(kAdColour));
+    float big = std::max(24.0f, h * 0.09f), small = std::max(16.0f, h * 0.04f);
+    ImU32 white = IM_COL32(255, 255, 255, 255);
+    centredText(dl, font, big, w / 2, h * 0.22f, white, "TEST AD");
+    centredText(dl, font, small, w / 2, h * 0.22f + big * 1.2f, white,
+                fmt::format("{} - {}", showing->networkName, showing->format));
+    double left = std::max(0.0, showing->closesAt - ads.now());
+    centredText(dl, font, small, w / 2, h * 0.72f, IM_COL32(220, 240, 236, 255),
+                fmt::format("closes by itself in {:.0f} s", std::ceil(left)));
+    AdRect c = closeButtonRect(w, h);
+    ImVec2 mid(c.x + c.w / 2, c.y + c.h / 2);
+    dl.AddCircleFilled(mid, c.w / 2, closePressed_ ? IM_COL32(200, 200, 200, 255) : IM_COL32(255, 255, 255, 255));
+    float k = c.w * 0.22f;
+    ImU32 cross = IM_COL32(30, 30, 30, 255);
+    dl.AddLine(ImVec2(mid.x - k, mid.y - k), ImVec2(mid.x + k, mid.y + k), cross, 4);
+    dl.AddLine(ImVec2(mid.x - k, mid.y + k), ImVec2(mid.x + k, mid.y - k), cross, 4);
+}
+
+bool AdOverlay::pointerDown(float x, float y, float w, float h) {
+    if (!sdk::AdRuntime::instance().showing()) return false;
+    closePressed_ = closeButtonRect(w, h).contains(x, y);
+    return true;
+}
+
+bool AdOverlay::pointerUp(float x, float y, float w, float h) {
+    bool pressed = closePressed_;
+    closePressed_ = false;
+    sdk::AdRuntime& ads = sdk::AdRuntime::instance();
+    if (!ads.showing()) return false;
+    if (pressed && closeButtonRect(w, h).contains(x, y)) ads.closeShowing();
+    return true;
+}
+
+}  // namespace desktop

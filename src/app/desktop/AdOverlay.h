@@ -1,0 +1,50 @@
+// AdOverlay: the desktop's stand-in for the ad networks' screens, drawn over everything.
+//
+// While the ad runtime has a full-screen ad on screen (sdk::AdRuntime::showing()), a test ad
+// covers the window: a solid field (kAdColour) labelled "TEST AD" with the network and the
+// format, the seconds left, and a close button at the top right that ends it early
+// (closeShowing()). The AdMob banner (banner()), while visible, is a strip of its size in dp
+// (one dp is one pixel at a 720-pixel-high drawable, scaled with the height; a SmartBanner
+// spans the width) at its position: 0 top centre, 1 bottom centre, 2 top left, 3 top right,
+// 4 bottom left, 5 bottom right, 6 centre.
+//
+// The layout is worked out apart from the drawing, so that the click test uses the same
+// rectangles the picture shows.
+#pragma once
+
+#include <optional>
+
+#include <imgui.h>
+
+#include "platform/sdk/AdRuntime.h"
+
+namespace desktop {
+
+struct AdRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// The colours of the test ad and of the banner strip (RGB, 0-255).
+inline constexpr unsigned char kAdColour[3] = {24, 120, 104};
+inline constexpr unsigned char kBannerColour[3] = {250, 204, 48};
+
+// Where the banner strip lies on a screen of w x h pixels; nullopt when it is not visible.
+std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h);
+// The close button of the full-screen test ad.
+AdRect closeButtonRect(float w, float h);
+
+class AdOverlay {
+public:
+    // Draws the banner and the full-screen ad (in that order, so the ad covers the banner).
+    void draw(ImDrawList& dl, ImFont* font, float w, float h) const;
+    // Mouse presses, in pixels from the top-left. True when the overlay took the event (an
+    // ad is on screen): the game does not see it.
+    bool pointerDown(float x, float y, float w, float h);
+    bool pointerUp(float x, float y, float w, float h);
+
+private:
+    bool closePressed_ = false;
+};
+
+}  // namespace desktop

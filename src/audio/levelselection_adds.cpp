@@ -1,0 +1,5 @@
+#include "audio/levelselection_adds.h"
+
+#include "platform/core/Registry.h"
+
+CONVOY_REGISTER(levelselection_adds) {}

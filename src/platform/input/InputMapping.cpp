@@ -1,0 +1,57 @@
+#include "platform/input/InputMapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+float InputMapping::smooth(float current, float target, float dt) {
+    if (target != 0 && current != 0 && (target > 0) != (current > 0)) current = 0;  // snap through 0
+    float rate = target == 0 ? kFall : kRise;
+    return moveTowards(current, target, rate * dt);
+}
+
+float InputMapping::stick(float raw) { return std::abs(raw) < kStickDeadZone ? 0.0f : std::clamp(raw, -1.0f, 1.0f); }
+
+const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pad, float dt) {
+    hKeys_ = (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f);
+    vKeys_ = (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f);
+    horizontal_ = smooth(horizontal_, hKeys_, dt);
+    vertical_ = smooth(vertical_, vKeys_, dt);
+
+    float padH = 0, padV = 0;
+    if (pad.connected) {
+        padH = stick(pad.leftX);
+        padV = std::clamp(pad.rightTrigger, 0.0f, 1.0f) - std::clamp(pad.leftTrigger, 0.0f, 1.0f);
+        if (std::abs(padV) < kTriggerDeadZone) padV = 0;
+    }
+    out_.horizontal = std::clamp(horizontal_ + padH, -1.0f, 1.0f);
+    out_.vertical = std::clamp(vertical_ + padV, -1.0f, 1.0f);
+    out_.jump = pad.connected && pad.south;
+    out_.verticalButton = std::abs(padV) > 0.5f;
+    out_.escape = keys.escape || (pad.connected && pad.start);
+    float tilt = padH + (keys.tiltRight ? kKeyTilt : 0.0f) - (keys.tiltLeft ? kKeyTilt : 0.0f);
+    out_.tiltX = std::clamp(tilt, -1.0f, 1.0f);
+    return out_;
+}
+
+void InputMapping::write(Input& in) const {
+    in.setAxis("Horizontal", out_.horizontal - hKeys_);
+    in.setAxis("Vertical", out_.vertical - vKeys_);
+    in.setButton("Jump", out_.jump);
+    in.setButton("Vertical", out_.verticalButton);
+    in.setKey(Key::Escape, out_.escape);
+    in.setAcceleration(Vec3(out_.tiltX, 0, -std::sqrt(std::max(0.0f, 1 - out_.tiltX * out_.tiltX))));
+}
+
+void InputMapping::releaseAll(Input& in) {
+    in.releaseAll();
+    horizontal_ = vertical_ = hKeys_ = vKeys_ = 0;
+    out_ = MappedInput{};
+    in.setAxis("Horizontal", 0);
+    in.setAxis("Vertical", 0);
+    in.setButton("Jump", false);
+    in.setButton("Vertical", false);
+}
+
+}  // namespace eng

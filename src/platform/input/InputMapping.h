@@ -1,0 +1,72 @@
+// InputMapping: what a keyboard and a gamepad mean to the game, apart from the device that
+// reports them (SdlInput feeds it; tests feed it by hand).
+//
+// Keyboard axes: Horizontal (Right / D +1, Left / A -1) and Vertical (Up / W +1, Down / S -1)
+// rise toward a held key at kRise units per second and fall back to 0 at kFall per second;
+// pressing the opposite key snaps through 0 first. Q tilts left, E tilts right (acceleration
+// x -kKeyTilt / +kKeyTilt).
+// Gamepad: left stick x (dead zone kStickDeadZone) adds to Horizontal and tilts; the right
+// trigger drives forward and the left one back (their difference adds to Vertical, dead
+// zone kTriggerDeadZone; past half way it holds the "Vertical" button); the south button is
+// Jump, start is Escape.
+// Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys, clamped to ±1.
+// releaseAll() (the window lost its focus) drops the smoothed axes at once and releases
+// everything held in the Input.
+#pragma once
+
+#include "platform/input/Input.h"
+
+namespace eng {
+
+// The keys the mapping reads, as held now.
+struct HeldKeys {
+    bool left = false, right = false, up = false, down = false;  // arrows or WASD
+    bool tiltLeft = false, tiltRight = false;                      // Q, E
+    bool escape = false;
+};
+
+// The first gamepad: stick in -1 ... 1, triggers in 0 ... 1.
+struct PadState {
+    bool connected = false;
+    float leftX = 0;
+    float leftTrigger = 0, rightTrigger = 0;
+    bool south = false, start = false;
+};
+
+// What the mapping makes of them this frame.
+struct MappedInput {
+    float horizontal = 0, vertical = 0;  // smoothed keys plus gamepad, clamped to ±1
+    bool jump = false;                   // the gamepad's; Space is bound in Input itself
+    bool verticalButton = false;         // the gamepad's triggers past half way
+    bool escape = false;
+    float tiltX = 0;
+};
+
+class InputMapping {
+public:
+    static constexpr float kRise = 3, kFall = 3;
+    static constexpr float kStickDeadZone = 0.15f, kTriggerDeadZone = 0.05f;
+    static constexpr float kKeyTilt = 0.5f;
+
+    // Smoothing of a keyboard axis toward target over dt seconds (the rates above).
+    static float smooth(float current, float target, float dt);
+    // A stick value with the dead zone applied, clamped to ±1.
+    static float stick(float raw);
+
+    // One frame of dt unscaled seconds.
+    const MappedInput& update(const HeldKeys& keys, const PadState& pad, float dt);
+    // Writes the last update into `in`. Input adds the keys' raw -1 / 0 / +1 itself, so the
+    // scripted part carries the difference to the smoothed value, plus the gamepad.
+    void write(Input& in) const;
+    // Focus lost: the smoothed axes drop to 0 and everything held in `in` is released.
+    void releaseAll(Input& in);
+
+    const MappedInput& mapped() const { return out_; }
+
+private:
+    float horizontal_ = 0, vertical_ = 0;  // the keyboard's smoothed axes
+    float hKeys_ = 0, vKeys_ = 0;          // the keys' raw axes this frame
+    MappedInput out_;
+};
+
+}  // namespace eng
