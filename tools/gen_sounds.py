@@ -1,9 +1,27 @@
 #!/usr/bin/env python3
-"""Writes the small synthesised sound effects under assets/sounds/ (16-bit mono WAV)."""
-import math, struct, sys, wave
+"""Writes the small synthesised sound effects under assets/sounds/ (16-bit mono WAV, 22050 Hz).
+
+Everything here is made from sines and seeded noise, so a run always writes the same bytes.
+The loops (engine_loop, skid, music_loop) are a whole number of periods of every component
+they contain, so they wrap round without a click.
+
+    python3 tools/gen_sounds.py [out_dir]
+"""
+import math, random, struct, sys, wave
 from pathlib import Path
 
 RATE = 22050
+TAU = 2 * math.pi
+
+
+def write(path, samples, peak=0.9):
+    """Normalises `samples` (floats) to `peak` of full scale and writes a 16-bit mono WAV."""
+    top = max(1e-9, max(abs(s) for s in samples))
+    scale = peak * 32767 / top
+    data = struct.pack('<%dh' % len(samples), *(int(round(max(-32767, min(32767, s * scale)))) for s in samples))
+    with wave.open(str(path), 'wb') as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(RATE); w.writeframes(data)
+
 
 def tone(path, seconds, freq, decay):
     n = int(RATE * seconds)
@@ -15,7 +33,204 @@ def tone(path, seconds, freq, decay):
     with wave.open(str(path), 'wb') as w:
         w.setnchannels(1); w.setsampwidth(2); w.setframerate(RATE); w.writeframes(bytes(frames))
 
+
+# [SECTION] Filters
+
+def one_pole_lowpass(xs, cutoff, wrap=False):
+    """A one-pole low-pass. With `wrap`, the filter is run twice round the buffer so that its
+    state at the start equals its state at the end (a loop stays seamless)."""
+    a = 1 - math.exp(-TAU * cutoff / RATE)
+    y = 0.0
+    passes = 2 if wrap else 1
+    out = [0.0] * len(xs)
+    for _ in range(passes):
+        for i, x in enumerate(xs):
+            y += a * (x - y)
+            out[i] = y
+    return out
+
+
+def bandpass(xs, centre, q, wrap=False):
+    """A two-pole resonator (RBJ band-pass, constant peak gain); `wrap` as above."""
+    w0 = TAU * centre / RATE
+    alpha = math.sin(w0) / (2 * q)
+    b0, b2 = alpha, -alpha
+    a0, a1, a2 = 1 + alpha, -2 * math.cos(w0), 1 - alpha
+    b0, b2, a1, a2 = b0 / a0, b2 / a0, a1 / a0, a2 / a0
+    x1 = x2 = y1 = y2 = 0.0
+    out = [0.0] * len(xs)
+    for _ in range(3 if wrap else 1):
+        for i, x in enumerate(xs):
+            y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2
+            x2, x1 = x1, x
+            y2, y1 = y1, y
+            out[i] = y
+    return out
+
+
+def noise(rng, n):
+    return [rng.uniform(-1, 1) for _ in range(n)]
+
+
+def envelope(t, attack, decay):
+    """A linear attack then an exponential decay."""
+    return (t / attack if t < attack else math.exp(-(t - attack) * decay)) if attack > 0 else math.exp(-t * decay)
+
+
+def fade_edges(xs, seconds=0.004):
+    """A short fade in and out, so that one-shots start and end on silence."""
+    k = max(1, int(RATE * seconds))
+    for i in range(min(k, len(xs))):
+        g = i / k
+        xs[i] *= g
+        xs[-1 - i] *= g
+    return xs
+
+
+# [SECTION] Sounds
+
+def engine_loop(rng):
+    """A diesel idle: a fundamental of exactly 352 samples (62.64 Hz), 63 periods long (1.006 s),
+    odd-heavy harmonics, a firing-pulse shape and a little low-passed noise gated at the
+    firing rate. The noise is the loop's own buffer filtered round the wrap, so it closes too."""
+    f0 = RATE / 352.0          # 62.64 Hz: an exact 352-sample period
+    periods = 63               # 22176 samples, about 1.006 s
+    n = 352 * periods
+    harmonics = [(1, 1.0), (2, 0.55), (3, 0.7), (4, 0.3), (5, 0.35), (6, 0.15), (7, 0.18), (9, 0.08), (11, 0.05)]
+    phases = [rng.uniform(0, TAU) for _ in harmonics]
+    hiss = one_pole_lowpass(noise(rng, n), 900, wrap=True)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        ph = TAU * f0 * t
+        v = sum(a * math.sin(h * ph + p) for (h, a), p in zip(harmonics, phases))
+        # Four-cylinder firing: a pulse twice per fundamental period roughens the tone.
+        pulse = 0.5 + 0.5 * math.cos(2 * ph)
+        v = v * (0.75 + 0.25 * pulse) + 0.35 * hiss[i] * (0.3 + pulse)
+        out.append(math.tanh(0.8 * v))
+    return out
+
+
+def explosion(rng):
+    n = int(RATE * 1.5)
+    crack = one_pole_lowpass(noise(rng, n), 3000)
+    rumble = one_pole_lowpass(one_pole_lowpass(noise(rng, n), 180), 180)
+    top = max(abs(r) for r in rumble) or 1
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thump = math.sin(TAU * (48 * t + 30 * (1 - math.exp(-t * 8)) / 8)) * math.exp(-t * 5)  # a falling low thump
+        v = (0.9 * crack[i] * envelope(t, 0.003, 6)
+             + 1.2 * thump * envelope(t, 0.005, 0)
+             + 0.9 * rumble[i] / top * envelope(t, 0.02, 2.6))
+        out.append(math.tanh(1.5 * v))
+    return fade_edges(out, 0.02)
+
+
+def skid(rng):
+    """Tyre squeal over band-passed noise; 1.0 s = 22050 samples, partials at whole hertz
+    so that every one closes over the loop."""
+    n = RATE
+    hiss = bandpass(noise(rng, n), 1400, 1.2, wrap=True)
+    top = max(abs(h) for h in hiss) or 1
+    out = []
+    for i in range(n):
+        t = i / RATE
+        wobble = 1 + 0.25 * math.sin(TAU * 3 * t)   # 3 Hz: whole periods in the loop
+        squeal = 0.25 * math.sin(TAU * 820 * t + 0.8 * math.sin(TAU * 6 * t)) + 0.12 * math.sin(TAU * 1640 * t)
+        out.append(hiss[i] / top * wobble * 0.8 + squeal)
+    return out
+
+
+def gunfire(rng):
+    n = int(RATE * 0.25)
+    bright = noise(rng, n)
+    body = one_pole_lowpass(noise(rng, n), 1200)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = bright[i] * math.exp(-t * 60) + 1.5 * body[i] * math.exp(-t * 18) + 0.6 * math.sin(TAU * 110 * t) * math.exp(-t * 25)
+        out.append(math.tanh(2 * v))
+    out[0] = 0.0
+    return fade_edges(out, 0.01)
+
+
+def beep(seconds, freq):
+    n = int(RATE * seconds)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = math.sin(TAU * freq * t) + 0.25 * math.sin(TAU * 2 * freq * t)
+        out.append(v * min(1, t / 0.005) * min(1, (seconds - t) / 0.03))
+    return out
+
+
+def impact(rng):
+    n = int(RATE * 0.3)
+    dull = one_pole_lowpass(one_pole_lowpass(noise(rng, n), 600), 600)
+    top = max(abs(d) for d in dull) or 1
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thud = math.sin(TAU * (70 * t + 40 * (1 - math.exp(-t * 30)) / 30)) * math.exp(-t * 14)
+        out.append(thud + 0.6 * dull[i] / top * math.exp(-t * 25))
+    return fade_edges(out, 0.01)
+
+
+def music_loop():
+    """Eight seconds at 120 bpm, four bars of C - Am - F - G: soft pad chords, a plucked bass
+    on every beat, and a gentle arpeggio. Every note starts and ends inside the loop, and the
+    bass of the last bar has decayed to silence by the wrap."""
+    n = RATE * 8
+    beat = 0.5
+    midi = lambda m: 440 * 2 ** ((m - 69) / 12)
+    chords = [(60, 64, 67), (57, 60, 64), (53, 57, 60), (55, 59, 62)]
+    bass = [36, 33, 29, 31]
+    out = [0.0] * n
+
+    def add(start, length, freq, level, attack, release, harmonics=((1, 1.0),), decay=0.0):
+        s0 = int(start * RATE)
+        m = int(length * RATE)
+        for k in range(m):
+            i = s0 + k
+            if i >= n:
+                break
+            t = k / RATE
+            g = min(1, t / attack) * min(1, (length - t) / release) * math.exp(-t * decay) * level
+            out[i] += g * sum(a * math.sin(TAU * freq * h * t) for h, a in harmonics)
+
+    for bar, (chord, root) in enumerate(zip(chords, bass)):
+        t0 = bar * 4 * beat
+        for note in chord:  # pad
+            add(t0, 4 * beat, midi(note), 0.12, 0.25, 0.35, ((1, 1.0), (2, 0.2)))
+        for b in range(4):  # bass: root, root, fifth, root
+            note = root + (7 if b == 2 else 0)
+            add(t0 + b * beat, beat * 0.95, midi(note), 0.35, 0.01, 0.08, ((1, 1.0), (2, 0.35), (3, 0.1)), decay=3)
+        arp = [chord[0] + 12, chord[1] + 12, chord[2] + 12, chord[1] + 12] * 2
+        for k, note in enumerate(arp):  # eighth-note arpeggio
+            add(t0 + k * beat / 2, beat / 2 * 0.9, midi(note), 0.07, 0.005, 0.05, ((1, 1.0), (3, 0.1)), decay=5)
+    return [math.tanh(1.2 * s) for s in out]
+
+
+SOUNDS = {
+    'engine_loop.wav': (engine_loop, 0.8),
+    'explosion.wav': (explosion, 0.95),
+    'skid.wav': (skid, 0.6),
+    'gunfire.wav': (gunfire, 0.9),
+    'countdown_beep.wav': (lambda rng: beep(0.15, 880), 0.6),
+    'countdown_go.wav': (lambda rng: beep(0.45, 1320), 0.65),
+    'impact.wav': (impact, 0.85),
+    'music_loop.wav': (lambda rng: music_loop(), 0.5),
+}
+
+
 if __name__ == '__main__':
     out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / 'assets' / 'sounds')
     out.mkdir(parents=True, exist_ok=True)
     tone(out / 'click.wav', 0.08, 1200, 40)
+    for name, (make, peak) in SOUNDS.items():
+        rng = random.Random(0xC0 + sum(map(ord, name)))  # a fixed seed per sound
+        write(out / name, make(rng), peak)
+    for path in sorted(out.glob('*.wav')):
+        with wave.open(str(path), 'rb') as w:
+            print('%-20s %6.3f s  %7d bytes' % (path.name, w.getnframes() / w.getframerate(), path.stat().st_size))

@@ -31,8 +31,10 @@ Camera* Camera::drawing(World& world) {
     Camera* best = nullptr;
     world.forEachObject([&](GameObject& o) {
         if (!o.isLive()) return;
-        for (auto* cam : o.getComponents<Camera>())
-            if (cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
+        for (auto& comp : o.components())
+            if (auto* cam = dynamic_cast<Camera*>(comp.get()); cam && !cam->isDestroyed() && cam->enabled() &&
+                                                              (!best || cam->depth > best->depth))
+                best = cam;
     });
     return best;
 }

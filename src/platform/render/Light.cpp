@@ -18,8 +18,8 @@ Light* Light::main(World& world) {
     Light* found = nullptr;
     world.forEachObject([&](GameObject& o) {
         if (found || !o.isLive()) return;
-        for (auto* l : o.getComponents<Light>())
-            if (!found && l->enabled()) found = l;
+        for (auto& comp : o.components())
+            if (auto* l = dynamic_cast<Light*>(comp.get()); !found && l && !l->isDestroyed() && l->enabled()) found = l;
     });
     return found;
 }

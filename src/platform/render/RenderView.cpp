@@ -25,8 +25,9 @@ bool Frustum::intersects(const Mat4& model, Vec3 lo, Vec3 hi) const {
     return true;
 }
 
-FrameView buildFrameView(World& world, Vec2 screen) {
-    FrameView v;
+void buildFrameView(World& world, Vec2 screen, FrameView& v) {
+    v.items.clear();
+    v.particles.clear();
     v.screen = screen;
     v.camera = Camera::drawing(world);
     v.light = Light::main(world);
@@ -37,7 +38,7 @@ FrameView buildFrameView(World& world, Vec2 screen) {
         v.cameraPosition = v.camera->transform().position();
     }
     bool anyParticles = ParticleSystem::instances() > 0;
-    if (MeshRenderer::instances() == 0 && !anyParticles) return v;
+    if (MeshRenderer::instances() == 0 && !anyParticles) return;
     world.forEachObject([&](GameObject& o) {
         if (!o.isLive()) return;
         for (auto& comp : o.components()) {
@@ -55,11 +56,12 @@ FrameView buildFrameView(World& world, Vec2 screen) {
             }
         }
     });
-    return v;
 }
 
 void reportVisibility(World& world, const FrameView& view) {
-    std::vector<std::pair<MeshRenderer*, bool>> changes;
+    // Flip the states first, then call back: a callback may change what is in the list.
+    thread_local std::vector<std::pair<MeshRenderer*, bool>> changes;
+    changes.clear();
     for (auto& item : view.items)
         if (item.renderer->isVisible() != item.inView) {
             item.renderer->setVisibleState(item.inView);
@@ -80,7 +82,8 @@ bool worldToScreen(const FrameView& view, Vec3 p, Vec2& out) {
 void HeadlessRenderer::render(World& world) {
     // Without renderers or particles there is nothing to see or simulate: skip the scene walk.
     if (MeshRenderer::instances() == 0 && ParticleSystem::instances() == 0) return;
-    FrameView v = buildFrameView(world, world.screenSize());
+    FrameView& v = view_;
+    buildFrameView(world, world.screenSize(), v);
     for (auto* p : v.particles) p->simulate(world.time().deltaTime);
     reportVisibility(world, v);
 }

@@ -45,7 +45,15 @@ struct FrameView {
     std::vector<ParticleSystem*> particles;
 };
 
-FrameView buildFrameView(World& world, Vec2 screen);
+// Fills `v` for this frame; its lists keep their capacity, so a renderer that keeps one
+// FrameView allocates nothing per frame once they have grown.
+void buildFrameView(World& world, Vec2 screen, FrameView& v);
+// The same into a fresh FrameView (tools and tests).
+inline FrameView buildFrameView(World& world, Vec2 screen) {
+    FrameView v;
+    buildFrameView(world, screen, v);
+    return v;
+}
 void reportVisibility(World& world, const FrameView& view);
 
 // Projects a world point to screen pixels from the top-left; false when behind the camera.
@@ -54,6 +62,9 @@ bool worldToScreen(const FrameView& view, Vec3 p, Vec2& out);
 class HeadlessRenderer : public RenderBackend {
 public:
     void render(World& world) override;
+
+private:
+    FrameView view_;  // reused from frame to frame
 };
 
 }  // namespace eng

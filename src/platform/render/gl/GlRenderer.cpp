@@ -216,7 +216,8 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const MeshData& m) {
 }
 
 void GlRenderer::render(World& world) {
-    FrameView v = buildFrameView(world, Vec2(width_, height_));
+    FrameView& v = view_;
+    buildFrameView(world, Vec2(width_, height_), v);
     glViewport(0, 0, width_, height_);
     Color sky = v.camera ? v.camera->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);

@@ -48,6 +48,7 @@ public:
     int height() const { return height_; }
 
 private:
+    FrameView view_;  // reused from frame to frame
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
