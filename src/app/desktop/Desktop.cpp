@@ -22,7 +22,9 @@
 #include "ads/AdManager.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/OpenUrl.h"
+#include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
+#include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
@@ -291,6 +293,27 @@ int Desktop::run() {
     std::vector<double> showAt = o_.adsShowAt;
     std::sort(showAt.begin(), showAt.end());
 
+    // --timeline: scripted inputs, as in convoy-sim (screenshots of a drive, say).
+    app::ActionPlayer player;
+    if (!o_.timeline.empty()) {
+        std::ifstream in(o_.timeline, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = in ? app::parseTimeline(text.str(), o_.timeline, error) : std::nullopt;
+        if (!parsed) {
+            std::fprintf(stderr, "convoy: --timeline %s: %s\n", o_.timeline.c_str(), in ? error.c_str() : "cannot be read");
+            return 2;
+        }
+        try {
+            app::ActionPlayer::check(*parsed);
+        } catch (const app::ActionError& e) {
+            std::fprintf(stderr, "convoy: %s\n", e.what());
+            return 2;
+        }
+        player = app::ActionPlayer(std::move(*parsed));
+    }
+
     auto errors = w.loadSceneNow(o_.scene);
     if (!errors.empty()) {
         for (auto& e : errors) std::fprintf(stderr, "convoy: %s\n", e.c_str());
@@ -329,8 +352,17 @@ int Desktop::run() {
             else eng::Log::warning("--ads-show-at: this scene has no ad manager");
         }
         bool suspended = w.suspended();
+        if (!suspended) {
+            try {
+                player.applyDue(w, ads.now());
+            } catch (const app::ActionError& e) {
+                std::fprintf(stderr, "convoy: %s\n", e.what());
+                return 2;
+            }
+        }
         double before = w.time().unscaledTime;
         w.frame(raw);
+        player.afterFrame(w);
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);
 

@@ -15,6 +15,7 @@ void addCommonOptions(CLI::App& app, CommonOptions& o) {
     app.add_flag("--autopilot", o.autopilot, "Drive the player's vehicle through the active level");
     app.add_option("--assets", o.assets, "Asset folder (default: the one beside the build, or $CONVOY_ASSETS)");
     app.add_option("--seed", o.seed, "Seed of the engine's random numbers");
+    app.add_option("--timeline", o.timeline, "Timeline file: JSON array of {\"at\", \"do\", ...} actions (docs/convoy-sim.md)");
     app.add_option("--ads", o.ads, "Ad network settings: a JSON file, or the JSON itself (docs/ads.md)");
     // Added after --static, so CLI11 stores --static's values first and this one appends to them.
     app.add_option("--controls", o.controls, "Player car controls: keyboard, or touch (touches and tilt)")

@@ -21,6 +21,7 @@ struct CommonOptions {
     std::string assets;                 // empty: the default asset root
     bool autopilot = false;
     unsigned long long seed = 1;
+    std::string timeline;               // scripted inputs (docs/convoy-sim.md)
     std::string ads;                    // ad network settings: a file, or inline JSON
     // "keyboard" or "touch". "touch" also adds VehicleControls.touch=true to `statics`, so
     // player cars swap their keyboard wheel scripts for touch ones (src/vehicle/VehicleControls.h).

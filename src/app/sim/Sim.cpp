@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/shared/AppSetup.h"
-#include "app/sim/Timeline.h"
+#include "app/shared/ActionPlayer.h"
+#include "app/shared/Timeline.h"
 #include "app/sim/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
@@ -18,6 +19,10 @@
 
 namespace sim {
 
+using app::Action;
+using app::parseTimeline;
+using app::resolveComponent;
+using app::resolveObject;
 using nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
@@ -30,19 +35,6 @@ struct BadInput : std::runtime_error {
 };
 
 // [SECTION] References: "/Path/To", "tag:NAME", "name:NAME"; a class name for a component
-
-eng::GameObject* resolveObject(eng::World& w, const std::string& ref) {
-    if (ref.starts_with("tag:")) return w.findWithTag(ref.substr(4));
-    if (ref.starts_with("name:")) return w.find(ref.substr(5));
-    if (ref.starts_with("/")) return w.findPath(ref);
-    return nullptr;
-}
-
-eng::Component* resolveComponent(eng::World& w, const std::string& objectRef, const std::string& cls) {
-    if (objectRef.empty()) return w.findComponent(cls, true);
-    eng::GameObject* o = resolveObject(w, objectRef);
-    return o ? o->getComponent(cls) : nullptr;
-}
 
 // A watch target: an object, or a field of a component that references one.
 struct Watch {
@@ -134,7 +126,6 @@ public:
     int run();
 
 private:
-    void apply(const Action& a);
     void afterFrame();
     // Unscaled seconds since start: the world's clock plus the time it spent suspended
     // (an ad covering the app), during which the world's own clock stands still.
@@ -145,10 +136,8 @@ private:
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::World> world_;
     Trace trace_;
-    std::vector<Action> actions_;
+    app::ActionPlayer player_;
     std::vector<Watch> watches_;
-    std::size_t nextAction_ = 0;
-    bool releasePointer_ = false;
     double nextSample_ = 0;
     bool stateReported_ = false;
     float lastScale_ = 0, lastVolume_ = 0;
@@ -156,83 +145,9 @@ private:
     double suspendedTime_ = 0;
 };
 
-void Runner::apply(const Action& a) {
-    eng::World& w = *world_;
-    eng::Input& in = w.input();
-    switch (a.kind) {
-        case Action::Kind::Axis: in.setAxis(a.name, a.value); break;
-        case Action::Kind::Button: in.setButton(a.name, a.held); break;
-        case Action::Kind::Key: in.setKey(a.key, a.held); break;
-        case Action::Kind::Tilt: in.setAcceleration(a.vec); break;
-        case Action::Kind::Touch: in.setTouch(a.touchId, a.phase, a.point); break;
-        case Action::Kind::Click:
-            in.setPointer(a.point, true);
-            releasePointer_ = true;
-            break;
-        case Action::Kind::Press: {
-            // Pointer down on the widget's centre now, up after the frame: the UI hit-testing
-            // decides who takes it (a lock covering the button, say).
-            eng::GameObject* o = nullptr;
-            if (!a.object.empty() && !(o = resolveObject(w, a.object)))
-                throw BadInput(fmt::format("{}: no object {}", a.describe(), a.object));
-            eng::Vec2 p{0, 0};
-            if (!w.gui() || !w.gui()->pressPoint(w, o, a.object.empty() ? a.name : std::string(), p))
-                throw BadInput(fmt::format("{}: {}", a.describe(),
-                                           o ? "no active widget on " + a.object : "no active button bound to " + a.name));
-            in.setPointer(p, true);
-            releasePointer_ = true;
-            break;
-        }
-        case Action::Kind::Call: {
-            eng::Component* c = resolveComponent(w, a.object, a.component);
-            if (!eng::Registry::instance().find(a.component))
-                throw BadInput(fmt::format("{}: unknown component class \"{}\"", a.describe(), a.component));
-            if (!c)
-                throw BadInput(fmt::format("{}: no {} {}", a.describe(), a.component,
-                                           a.object.empty() ? "in the scene" : "on " + a.object));
-            const eng::OpInfo* op = c->classInfo().findOp(a.name);
-            if (!op) throw BadInput(fmt::format("{}: {} has no operation \"{}\"", a.describe(), a.component, a.name));
-            if (a.args.size() != op->paramTypes.size())
-                throw BadInput(fmt::format("{}: {}.{} takes {} argument(s), got {}", a.describe(), a.component, a.name,
-                                           op->paramTypes.size(), a.args.size()));
-            std::vector<eng::OpArg> args;
-            for (std::size_t i = 0; i < a.args.size(); ++i) {
-                const json& v = a.args[i];
-                const std::string& type = op->paramTypes[i];
-                bool ok = (type == "string" && v.is_string()) || ((type == "int" || type == "bool") && (v.is_number_integer() || v.is_boolean())) ||
-                          (type == "float" && v.is_number());
-                if (!ok)
-                    throw BadInput(fmt::format("{}: argument {} must be a {}", a.describe(), i + 1, type));
-                if (v.is_string()) args.emplace_back(v.get<std::string>());
-                else if (v.is_boolean()) args.emplace_back(v.get<bool>() ? 1 : 0);
-                else if (type == "float") args.emplace_back(v.get<float>());
-                else args.emplace_back(v.get<int>());
-            }
-            w.guarded(*c, [&] { op->call(*c, args); });
-            break;
-        }
-        case Action::Kind::Move: {
-            eng::GameObject* o = resolveObject(w, a.object);
-            if (!o) throw BadInput(fmt::format("{}: no object {}", a.describe(), a.object));
-            eng::Vec3 p = a.vec;
-            if (!a.hasPosition) {
-                eng::GameObject* t = resolveObject(w, a.to);
-                if (!t) throw BadInput(fmt::format("{}: no object {}", a.describe(), a.to));
-                p = t->transform().position();
-            }
-            o->transform().setPosition(p);
-            if (auto* ph = w.physics()) ph->teleport(*o);
-            break;
-        }
-    }
-}
-
 void Runner::afterFrame() {
     eng::World& w = *world_;
-    if (releasePointer_) {
-        w.input().setPointer(w.input().pointerPosition(), false);
-        releasePointer_ = false;
-    }
+    player_.afterFrame(w);
     float scale = w.time().timeScale, vol = w.audio().listenerVolume();
     bool pause = w.audio().listenerPaused();
     if (!stateReported_ || scale != lastScale_ || vol != lastVolume_ || pause != lastPause_) {
@@ -296,14 +211,8 @@ int Runner::run() {
         std::string error;
         auto parsed = parseTimeline(readFile(o_.timeline, "--timeline"), o_.timeline, error);
         if (!parsed) throw BadInput(error);
-        actions_ = std::move(*parsed);
-        for (auto& a : actions_)
-            if (a.kind == Action::Kind::Press && a.object.empty()) {
-                auto dot = a.name.find('.');
-                const eng::ClassInfo* cls = dot == std::string::npos ? nullptr : eng::Registry::instance().find(a.name.substr(0, dot));
-                if (!cls || !cls->findOp(a.name.substr(dot + 1)))
-                    throw BadInput(fmt::format("{}: \"{}\" is not a registered Class.operation", a.describe(), a.name));
-            }
+        app::ActionPlayer::check(*parsed);
+        player_ = app::ActionPlayer(std::move(*parsed));
     }
     for (auto& t : o_.watches) watches_.push_back(parseWatch(t));
     if (!trace_.open(o_.trace)) throw BadInput(fmt::format("--trace {}: cannot be written", o_.trace));
@@ -369,8 +278,7 @@ int Runner::run() {
     for (long long n = 0;; ++n) {
         if (o_.frames ? n >= *o_.frames : now() + 1e-9 >= length) break;
         // While an ad covers the app, actions that fall due wait until it closes.
-        while (!w.suspended() && nextAction_ < actions_.size() && actions_[nextAction_].at <= now() + 1e-9)
-            apply(actions_[nextAction_++]);
+        if (!w.suspended()) player_.applyDue(w, now());
         bool suspended = w.suspended();
         double before = now();
         w.frame(o_.dt);
@@ -398,6 +306,9 @@ int run(const Options& options) {
     try {
         return r.run();
     } catch (const BadInput& e) {
+        std::fprintf(stderr, "convoy-sim: %s\n", e.what());
+        return 2;
+    } catch (const app::ActionError& e) {
         std::fprintf(stderr, "convoy-sim: %s\n", e.what());
         return 2;
     } catch (const app::SetupError& e) {

@@ -17,7 +17,6 @@ struct Options : app::CommonOptions {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::string screen = "1280x720";
-    std::string timeline;
     std::vector<std::string> watches;
     std::optional<double> sample;
     std::string trace;

@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
     auto* fr = app.add_option("--frames", o.frames, "Run length in frames");
     sec->excludes(fr);
     app.add_option("--screen", o.screen, "Screen size WxH in pixels");
-    app.add_option("--timeline", o.timeline, "Timeline file: JSON array of {\"at\", \"do\", ...} actions");
     app.add_option("--watch", o.watches,
                    "Report a target's active-in-hierarchy state when it resolves and at every change: an object "
                    "(/Path/To, tag:NAME, name:NAME) or a field that references one (/Obj:Class.field, "

@@ -1,11 +1,11 @@
-#include "app/sim/Timeline.h"
+#include "app/shared/Timeline.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-namespace sim {
+namespace app {
 
 using nlohmann::json;
 
@@ -195,4 +195,4 @@ std::optional<std::vector<Action>> parseTimeline(const std::string& text, const 
     return out;
 }
 
-}  // namespace sim
+}  // namespace app

@@ -1,4 +1,4 @@
-// Timeline: the inputs of a convoy-sim run, a JSON array of actions, each with "at"
+// Timeline: the scripted inputs of a run (convoy-sim, or convoy for screenshots), a JSON array of actions, each with "at"
 // (unscaled seconds since start) and "do". See docs/convoy-sim.md for every action.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
-namespace sim {
+namespace app {
 
 struct Action {
     enum class Kind { Axis, Button, Key, Tilt, Touch, Press, Click, Call, Move };
@@ -37,4 +37,4 @@ struct Action {
 // Parses a timeline; on failure, `error` names the action and what is wrong.
 std::optional<std::vector<Action>> parseTimeline(const std::string& text, const std::string& file, std::string& error);
 
-}  // namespace sim
+}  // namespace app
