@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds convoy and plays the headless campaign demo in
-# convoy-sim (the desktop window comes with the desktop front-end). Extra arguments go to
-# convoy-sim.
+# Installs what is missing, builds convoy and starts the game: the desktop window on its main
+# menu when there is a display, else the headless campaign demo in convoy-sim (saying so).
+# Extra arguments go to the program that runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target convoy-sim
-echo "convoy: no desktop window in this build yet; playing the headless campaign demo in convoy-sim." >&2
+cmake --build --preset release --target convoy convoy-sim
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/convoy "$@"
+fi
+echo "convoy: no display here; playing the headless campaign demo in convoy-sim instead." >&2
 exec build/bin/convoy-sim --prefs build/demo-prefs.sqlite3 --timeline assets/timelines/campaign-demo.json \
   --seconds 32 --watch /Canvas/Complete --watch DemoConvoy.soldiers --watch Level_Selection.Loading --trace - "$@"
