@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
@@ -76,15 +77,23 @@ void SkiddingScript::setSmoke(bool on) {
 }
 
 void SkiddingScript::SkidMesh() {
-    eng::Vec3 p = contactOf(getComponent<eng::WheelCollider>()).point;
+    eng::WheelHit hit = contactOf(getComponent<eng::WheelCollider>());
+    eng::Vec3 p = hit.point;
 
     eng::GameObject& mark = world().createObject("Mark");
     auto& renderer = mark.addComponent<eng::MeshRenderer>();
     auto mesh = std::make_shared<eng::MeshData>();
 
+    // The piece lies on the ground it marks: 0.01 above the contact along the ground's normal,
+    // across the wheel within the ground's plane, so that a wheel leaning with the body does
+    // not sink one edge into the surface. Without a contact the wheel's own up stands in.
     eng::Quat r = eng::quatFromEuler(transform().eulerAngles());
-    eng::Vec3 a = p + r * eng::Vec3(markWidth, 0.01f, 0);
-    eng::Vec3 b = p + r * eng::Vec3(-markWidth, 0.01f, 0);
+    eng::Vec3 up = glm::length(hit.normal) > 1e-6f ? glm::normalize(hit.normal) : r * eng::kVec3Up;
+    eng::Vec3 across = r * eng::kVec3Right;
+    across -= up * glm::dot(across, up);
+    across = glm::length(across) > 1e-6f ? glm::normalize(across) : r * eng::kVec3Right;
+    eng::Vec3 a = p + up * 0.01f + across * markWidth;
+    eng::Vec3 b = p + up * 0.01f - across * markWidth;
 
     eng::Vec3 corner[4];
     if (skidding == 0) {
@@ -96,9 +105,14 @@ void SkiddingScript::SkidMesh() {
     lastPos[0] = corner[2];
     lastPos[1] = corner[3];
 
-    // Normals from the two triangles (0, 1, 2) and (2, 3, 0), area-weighted per corner. A
-    // piece without area (the first of a trail, or one laid straight across) faces the wheel's up.
-    const std::uint32_t tris[6] = {0, 1, 2, 2, 3, 0};
+    // Normals from the two triangles (0, 1, 2) and (2, 3, 0), area-weighted per corner; a
+    // piece laid backwards (rolling back) turns both triangles round so that it faces up off
+    // the ground too. A piece without area (the first of a trail, or one laid straight across)
+    // faces the ground's up.
+    std::uint32_t tris[6] = {0, 1, 2, 2, 3, 0};
+    eng::Vec3 facing = glm::cross(corner[1] - corner[0], corner[2] - corner[0]) +
+                       glm::cross(corner[3] - corner[2], corner[0] - corner[2]);
+    if (glm::dot(facing, up) < 0) std::swap(tris[1], tris[2]), std::swap(tris[4], tris[5]);
     eng::Vec3 normal[4] = {};
     for (int t = 0; t < 6; t += 3) {
         eng::Vec3 n = glm::cross(corner[tris[t + 1]] - corner[tris[t]], corner[tris[t + 2]] - corner[tris[t]]);
@@ -109,7 +123,7 @@ void SkiddingScript::SkidMesh() {
     for (int i = 0; i < 4; ++i) {
         float len = glm::length(normal[i]);
         mesh->vertices[i].position = corner[i];
-        mesh->vertices[i].normal = len > 1e-6f ? normal[i] / len : r * eng::kVec3Up;
+        mesh->vertices[i].normal = len > 1e-6f ? normal[i] / len : up;
         mesh->vertices[i].uv = uv[i];
     }
     mesh->indices.assign(tris, tris + 6);

@@ -71,6 +71,7 @@ float Input::keyAxis(std::string_view name) const {
 float Input::getAxis(std::string_view name) const {
     auto it = scriptedAxes_.find(name);
     float scripted = it == scriptedAxes_.end() ? 0.0f : it->second;
+    if (auto d = deviceAxes_.find(name); d != deviceAxes_.end()) scripted += d->second;
     return std::clamp(keyAxis(name) + scripted, -1.0f, 1.0f);
 }
 
@@ -108,6 +109,23 @@ void Input::setButton(std::string_view name, bool held) {
     }
 }
 
+void Input::setDeviceAxis(std::string_view name, float value) {
+    auto it = deviceAxes_.find(name);
+    if (it == deviceAxes_.end()) it = deviceAxes_.emplace(std::string(name), 0.0f).first;
+    it->second = std::clamp(value, -2.0f, 2.0f);
+}
+
+void Input::setDeviceButton(std::string_view name, bool held) {
+    auto it = deviceButtons_.find(name);
+    if (it == deviceButtons_.end()) {
+        deviceButtons_.emplace(std::string(name), held);
+        buttons_.emplace(std::string(name), false);
+        prevButtons_.emplace(std::string(name), false);
+    } else {
+        it->second = held;
+    }
+}
+
 void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
     for (auto& t : pendingTouches_)
         if (t.fingerId == fingerId) {
@@ -122,6 +140,8 @@ void Input::releaseAll() {
     rawKeys_.fill(false);
     for (auto& [n, v] : scriptedButtons_) v = false;
     for (auto& [n, v] : scriptedAxes_) v = 0;
+    for (auto& [n, v] : deviceButtons_) v = false;
+    for (auto& [n, v] : deviceAxes_) v = 0;
     rawPointerHeld_ = false;
     for (auto& t : touches_) setTouch(t.fingerId, TouchPhase::Canceled, t.position);
 }
@@ -133,6 +153,7 @@ void Input::beginFrame() {
     for (auto& [name, held] : buttons_) {
         bool h = false;
         if (auto it = scriptedButtons_.find(name); it != scriptedButtons_.end()) h = it->second;
+        if (auto it = deviceButtons_.find(name); it != deviceButtons_.end()) h = h || it->second;
         if (name == "Jump") h = h || keys_[idx(Key::Space)];
         if (name == "Vertical")
             h = h || keys_[idx(Key::Up)] || keys_[idx(Key::W)] || keys_[idx(Key::Down)] || keys_[idx(Key::S)];

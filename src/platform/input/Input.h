@@ -75,6 +75,10 @@ public:
     // A scripted axis value; it adds to what the keys give.
     void setAxis(std::string_view name, float value);
     void setButton(std::string_view name, bool held);
+    // A device's contribution (the desktop's smoothed keys, a gamepad): a channel of its own,
+    // so that it adds to a timeline's scripted values instead of replacing them.
+    void setDeviceAxis(std::string_view name, float value);
+    void setDeviceButton(std::string_view name, bool held);
     // A touch's phase and position this frame; an ended or canceled touch leaves after the frame.
     // A touch that is neither moved nor ended reads as stationary in later frames.
     void setTouch(int fingerId, TouchPhase phase, Vec2 position);
@@ -96,6 +100,8 @@ private:
     std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{};
     std::map<std::string, float, std::less<>> scriptedAxes_;
     std::map<std::string, bool, std::less<>> scriptedButtons_, buttons_, prevButtons_;
+    std::map<std::string, float, std::less<>> deviceAxes_;
+    std::map<std::string, bool, std::less<>> deviceButtons_;
     std::vector<Touch> touches_;
     std::vector<Touch> pendingTouches_;
     std::vector<int> touchesSetThisFrame_;

@@ -36,10 +36,10 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
 }
 
 void InputMapping::write(Input& in) const {
-    in.setAxis("Horizontal", out_.horizontal - hKeys_);
-    in.setAxis("Vertical", out_.vertical - vKeys_);
-    in.setButton("Jump", out_.jump);
-    in.setButton("Vertical", out_.verticalButton);
+    in.setDeviceAxis("Horizontal", out_.horizontal - hKeys_);
+    in.setDeviceAxis("Vertical", out_.vertical - vKeys_);
+    in.setDeviceButton("Jump", out_.jump);
+    in.setDeviceButton("Vertical", out_.verticalButton);
     in.setKey(Key::Escape, out_.escape);
     in.setAcceleration(Vec3(out_.tiltX, 0, -std::sqrt(std::max(0.0f, 1 - out_.tiltX * out_.tiltX))));
 }
@@ -48,10 +48,10 @@ void InputMapping::releaseAll(Input& in) {
     in.releaseAll();
     horizontal_ = vertical_ = hKeys_ = vKeys_ = 0;
     out_ = MappedInput{};
-    in.setAxis("Horizontal", 0);
-    in.setAxis("Vertical", 0);
-    in.setButton("Jump", false);
-    in.setButton("Vertical", false);
+    in.setDeviceAxis("Horizontal", 0);
+    in.setDeviceAxis("Vertical", 0);
+    in.setDeviceButton("Jump", false);
+    in.setDeviceButton("Vertical", false);
 }
 
 }  // namespace eng

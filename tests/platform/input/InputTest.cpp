@@ -96,3 +96,19 @@ TEST(Input, KeyNamesRoundTrip) {
     EXPECT_EQ(keyFromName("escape"), Key::Escape);
     EXPECT_FALSE(keyFromName("Hyper").has_value());
 }
+
+TEST(Input, DeviceAndScriptedValuesAddUp) {
+    Input in;
+    in.setAxis("Horizontal", 1);         // a timeline holds the stick right
+    in.setDeviceAxis("Horizontal", 0);   // the desktop's keys say nothing this frame
+    in.setDeviceButton("Jump", true);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 1) << "a device does not overwrite a scripted value";
+    EXPECT_TRUE(in.getButton("Jump"));
+    in.setDeviceAxis("Horizontal", -0.5f);
+    in.setAxis("Horizontal", 0);
+    in.setDeviceButton("Jump", false);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -0.5f);
+    EXPECT_TRUE(in.getButtonUp("Jump"));
+}
