@@ -9,17 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/SceneJson.h"
+
 namespace test::skid {
 
 using Json = nlohmann::json;
-
-inline Json obj(const std::string& name, Json position, Json components, Json children = Json::array()) {
-    return Json{{"name", name}, {"position", position}, {"components", components}, {"children", children}};
-}
-
-inline Json comp(const std::string& type, Json fields = Json::object()) { return Json{{"type", type}, {"fields", fields}}; }
-
-inline Json ground() { return obj("Ground", {0, 0, 0}, Json::array({comp("TerrainCollider")})); }
+using scene::comp;
+using scene::ground;
+using scene::obj;
 
 struct CarOptions {
     float sidewaysStiffness = 0.0001f;
