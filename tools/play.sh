@@ -10,6 +10,8 @@ cmake --build --preset release --target convoy convoy-sim
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/convoy "$@"
 fi
-echo "convoy: no display here; playing the headless campaign demo in convoy-sim instead." >&2
-exec build/bin/convoy-sim --prefs build/demo-prefs.sqlite3 --timeline assets/timelines/campaign-demo.json \
-  --seconds 32 --watch /Canvas/Complete --watch DemoConvoy.soldiers --watch Level_Selection.Loading --trace - "$@"
+echo "convoy: no display here; playing the headless campaign demo in convoy-sim instead" \
+  "(the autopilot drives levels 1 and 2)." >&2
+exec build/bin/convoy-sim --prefs build/demo-prefs.sqlite3 --timeline assets/timelines/campaign-demo.json --autopilot \
+  --seconds 90 --dt 0.04 --watch /Canvas/Level_Complete_Window --watch Play_Level.Sitting_Army \
+  --watch Level_Selection.Loading --watch /Canvas/GameOver_Window --trace - "$@"

@@ -29,8 +29,9 @@ std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& ev, const 
 }  // namespace
 
 TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
-    SimRun r = sim({"--timeline", demoTimeline(), "--seconds", "20", "--trace", "-", "--watch", "/Canvas/Complete",
-                 "--watch", "DemoConvoy.soldiers"});
+    // The timeline picks level 1 through the menus; the autopilot drives the real truck.
+    SimRun r = sim({"--timeline", demoTimeline(), "--autopilot", "--seconds", "44", "--dt", "0.04", "--trace", "-",
+                    "--watch", "/Canvas/Level_Complete_Window", "--watch", "Play_Level.Sitting_Army"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto ev = r.events();
     auto scenes = ofKind(ev, "scene");
@@ -38,22 +39,51 @@ TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
     EXPECT_EQ(scenes[0]["index"], 0);
     EXPECT_EQ(scenes[1]["name"], "LevelSelection") << "the menu's Play button";
     EXPECT_LT(scenes[1]["t"].get<double>(), 0.6);
-    EXPECT_LT(scenes[2]["t"].get<double>(), 1.6) << "level 1's button";
+    EXPECT_LT(scenes[2]["t"].get<double>(), 1.65) << "level 1's button (frames of 0.04 s)";
     EXPECT_EQ(scenes[2]["index"], 2);
     EXPECT_EQ(scenes[3]["index"], 2) << "next level reloads the campaign scene";
+    EXPECT_NEAR(scenes[3]["t"].get<double>(), 40.0, 0.15)
+        << "the complete window's Next Level button (a press takes a few frames)";
 
     auto prefs = ofKind(ev, "pref");
-    ASSERT_EQ(prefs.size(), 1u);
-    EXPECT_EQ(prefs[0]["key"], "unLock");
-    EXPECT_EQ(prefs[0]["value"], 2);
-    // The squad boards at 3 s; the level completes 11 s later, at 14 s.
-    EXPECT_NEAR(prefs[0]["t"].get<double>(), 14.0, 0.05);
+    ASSERT_GE(prefs.size(), 1u);
+    for (auto& p : prefs) {
+        EXPECT_EQ(p["key"], "unLock");
+        EXPECT_EQ(p["value"], 2);
+    }
+    // Two 11 s waits (boarding, leaving) and the drives in between, after the scene came up.
+    double done = prefs[0]["t"].get<double>();
+    EXPECT_GT(done, scenes[2]["t"].get<double>() + 22 + 5);
+    EXPECT_LT(done, 40.0);
+
+    // The squad sits on the truck from the end of boarding until the level is complete.
+    std::vector<nlohmann::json> squad, window;
+    for (auto& w : ofKind(ev, "watch")) {
+        if (w["target"] == "Play_Level.Sitting_Army") squad.push_back(w);
+        if (w["target"] == "/Canvas/Level_Complete_Window") window.push_back(w);
+    }
+    ASSERT_GE(squad.size(), 3u) << r.out;
+    EXPECT_EQ(squad[0]["active"], false);
+    EXPECT_EQ(squad[1]["active"], true);
+    EXPECT_LT(squad[1]["t"].get<double>(), done - 11);
+    EXPECT_EQ(squad[2]["active"], false);
+    EXPECT_EQ(squad[2]["frame"], prefs[0]["frame"]);
+    ASSERT_GE(window.size(), 2u);
+    EXPECT_EQ(window[1]["active"], true);
+    EXPECT_EQ(window[1]["frame"], prefs[0]["frame"]) << "the complete window with the unlock";
 
     auto states = ofKind(ev, "state");
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states[0]["frame"], 1) << "state is reported at the first frame";
-    EXPECT_EQ(states[1]["timeScale"], 0.0);
-    EXPECT_EQ(states[1]["volume"], 0.0);
+    bool frozen = false;
+    for (auto& s : states)
+        if (s["frame"] == prefs[0]["frame"]) {
+            frozen = true;
+            EXPECT_EQ(s["timeScale"], 0.0);
+            EXPECT_EQ(s["volume"], 0.0);
+        }
+    EXPECT_TRUE(frozen) << "time stops under the complete window";
+    EXPECT_EQ(states.back()["timeScale"], 1.0) << "next level runs again";
 
     bool logLine = false;
     for (auto& e : ofKind(ev, "log")) logLine = logLine || e["text"] == "set value = 2";
@@ -66,8 +96,9 @@ TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
 }
 
 TEST_F(Sim, RunsAreReproducible) {
-    std::vector<std::string> args{"--timeline", demoTimeline(), "--seconds", "16", "--trace", "-",
-                                  "--watch", "/Truck/Bed/Sitting_3", "--sample", "0.5", "--dt", "0.03"};
+    std::vector<std::string> args{"--timeline", demoTimeline(), "--autopilot", "--seconds", "24", "--trace", "-",
+                                  "--watch", "/truck", "--watch", "Play_Level.Sitting_Army", "--sample", "0.5",
+                                  "--dt", "0.03"};
     SimRun a = sim(args);
     std::filesystem::remove(dir.path() / "prefs.sqlite3");
     SimRun b = sim(args);

@@ -202,10 +202,7 @@ void Desktop::drawOverlay(ImDrawList& dl) {
 }
 
 int Desktop::run() {
-    if (o_.autopilot) {
-        std::fprintf(stderr, "convoy: --autopilot: this build has no player vehicle to drive yet\n");
-        return 2;
-    }
+    if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the campaign truck's autopilot drives
     if (!haveDisplay()) return noDisplay();
     eng::Log::setStderr(true);
     eng::Log::openFile();

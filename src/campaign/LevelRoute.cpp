@@ -1,0 +1,8 @@
+#include "campaign/LevelRoute.h"
+
+#include "platform/core/Registry.h"
+
+CONVOY_REGISTER(LevelRoute) {
+    c.field("waypoints", &LevelRoute::waypoints);
+    c.field("cruiseSpeed", &LevelRoute::cruiseSpeed);
+}

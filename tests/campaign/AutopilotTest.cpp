@@ -1,0 +1,154 @@
+// The autopilot drives every level of the shipped campaign scene to its end in convoy-sim:
+// the real frame loop, the truck's own wheels and input, the real triggers and Play_Level.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/EngineFixture.h"
+#include "support/SimProcess.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Simulated seconds that level n gets: its drive, two 11 s waits and some slack.
+double secondsFor(int n) { return 40 + 5 * n; }
+
+test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot) {
+    std::vector<std::string> args{"--build", "campaign", "--scene", "2", "--static",
+                                  "Level_Selection.isLevel_" + std::to_string(n) + "=true",
+                                  "--seconds", std::to_string(secondsFor(n)), "--dt", "0.04", "--trace", "-",
+                                  "--watch", "/Canvas/Level_Complete_Window", "--watch", "/Canvas/GameOver_Window",
+                                  "--watch", "/Canvas/HUD/after_pick", "--watch", "/truck", "--sample", "5"};
+    if (autopilot) args.push_back("--autopilot");
+    return test::runSim(dir.path(), args);
+}
+
+// The first watch event of a target that reports it active, or null.
+json firstActive(const test::SimRun& r, const std::string& target) {
+    for (auto& e : r.ofKind("watch"))
+        if (e["target"] == target && e["active"] == true) return e;
+    return nullptr;
+}
+
+class LevelUnderAutopilot : public ::testing::TestWithParam<int> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
+    const int n = GetParam();
+    test::SimRun r = playLevel(dir, n, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    EXPECT_TRUE(firstActive(r, "/Canvas/GameOver_Window").is_null()) << "level " << n << ": game over\n" << r.out;
+    json boarded = firstActive(r, "/Canvas/HUD/after_pick");
+    ASSERT_FALSE(boarded.is_null()) << "level " << n << ": the squad never boarded\n" << r.out;
+    json complete = firstActive(r, "/Canvas/Level_Complete_Window");
+    ASSERT_FALSE(complete.is_null()) << "level " << n << ": not completed\n" << r.out;
+    // Boarding ends 11 s after the pick-up point is reached, leaving 11 s after the drop-off.
+    EXPECT_GT(boarded["t"].get<double>(), 11.0);
+    EXPECT_GT(complete["t"].get<double>() - boarded["t"].get<double>(), 11.0);
+
+    auto prefs = r.ofKind("pref");
+    if (n < 15) {
+        ASSERT_FALSE(prefs.empty()) << r.out;
+        for (auto& p : prefs) {
+            EXPECT_EQ(p["key"], "unLock");
+            EXPECT_EQ(p["value"], n + 1);
+            EXPECT_EQ(p["frame"], complete["frame"]);
+        }
+    } else {
+        EXPECT_TRUE(prefs.empty()) << "level 15 unlocks nothing";
+    }
+
+    // Time stops with the complete window and stays stopped.
+    auto states = r.ofKind("state");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back()["timeScale"], 0.0);
+    EXPECT_EQ(states.back()["frame"], complete["frame"]);
+    auto end = r.ofKind("end");
+    ASSERT_EQ(end.size(), 1u);
+    if (n < 15) EXPECT_EQ(end[0]["prefs"]["unLock"], n + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilot, ::testing::Range(1, 16),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST(Autopilot, WithoutTheOptionTheTruckWaitsForThePlayer) {
+    test::TempDir dir;
+    test::SimRun r = playLevel(dir, 1, false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto samples = r.ofKind("sample");
+    ASSERT_GE(samples.size(), 2u);
+    for (auto& s : samples)
+        if (s["target"] == "/truck") {
+            // The tyres settle and creep a few millimetres a second; a driven truck does metres.
+            EXPECT_NEAR(s["position"][0].get<double>(), 0.0, 0.5);
+            EXPECT_NEAR(s["position"][2].get<double>(), 0.0, 0.5) << "nobody drives";
+        }
+    EXPECT_TRUE(firstActive(r, "/Canvas/Level_Complete_Window").is_null());
+    EXPECT_TRUE(r.ofKind("pref").empty());
+}
+
+TEST(Autopilot, TheTruckStandsStillWhileTheSquadBoards) {
+    test::TempDir dir;
+    test::SimRun r = playLevel(dir, 1, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Level 1's pick-up point is 45 m down the road; the truck stops at its edge.
+    std::vector<double> z;
+    for (auto& s : r.ofKind("sample"))
+        if (s["target"] == "/truck") z.push_back(s["position"][2].get<double>());
+    ASSERT_GE(z.size(), 5u);
+    int still = 0;
+    for (std::size_t i = 1; i < z.size(); ++i)
+        if (std::abs(z[i] - z[i - 1]) < 0.05 && z[i] > 35 && z[i] < 45) ++still;
+    EXPECT_GE(still, 1) << "held for the 11 s of boarding (samples every 5 s)";
+    EXPECT_GT(z.back(), 100) << "then on to the drop-off point at 120 m";
+}
+
+// A hazard of level 4 put in the truck's way (the hazard is moved, not the truck): the
+// autopilot drives into it and the scene's pieces end the game as the level logic says.
+struct Hazard {
+    const char* object;
+    double delay;  // from the hit (the first state event with time stopped is the game over)
+};
+
+class HazardOnTheRoad : public ::testing::TestWithParam<Hazard> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(HazardOnTheRoad, EndsTheGame) {
+    const Hazard& h = GetParam();
+    auto tl = dir.path() / "hazard.json";
+    std::ofstream(tl) << json::array({{{"at", 0.1}, {"do", "move"}, {"object", h.object}, {"position", {0, 0, 30}}}}).dump();
+    test::SimRun r = test::runSim(dir.path(), {"--build", "campaign", "--scene", "2", "--static",
+                                               "Level_Selection.isLevel_4=true", "--autopilot", "--timeline", tl.string(),
+                                               "--seconds", "20", "--dt", "0.04", "--trace", "-", "--watch",
+                                               "/Canvas/GameOver_Window", "--watch", "tag:Mines"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    json over = firstActive(r, "/Canvas/GameOver_Window");
+    ASSERT_FALSE(over.is_null()) << r.out;
+    EXPECT_TRUE(r.ofKind("pref").empty()) << "nothing unlocked";
+    EXPECT_EQ(r.ofKind("state").back()["timeScale"], 0.0);
+    // At about 12 m/s the truck covers the 27 m to the hazard in a few seconds.
+    EXPECT_GT(over["t"].get<double>(), 2.0 + h.delay);
+    EXPECT_LT(over["t"].get<double>(), 8.0 + h.delay);
+    if (h.delay > 0) {
+        // Level 4's one mine disappears at the hit; the game is over 3 s later.
+        json gone;
+        for (auto& e : r.ofKind("watch"))
+            if (e["target"] == "tag:Mines" && e["active"].is_null()) gone = e;
+        ASSERT_FALSE(gone.is_null()) << r.out;
+        EXPECT_NEAR(over["t"].get<double>() - gone["t"].get<double>(), h.delay, 0.05);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level4, HazardOnTheRoad,
+                         ::testing::Values(Hazard{"/Levels/L4/Mine1", 3.0}, Hazard{"/Levels/L4/Obstacle1", 0.0}),
+                         [](const auto& info) { return info.index == 0 ? std::string("Mine") : std::string("Obstacle"); });
+
+}  // namespace
