@@ -71,7 +71,9 @@ TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
     EXPECT_EQ(states.back()["frame"], complete["frame"]);
     auto end = r.ofKind("end");
     ASSERT_EQ(end.size(), 1u);
-    if (n < 15) EXPECT_EQ(end[0]["prefs"]["unLock"], n + 1);
+    if (n < 15) {
+        EXPECT_EQ(end[0]["prefs"]["unLock"], n + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilot, ::testing::Range(1, 16),
