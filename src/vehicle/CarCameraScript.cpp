@@ -20,13 +20,7 @@ CONVOY_REGISTER(CarCameraScript) {
 
 namespace {
 
-// The shortest signed turn from `current` to `target` in degrees, in (-180, 180].
-float deltaAngle(float current, float target) {
-    float d = std::fmod(target - current, 360.0f);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
+using eng::deltaAngle;
 
 // `current` moved towards `target` by the fraction t (clamped to 0 ... 1), the shorter way round.
 float lerpAngle(float current, float target, float t) { return current + deltaAngle(current, target) * eng::clamp01(t); }

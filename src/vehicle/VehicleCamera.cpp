@@ -20,13 +20,7 @@ CONVOY_REGISTER(VehicleCamera) {
 
 namespace {
 
-// The shortest signed turn from `current` to `target` in degrees, in (-180, 180].
-float deltaAngle(float current, float target) {
-    float d = std::fmod(target - current, 360.0f);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
+using eng::deltaAngle;
 
 // Critically damped easing of an angle towards `target` over about `smoothTime` seconds, the
 // shorter way round, never past it; `velocity` carries the rate between calls.

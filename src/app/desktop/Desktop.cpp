@@ -245,15 +245,9 @@ int Desktop::run() {
     imgui_ = true;
     font_ = eng::loadUiFont(32);
 
-    prefs_ = std::make_unique<eng::PrefStore>(o_.prefsPath.empty() ? eng::PrefStore::defaultPath()
-                                                                    : std::filesystem::path(o_.prefsPath));
-    eng::WorldConfig cfg;
-    cfg.assetRoot = root;
-    cfg.prefs = prefs_.get();
-    cfg.seed = o_.seed;
-    world_ = std::make_unique<eng::World>(cfg);
+    prefs_ = app::openPrefs(o_.prefsPath);
+    world_ = app::makeWorld(root, *prefs_, o_.seed, build);
     eng::World& w = *world_;
-    w.setBuild(build);
     try {
         for (auto& p : o_.prefs) app::writePref(*prefs_, p);
         for (auto& s : o_.statics) app::setStatic(s);

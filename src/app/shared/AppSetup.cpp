@@ -10,6 +10,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace app {
 
@@ -26,6 +27,22 @@ eng::Build loadBuild(const std::filesystem::path& root, const std::string& name,
     if (!errors.empty()) throw SetupError(errors.front());
     if (!build.find(scene)) throw SetupError(fmt::format("--scene {}: build {} has no scene at that position", scene, name));
     return build;
+}
+
+std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath) {
+    return std::make_unique<eng::PrefStore>(prefsPath.empty() ? eng::PrefStore::defaultPath()
+                                                              : std::filesystem::path(prefsPath));
+}
+
+std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,
+                                      const eng::Build& build) {
+    eng::WorldConfig cfg;
+    cfg.assetRoot = root;
+    cfg.prefs = &prefs;
+    cfg.seed = seed;
+    auto world = std::make_unique<eng::World>(cfg);
+    world->setBuild(build);
+    return world;
 }
 
 void writePref(eng::PrefStore& store, const std::string& arg) {

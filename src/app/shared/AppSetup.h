@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 namespace eng {
 class PrefStore;
+class World;
 }
 
 namespace app {
@@ -26,6 +28,11 @@ struct SetupError : std::runtime_error {
 std::filesystem::path assetRoot(const std::string& given);
 // The build's scene list; `scene` must be one of its positions.
 eng::Build loadBuild(const std::filesystem::path& root, const std::string& name, int scene);
+// The preference store at --prefs, or the user's.
+std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath);
+// A world on the asset folder, the store and the seed, with the build's scene list.
+std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,
+                                      const eng::Build& build);
 // KEY=VALUE into the store.
 void writePref(eng::PrefStore& store, const std::string& arg);
 // Class.field=VALUE into the registry's class-level value.

@@ -219,16 +219,10 @@ int Runner::run() {
     eng::Build build = app::loadBuild(assetRoot, o_.build, o_.scene);
     std::vector<std::string> errors;
 
-    prefs_ = std::make_unique<eng::PrefStore>(o_.prefsPath.empty() ? eng::PrefStore::defaultPath()
-                                                                    : std::filesystem::path(o_.prefsPath));
-    eng::WorldConfig cfg;
-    cfg.assetRoot = assetRoot;
-    cfg.prefs = prefs_.get();
-    cfg.seed = o_.seed;
-    world_ = std::make_unique<eng::World>(cfg);
+    prefs_ = app::openPrefs(o_.prefsPath);
+    world_ = app::makeWorld(assetRoot, *prefs_, o_.seed, build);
     eng::World& w = *world_;
     w.setScreenSize(eng::Vec2(sw, sh));
-    w.setBuild(build);
 
     int logSink = eng::Log::addSink([this](eng::LogLevel level, std::string_view text) {
         trace_.event(world_ ? frame() : 0, world_ ? now() : 0, "log", ojson{{"level", eng::logLevelName(level)}, {"text", text}});

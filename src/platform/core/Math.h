@@ -56,6 +56,8 @@ float moveTowards(float current, float target, float maxDelta);
 float clamp01(float v);
 float lerp(float a, float b, float t);          // t clamped to [0, 1]
 float inverseLerp(float a, float b, float v);   // clamped to [0, 1]; 0 when a == b
+// The shortest signed turn from `current` to `target` in degrees, in (-180, 180].
+float deltaAngle(float current, float target);
 // Angle in degrees between two directions, 0 ... 180.
 float angleBetween(Vec3 a, Vec3 b);
 

@@ -319,13 +319,19 @@ void GlRenderer::drawParticles(const FrameView& v, float dt) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     Mat4 id(1);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(id));
+    drawAdditiveBatches(verts.size(), batches);
+}
+
+void GlRenderer::drawAdditiveBatches(std::size_t vertexCount,
+                                     const std::vector<std::pair<const Texture*, std::size_t>>& batches) {
+    // Unlit, additive, one draw per texture run; the vertices are in the bound buffer.
     glUniform4f(uColor_, 1, 1, 1, 1);
     glUniform2f(uUvOffset_, 0, 0);
     glUniform2f(uUvScale_, 1, 1);
     glUniform1i(uUnlit_, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (std::size_t i = 0; i < batches.size(); ++i) {
-        std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : verts.size();
+        std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : vertexCount;
         GLuint tex = batches[i].first ? textures_.get(batches[i].first) : 0;
         glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].second), static_cast<GLsizei>(end - batches[i].second));
@@ -374,19 +380,7 @@ void GlRenderer::drawLensFlares(World& world, const FrameView& v) {
     Mat4 id(1), screen = glm::ortho(0.0f, v.screen.x, v.screen.y, 0.0f, -1.0f, 1.0f);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(id));
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(screen));
-    glUniform4f(uColor_, 1, 1, 1, 1);
-    glUniform2f(uUvOffset_, 0, 0);
-    glUniform2f(uUvScale_, 1, 1);
-    glUniform1i(uUnlit_, 1);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : verts.size();
-        GLuint tex = batches[i].first ? textures_.get(batches[i].first) : 0;
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].second), static_cast<GLsizei>(end - batches[i].second));
-    }
-    glUniform1i(uUnlit_, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawAdditiveBatches(verts.size(), batches);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(v.frustum.viewProj));
     glEnable(GL_DEPTH_TEST);
 }

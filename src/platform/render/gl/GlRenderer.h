@@ -57,6 +57,7 @@ private:
     const GpuMesh& upload(const MeshData& m);
     void drawParticles(const FrameView& v, float dt);
     void drawLensFlares(World& world, const FrameView& v);
+    void drawAdditiveBatches(std::size_t vertexCount, const std::vector<std::pair<const Texture*, std::size_t>>& batches);
 
     GlTextures& textures_;
     GLuint program_ = 0;
