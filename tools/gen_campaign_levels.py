@@ -10,6 +10,14 @@ beside the route, placed as (segment, fraction along it, sideways offset from th
 the road; positive is to the right when driving). Levels with a camera-switch boarding have
 a "CamSwitch" trigger just before the pick-up point: the fixed boarding camera shows the
 squad walking to the truck's doors.
+
+Around the route: a firing range at the start base, burnt-out wrecks beside the road that
+clear themselves away once passed (from level 6), scouts who walk out to meet the truck near
+the pick-up point (from level 4), and at every drop-off a camp with its radio and troopers.
+From level 3 a "drop" trigger at the drop-off wakes the camp's relief squad, who board the
+truck while the carried squad gets off and walks into the camp.
+
+The script also writes the soldier, camp and wreck templates that the scene instances.
 """
 
 import json
@@ -64,6 +72,13 @@ LEVELS = [
 
 ROAD_WIDTH = 12.0
 TRUCK = "/truck"
+# The truck's cab collider sits on CAB_LAYER and the level triggers and mines on LEVEL_LAYER;
+# the two layers never meet, so only the chassis collider enters a trigger or touches a mine
+# and each is reported once.
+CAB_LAYER = 9
+LEVEL_LAYER = 10
+# Levels from which the drop-off wakes the relief squad, scouts come out and wrecks stand.
+RELIEF_FROM, SCOUTS_FROM, WRECKS_FROM = 3, 4, 6
 
 
 def r4(v):
@@ -113,7 +128,29 @@ def trigger(name, point, yaw, size, tag=None, children=None):
     o = obj(name, (point[0], 0, point[1]), (0, yaw, 0),
             [comp("BoxCollider", center=[0, size[1] / 2, 0], size=list(size), isTrigger=True)], children)
     o["tag"] = tag or name
+    o["layer"] = LEVEL_LAYER
     return o
+
+
+def seg_distance(p, a, b):
+    """Distance from p to the segment a-b (all (x, z))."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz)))
+    return math.hypot(p[0] - a[0] - dx * t, p[1] - a[1] - dz * t)
+
+
+def clear_spot(route, seg, taken, sides=(13, -13), fractions=(0.5, 0.35, 0.65), clearance=10):
+    """A point beside segment `seg` that keeps `clearance` metres from every road segment and
+    6 m from the points in `taken`, or None."""
+    for side in sides:
+        for t in fractions:
+            point, yaw = beside(route, seg, t, side)
+            if min(seg_distance(point, route[i - 1], route[i]) for i in range(1, len(route))) < clearance:
+                continue
+            if any(math.hypot(point[0] - q[0], point[1] - q[1]) < 6 for q in taken):
+                continue
+            return point, yaw
+    return None
 
 
 def level_group(n, row):
@@ -138,6 +175,11 @@ def level_group(n, row):
                             children=[{"template": "campaign_marker", "name": "DropMarker", "position": [0, 0, 0]},
                                       {"template": "campaign_camp", "name": "Camp",
                                        "position": [0, 0, 14]}]))
+    if n >= RELIEF_FROM:
+        # The same volume as the drop-off: entering it wakes the camp's relief squad.
+        children.append(trigger("DropWake", drop_pt, drop_yaw, (ROAD_WIDTH, 4, 6), tag="drop"))
+    # The start base's firing range, left of the first stretch of road.
+    children.append({"template": "campaign_range", "name": "Range", "position": [-14, 0, 8]})
     if cam_switch:
         a = route[pick - 1]
         length = math.hypot(pick_pt[0] - a[0], pick_pt[1] - a[1])
@@ -146,13 +188,32 @@ def level_group(n, row):
         children.append(trigger("CamSwitch", point, pick_yaw, (ROAD_WIDTH, 4, 2), tag="CamSwitch"))
     for k, (seg, t, side) in enumerate(mines, 1):
         (x, z), yaw = beside(route, seg, t, side)
-        children.append({"template": "campaign_mine", "name": f"Mine{k}", "position": [r4(x), 0, r4(z)],
+        children.append({"template": "campaign_mine", "name": f"Mine{k}", "layer": LEVEL_LAYER,
+                         "position": [r4(x), 0, r4(z)],
                          "overrides": {".": {"components": {"Explosve_Mines": {"fields": {
                              "explosion": {"template": "campaign_explosion"}}}}}}})
     for k, (seg, t, side) in enumerate(obstacles, 1):
         (x, z), yaw = beside(route, seg, t, side)
         children.append({"template": "campaign_obstacle", "name": f"Obstacle{k}", "position": [r4(x), 0, r4(z)],
                          "rotation": [0, r4(yaw), 0]})
+    taken = [beside(route, seg, t, side)[0] for seg, t, side in mines + obstacles]
+    if n >= SCOUTS_FROM:
+        # Two soldiers of the base coming down the road, who walk up to the truck and climb
+        # aboard as it reaches them.
+        for k, (x, z) in enumerate(((-1.5, 24), (2.0, 31)), 1):
+            children.append({"template": "campaign_scout", "name": f"Scout{k}", "position": [x, 0, z],
+                             "rotation": [0, 180, 0],
+                             "overrides": {".": {"components": {
+                                 "moveToPlayer": {"fields": {"target": f"{TRUCK}/Boarding"}},
+                                 "LookAtTargetController": {"fields": {"Target": f"{TRUCK}/Boarding"}}}}}})
+    if n >= WRECKS_FROM:
+        for k, seg in enumerate(range(2, len(route), 2), 1):
+            spot = clear_spot(route, seg, taken)
+            if spot:
+                taken.append(spot[0])
+                children.append({"template": "campaign_wreck", "name": f"Wreck{k}",
+                                 "position": [r4(spot[0][0]), 0, r4(spot[0][1])],
+                                 "rotation": [0, r4(spot[1] + 25 * (-1) ** k), 0]})
     waypoints = [[p[0], 0, p[1]] for p in route]
     return obj(f"L{n}", components=[comp("LevelRoute", waypoints=waypoints, cruiseSpeed=cruise)],
                children=children, active=False)
@@ -182,6 +243,15 @@ def button(name, anchor, caption, op, color=(0.55, 0.65, 0.35, 1), size=(220, 80
                                                          text=caption, fontSize=30)])])
 
 
+def picture_button(name, anchor, picture, binding, extra=(), active=True):
+    o = obj(name, components=[comp("Button", anchorMin=list(anchor), anchorMax=list(anchor), size=[110, 55],
+                                   position=[0, 0], picture=picture, color=[1, 1, 1, 1], onClick=binding),
+                              *extra])
+    if not active:
+        o["active"] = False
+    return o
+
+
 def window(name, title, title_color, buttons):
     kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color)]
     for i, (bname, caption, op) in enumerate(buttons):
@@ -193,7 +263,14 @@ def window(name, title, title_color, buttons):
 def scene():
     levels = [level_group(n, row) for n, row in enumerate(LEVELS, 1)]
     pick = [soldier(f"Pick_army_{i}", (-5.0, -0.55, -7.5 + 1.6 * i), 90) for i in range(1, 6)]
-    drop = [soldier(f"Drop_army_{i}", (5.0, -0.55, -7.5 + 1.6 * i), -90, walker=True) for i in range(1, 6)]
+    # The carried squad gets off through the right door and walks into the camp ahead.
+    drop = [{"template": "campaign_leaving_soldier", "name": f"Drop_army_{i}", "position": [2.3, -0.55, -3.8],
+             "overrides": {".": {"components": {
+                 "moveFromPlayer": {"fields": {"target": f"{TRUCK}/CampPoint"}},
+                 "LookAtTargetController": {"fields": {"Target": f"{TRUCK}/CampPoint"}}}}}}
+            for i in range(1, 6)]
+    # The camp's relief squad, woken by the "drop" trigger: they come from the camp and board.
+    relief = [soldier(f"Relief_{i}", (-4.5 - 0.6 * (i % 2), -0.55, 11.0 + 1.8 * i), 180) for i in range(1, 6)]
     seated = [{"template": "campaign_seated_soldier", "name": f"Seated_{i}",
                "position": [-0.85 if i % 2 else 0.85, 0, r4(-1.6 + 0.8 * (i - 1))],
                "rotation": [0, 90 if i % 2 else -90, 0]} for i in range(1, 6)]
@@ -213,7 +290,7 @@ def scene():
         play_level[f"Pick_army_{i}"] = f"{TRUCK}/before_pick/Pick_army_{i}"
         play_level[f"Drop_army_{i}"] = f"{TRUCK}/Drop_army_{i}"
     walkers = {f"objmale{i}": f"{TRUCK}/before_pick/Pick_army_{i}" for i in range(1, 6)}
-    walkers.update({f"objarmi{i}": f"{TRUCK}/Drop_army_{i}" for i in range(1, 6)})
+    walkers.update({f"objarmi{i}": f"{TRUCK}/Relief_{i}" for i in range(1, 6)})
     walkers.update({"TarnMainCam": "/ChaseCamera", "MainCam": f"{TRUCK}/MainCam"})
 
     truck = {
@@ -228,6 +305,11 @@ def scene():
             obj("before_pick", children=[
                 text("Hint", (0.5, 0.07), (900, 60), "Drive to the flag and pick up the squad", 34), *pick]),
             *drop,
+            *relief,
+            obj("CampPoint", (4, -0.55, 24)),
+            # Where the scouts walk to: the middle of the truck at ground level (they climb on
+            # as they touch its side).
+            obj("Boarding", (0, -0.55, 0)),
             obj("MainCam", (-11, 3.2, -9), (10, 50, 0),
                 [comp("Camera", fieldOfView=55, depth=2, backgroundColor=[0.55, 0.7, 0.9, 1])], active=False),
         ],
@@ -237,6 +319,14 @@ def scene():
             text("after_pick", (0.5, 0.07), (900, 60), "Take the squad to the camp", 34, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70)),
+            # The sound switch: the speaker button shows SoundOff, which mutes everything while
+            # it is shown and hides itself when pressed.
+            picture_button("SoundButton", (0.05, 0.07), "textures/menu/sound_on.png",
+                           {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
+                            "args": [True]}),
+            picture_button("SoundOff", (0.05, 0.07), "textures/menu/sound_off.png",
+                           {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
+                            "args": [False]}, [comp("audio_on_off")], active=False),
         ]),
         window("pauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", "resume"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
@@ -248,6 +338,7 @@ def scene():
     return {
         "name": "Campaign: fifteen army transport levels (written by tools/gen_campaign_levels.py)",
         "objects": [
+            obj("Physics", components=[comp("PhysicsSettings", ignoreLayerPairs=[[CAB_LAYER, LEVEL_LAYER]])]),
             obj("Sun", rotation=(50, -30, 0),
                 components=[comp("Light", intensity=1, ambientColor=[0.35, 0.37, 0.42, 1])]),
             obj("Ground", components=[comp("TerrainCollider")], children=[
@@ -263,13 +354,167 @@ def scene():
     }
 
 
+# [SECTION] Templates
+
+OLIVE, OLIVE_DARK, SKIN, DARK = ("materials/army_olive.json", "materials/army_olive_dark.json",
+                                 "materials/army_bench.json", "materials/army_tyre.json")
+
+
+def mesh(name, position, scale, material, shape="box", rotation=None):
+    return obj(name, position, rotation, scale=[r4(v) for v in scale],
+               components=[comp("MeshRenderer", mesh=f"primitive:{shape}", materials=[material])])
+
+
+def soldier_body():
+    """A soldier of primitives, 1.85 m tall, jointed at the hips ("Body"), shoulders and hips
+    of the legs, so that the clips below can swing them."""
+    limb = lambda name, x, y, length, thick, material, extra=(): obj(
+        name, (x, y, 0), children=[mesh("Shape", (0, -length / 2, 0), (thick, length / 2, thick), material,
+                                        "capsule"), *extra])
+    rifle = mesh("Rifle", (0.02, -0.62, 0.1), (0.07, 0.46, 0.09), DARK)
+    return [obj("Body", (0, 0.92, 0), children=[
+        mesh("Torso", (0, 0.33, 0), (0.5, 0.62, 0.3), OLIVE),
+        mesh("Belt", (0, 0.04, 0), (0.52, 0.08, 0.32), DARK),
+        mesh("Head", (0, 0.8, 0), (0.27, 0.29, 0.27), SKIN, "sphere"),
+        mesh("Helmet", (0, 0.9, 0), (0.36, 0.17, 0.36), OLIVE_DARK, "sphere"),
+        limb("ArmL", -0.32, 0.6, 0.62, 0.13, OLIVE),
+        limb("ArmR", 0.32, 0.6, 0.62, 0.13, OLIVE, [rifle]),
+        limb("LegL", -0.13, 0.02, 0.92, 0.17, OLIVE_DARK),
+        limb("LegR", 0.13, 0.02, 0.92, 0.17, OLIVE_DARK),
+    ])]
+
+
+def key(t, rotation=None, position=None):
+    k = {"t": t}
+    if rotation is not None:
+        k["rotation"] = rotation
+    if position is not None:
+        k["position"] = position
+    return k
+
+
+def swing(path, angle, length, phase=1):
+    return {"path": path, "keys": [key(0, [phase * angle, 0, 0]), key(length / 2, [-phase * angle, 0, 0]),
+                                   key(length, [phase * angle, 0, 0])]}
+
+
+def soldier_clips():
+    def walk(name, length, legs, arms, bob):
+        return {"name": name, "length": length, "loop": True, "tracks": [
+            swing("Body/LegL", legs, length), swing("Body/LegR", legs, length, -1),
+            swing("Body/ArmL", arms, length, -1), swing("Body/ArmR", arms, length),
+            {"path": "Body", "keys": [key(0, position=[0, 0.92, 0]), key(length / 4, position=[0, 0.92 + bob, 0]),
+                                      key(length / 2, position=[0, 0.92, 0]),
+                                      key(3 * length / 4, position=[0, 0.92 + bob, 0]),
+                                      key(length, position=[0, 0.92, 0])]}]}
+    fire = {"name": "Fire_standing", "length": 0.3, "loop": True, "tracks": [
+        {"path": "Body/ArmR", "keys": [key(0, [-88, 0, 0]), key(0.06, [-98, 0, 0]), key(0.3, [-88, 0, 0])]},
+        {"path": "Body/ArmL", "keys": [key(0, [-80, 25, 0])]},
+        {"path": "Body/LegL", "keys": [key(0, [-12, 0, 0])]}, {"path": "Body/LegR", "keys": [key(0, [10, 0, 0])]},
+        {"path": "Body", "keys": [key(0, [0, 0, 0], [0, 0.92, 0])]}]}
+    reload = {"name": "Reload_squat", "length": 1.6, "loop": False, "tracks": [
+        {"path": "Body", "keys": [key(0, position=[0, 0.92, 0]), key(0.3, position=[0, 0.55, 0]),
+                                  key(1.3, position=[0, 0.55, 0]), key(1.6, position=[0, 0.92, 0])]},
+        {"path": "Body/LegL", "keys": [key(0, [0, 0, 0]), key(0.3, [-85, 0, 0]), key(1.3, [-85, 0, 0]),
+                                       key(1.6, [0, 0, 0])]},
+        {"path": "Body/LegR", "keys": [key(0, [0, 0, 0]), key(0.3, [70, 0, 0]), key(1.3, [70, 0, 0]),
+                                       key(1.6, [0, 0, 0])]},
+        {"path": "Body/ArmR", "keys": [key(0, [0, 0, 0]), key(0.4, [-50, 30, 0]), key(0.9, [-65, -10, 0]),
+                                       key(1.6, [0, 0, 0])]},
+        {"path": "Body/ArmL", "keys": [key(0, [0, 0, 0]), key(0.5, [-40, -20, 0]), key(1.6, [0, 0, 0])]}]}
+    return [walk("walk", 1.0, 28, 22, 0.03), walk("maleWalk", 0.8, 34, 26, 0.05), fire, reload]
+
+
+def animation(clip=None):
+    return comp("Animation", clips=soldier_clips(), clip=clip or "", playAutomatically=clip is not None)
+
+
+def walker_body():
+    """The kinematic body and trigger volume that let a walking soldier touch a trigger."""
+    return [comp("Rigidbody", isKinematic=True, useGravity=False),
+            comp("BoxCollider", center=[0, 0.9, 0], size=[0.7, 1.8, 0.7], isTrigger=True)]
+
+
+def soldier_template(comment, components, tag="Soldier"):
+    return {"name": "Soldier", "tag": tag, "comment": comment, "components": components,
+            "children": soldier_body()}
+
+
+def camp_template():
+    tents = [mesh("Tent1", (-7, 1.2, 0), (5, 2.4, 4), "materials/army_canvas.json"),
+             mesh("Tent2", (7, 1.2, 2), (5, 2.4, 4), "materials/army_canvas.json"),
+             mesh("Tent3", (0, 1.5, 6), (6, 3, 4), OLIVE)]
+    radio = obj("Radio", (-3.5, 0, 0.5), components=[
+        comp("AudioSource", loop=False, playOnAwake=False, volume=0.8),
+        comp("SoundManager", clips=["sounds/radio_1.wav", "sounds/radio_2.wav", "sounds/radio_3.wav"])],
+        children=[mesh("Table", (0, 0.4, 0), (1.2, 0.8, 0.7), "materials/army_bench.json"),
+                  mesh("Set", (0, 0.98, 0), (0.5, 0.36, 0.3), OLIVE_DARK),
+                  mesh("Antenna", (0.18, 1.7, 0), (0.03, 1.1, 0.03), DARK)])
+    troopers = [{"template": "campaign_trooper", "name": f"Trooper{i}", "position": [11 + 1.2 * i, 0, 8 + 1.5 * i],
+                 "rotation": [0, 90, 0], "overrides": {".": {"components": {"firing_sound": {"enabled": False}}}}}
+                for i in (1, 2)]
+    return {"name": "Camp", "tag": "Camp", "comment": "the camp behind the drop-off point: its trigger volume takes "
+            "in the soldiers who walk into it; tents, a radio and two troopers at practice",
+            "components": [comp("BoxCollider", center=[0, 1.5, 6], size=[30, 3, 14], isTrigger=True)],
+            "children": [*tents, radio, *troopers]}
+
+
+def range_template():
+    targets = [mesh(f"Target{i}", (-14, 1.0, -2 + 3 * i), (0.15, 1.6, 1.0), "materials/army_canvas.json")
+               for i in range(1, 4)]
+    troopers = [{"template": "campaign_trooper", "name": f"Trooper{i}", "position": [0, 0, -2 + 3 * i],
+                 "rotation": [0, -90, 0]} for i in range(1, 4)]
+    return {"name": "Range", "comment": "the base's firing range: three troopers firing at targets",
+            "children": [mesh("Sandbags", (-1.2, 0.35, 4), (0.8, 0.7, 10), "materials/army_canvas.json"),
+                         *troopers, *targets]}
+
+
+def wreck_template():
+    """A burnt-out truck. The root carries the renderer that the clean-up watches."""
+    return {"name": "Wreck", "position": [0, 0, 0], "comment": "a burnt-out truck beside the road; it clears "
+            "itself away 6 seconds after it has been seen and left the view",
+            "components": [comp("MeshRenderer", mesh="primitive:box", materials=[DARK]),
+                           comp("BoxCollider", center=[0, 0.9, 0], size=[2.4, 1.8, 5.6]), comp("Destroyer")],
+            "children": [mesh("Hull", (0, 0.75, -0.6), (2.3, 0.5, 4.2), DARK),
+                         mesh("Cab", (0, 1.35, 1.9), (2.2, 1.5, 1.6), "materials/army_olive_dark.json"),
+                         mesh("Wheel1", (-1.1, 0.4, 1.6), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90]),
+                         mesh("Wheel2", (1.1, 0.4, -1.8), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90])]}
+
+
+TEMPLATES = {
+    "campaign_soldier": soldier_template(
+        "a soldier who walks to the truck's nearer door and boards it when woken",
+        [comp("Passengerscript", speedMoving=2.5, Gender="Male"), animation()]),
+    "campaign_leaving_soldier": soldier_template(
+        "a soldier who gets off the truck and walks to a point in the camp, vanishing in it",
+        [comp("moveFromPlayer", speed=3.5), comp("DestroyAtDrop"), *walker_body(), animation("maleWalk"),
+         comp("LookAtTargetController", smooth=False)]),
+    "campaign_scout": soldier_template(
+        "a scout who walks out to the truck and climbs aboard when it reaches him",
+        [comp("moveToPlayer", speed=2.0), comp("Destroy"), *walker_body(), animation("maleWalk"),
+         comp("LookAtTargetController", smooth=False)]),
+    "campaign_trooper": soldier_template(
+        "a trooper at practice: fires standing, reloads squatting; a volley is heard as he starts",
+        [comp("TroopsFiring", model="."), comp("firing_sound", sound="sounds/volley.wav"), animation()]),
+    "campaign_camp": camp_template(),
+    "campaign_range": range_template(),
+    "campaign_wreck": wreck_template(),
+}
+
+
+def write_json(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    for name, data in TEMPLATES.items():
+        write_json(os.path.join(root, "templates", f"{name}.json"), data)
     path = os.path.join(root, "scenes", "campaign", "campaign.json")
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print(f"wrote {os.path.relpath(path)}: {len(LEVELS)} levels")
+    write_json(path, scene())
+    print(f"wrote {os.path.relpath(path)}: {len(LEVELS)} levels, and {len(TEMPLATES)} templates")
 
 
 if __name__ == "__main__":

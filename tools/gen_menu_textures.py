@@ -8,6 +8,8 @@ same on every machine):
   rate.png        rate: an amber button with a star, 128 x 64
   music_on.png    music on: a green button with a note, 128 x 64
   music_off.png   music off: a grey button with a struck-out note, 128 x 64
+  sound_on.png    sound on: a green button with a speaker, 128 x 64
+  sound_off.png   sound off: a grey button with a silent speaker, 128 x 64
   loading.png     the loading artwork: dark sand with a progress bar, 128 x 72
 
 Run from the repository root: tools/gen_menu_textures.py
@@ -47,6 +49,17 @@ def in_note(x, y, cx, cy):
     stem = cx + 6 <= x <= cx + 9 and cy - 28 <= y <= cy
     flag = cx + 9 <= x <= cx + 18 and cy - 28 <= y <= cy - 28 + 6 + (x - cx - 9) * 0.6
     return head or stem or flag
+
+
+def in_speaker(x, y, cx, cy, waves):
+    box = cx - 16 <= x <= cx - 6 and cy - 7 <= y <= cy + 7
+    cone = cx - 6 <= x <= cx + 6 and abs(y - cy) <= 7 + (x - cx + 6) * 1.1
+    arcs = False
+    for r in waves:
+        d = math.hypot(x - (cx + 6), y - cy)
+        if abs(d - r) < 2.2 and x > cx + 8 and abs(y - cy) < r * 0.8:
+            arcs = True
+    return box or cone or arcs
 
 
 def button(face, symbol):
@@ -111,6 +124,9 @@ def main():
         "music_off.png": button((110, 110, 110), lambda x, y: in_note(x, y, 58, 44) or abs((x - 64) - (y - 32) * 1.6) < 2.5
                                 and abs(y - 32) < 22),
     }
+    pics["sound_on.png"] = button((40, 150, 60), lambda x, y: in_speaker(x, y, 60, 32, (10, 17)))
+    pics["sound_off.png"] = button((110, 110, 110), lambda x, y: in_speaker(x, y, 60, 32, ()) or (
+        abs(abs(x - 78) - abs(y - 32)) < 2.2 and abs(y - 32) < 9))
     for name, (w, h, pixel) in pics.items():
         png(os.path.join(OUT, name), w, h, pixel)
     png(os.path.join(OUT, "loading.png"), 128, 72, loading)

@@ -212,7 +212,56 @@ def music_loop():
     return [math.tanh(1.2 * s) for s in out]
 
 
+def radio(rng, seconds, syllables, pitch):
+    """A field radio: a squelch chirp, a burst of band-limited "voice" (noise through two
+    moving formants, chopped into syllables) over light static, and a closing squelch."""
+    n = int(RATE * seconds)
+    static = bandpass(noise(rng, n), 2500, 0.7)
+    top = max(abs(v) for v in static) or 1
+    voice_src = noise(rng, n)
+    f1 = bandpass(voice_src, 600 * pitch, 3)
+    f2 = bandpass(voice_src, 1700 * pitch, 4)
+    vt = max(max(abs(a) for a in f1), max(abs(b) for b in f2)) or 1
+    starts = sorted(rng.uniform(0.15, seconds - 0.35) for _ in range(syllables))
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = 0.18 * static[i] / top * (0.6 + 0.4 * math.sin(TAU * 3.1 * t))
+        if t < 0.06:  # opening squelch chirp
+            v += 0.5 * math.sin(TAU * (1800 + 6000 * t) * t)
+        if t > seconds - 0.08:  # closing click
+            v += 0.4 * math.sin(TAU * 1400 * t) * (seconds - t) / 0.08
+        g = 0.0
+        for s0 in starts:
+            d = t - s0
+            if 0 <= d < 0.16:
+                g = max(g, math.sin(math.pi * d / 0.16))
+        v += g * (f1[i] + 0.7 * f2[i]) / vt * (1 + 0.3 * math.sin(TAU * 140 * pitch * t))
+        out.append(math.tanh(1.5 * v))
+    return fade_edges(out, 0.01)
+
+
+def volley(rng):
+    """A few rifle shots over about two seconds, from a firing range some way off."""
+    shot = gunfire(rng)
+    n = int(RATE * 2.2)
+    out = [0.0] * n
+    t = 0.05
+    while t < 1.9:
+        s0 = int(t * RATE)
+        level = rng.uniform(0.5, 1.0)
+        for k, v in enumerate(shot):
+            if s0 + k < n:
+                out[s0 + k] += level * v
+        t += rng.uniform(0.18, 0.45)
+    return [math.tanh(s) for s in one_pole_lowpass(out, 5000)]
+
+
 SOUNDS = {
+    'radio_1.wav': (lambda rng: radio(rng, 1.3, 5, 1.0), 0.5),
+    'radio_2.wav': (lambda rng: radio(rng, 1.6, 7, 0.85), 0.5),
+    'radio_3.wav': (lambda rng: radio(rng, 1.1, 4, 1.15), 0.5),
+    'volley.wav': (volley, 0.85),
     'engine_loop.wav': (engine_loop, 0.8),
     'explosion.wav': (explosion, 0.95),
     'skid.wav': (skid, 0.6),

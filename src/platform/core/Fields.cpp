@@ -128,6 +128,25 @@ bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx) {
         return false;
     }
     std::string cname = v["component"].get<std::string>();
+    if (cname == "GameObject") {
+        const OpInfo& setActive = OpBinding::setActiveOp();
+        if (v["op"] != setActive.name) {
+            ctx.error(fmt::format("GameObject has no operation {} (only \"SetActive\")", v["op"].dump()));
+            return false;
+        }
+        auto it = v.find("args");
+        if (it == v.end() || !it->is_array() || it->size() != 1 ||
+            !((*it)[0].is_boolean() || (*it)[0].is_number_integer())) {
+            ctx.error("GameObject.SetActive takes one argument, true or false");
+            return false;
+        }
+        const Json& a = (*it)[0];
+        out = OpBinding{};
+        out.object.setId(o->id());
+        out.op = &setActive;
+        out.args = {a.is_boolean() ? (a.get<bool>() ? 1 : 0) : (a.get<int>() != 0 ? 1 : 0)};
+        return true;
+    }
     const ClassInfo* cls = Registry::instance().find(cname);
     if (!cls) {
         ctx.error(fmt::format("unknown component class \"{}\"", cname));
@@ -169,6 +188,7 @@ bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx) {
         return false;
     }
     out.target.setId(c->id());
+    out.object = nullptr;
     out.op = op;
     out.args = std::move(args);
     return true;

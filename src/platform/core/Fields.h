@@ -60,11 +60,16 @@ public:
 using OpArg = std::variant<int, float, std::string>;
 
 // A button's click bound to a component's operation, with the constant arguments it takes
-// (a level button bound to ShowSequence with [0], say).
+// (a level button bound to ShowSequence with [0], say). The built-in operation
+// "GameObject.SetActive" (one bool argument) switches an object instead: `object` is set
+// and `target` is empty.
 struct OpBinding {
     Ref<Component> target;
+    Ref<GameObject> object;
     const OpInfo* op = nullptr;
     std::vector<OpArg> args;
+    // The operation info of "GameObject.SetActive".
+    static const OpInfo& setActiveOp();
     // Runs the operation; returns false when the target is gone.
     bool invoke() const;
     explicit operator bool() const { return op != nullptr; }
@@ -344,6 +349,13 @@ template <> struct FieldCodec<OpBinding> {
     static std::string typeName() { return "binding"; }
     static bool load(OpBinding& out, const Json& v, FieldLoadContext& ctx) { return detail::loadBinding(v, out, ctx); }
     static void visitRefs(OpBinding& b, RefVisitor& vis) {
+        if (b.op == &OpBinding::setActiveOp()) {
+            SlotId id = b.object.id();
+            vis.visit(id, false);
+            b.object.setId(id);
+            if (vis.fieldName) b.object.setFieldName(vis.fieldName);
+            return;
+        }
         SlotId id = b.target.id();
         vis.visit(id, true);
         b.target.setId(id);

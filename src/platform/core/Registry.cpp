@@ -91,7 +91,18 @@ const EnumInfo& registerEnumInfo(EnumInfo info) {
     return *all.back();
 }
 
+const OpInfo& OpBinding::setActiveOp() {
+    static const OpInfo info{"SetActive", "GameObject", {"bool"}, nullptr};
+    return info;
+}
+
 bool OpBinding::invoke() const {
+    if (op == &setActiveOp()) {
+        GameObject* o = object.get();
+        if (!o) return false;
+        o->setActive(!args.empty() && std::get<int>(args[0]) != 0);
+        return true;
+    }
     Component* c = target.get();
     if (!c || !op) return false;
     World& w = c->world();

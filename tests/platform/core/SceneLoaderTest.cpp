@@ -201,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Holder.onClick", "Holder.add takes 1 argument(s); the binding gives 0"}},
         ErrorCase{"binding argument of the wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "Holder", "op": "add", "args": ["x"]}}}]}]})",
                   {"Holder.onClick", "argument 1 must be of type int"}},
+        ErrorCase{"object binding to an unknown op", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "GameObject", "op": "Destroy", "args": [true]}}}]}]})",
+                  {"Holder.onClick", "GameObject has no operation \"Destroy\""}},
+        ErrorCase{"object binding without its argument", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "GameObject", "op": "SetActive"}}}]}]})",
+                  {"Holder.onClick", "SetActive takes one argument, true or false"}},
         ErrorCase{"override of a missing path", R"({"objects": [{"template": "crate", "overrides": {"Lod": {"active": false}}}]})",
                   {"override path \"Lod\""}},
         ErrorCase{"object without a name", R"({"objects": [{"tag": "X"}]})", {"without a \"name\""}},
@@ -216,6 +220,29 @@ TEST_F(SceneFiles, ABindingCarriesConstantArguments) {
     ASSERT_TRUE(h.onClick.invoke());
     ASSERT_TRUE(h.onClick.invoke());
     EXPECT_EQ(h.count, 17);
+}
+
+TEST_F(SceneFiles, AnObjectBindingSwitchesItsObjectAndCopiesPointAtTheCopy) {
+    loadText(R"({"objects": [{"name": "Switch", "components": [
+        {"type": "Holder", "fields": {"onClick": {"object": "/Switch/Off", "component": "GameObject", "op": "SetActive", "args": [true]}}}],
+        "children": [{"name": "Off", "active": false, "components": [
+            {"type": "Holder", "fields": {"onClick": {"object": "/Switch/Off", "component": "GameObject", "op": "SetActive", "args": [0]}}}]}]}]})");
+    Holder& on = holderAt("/Switch");
+    GameObject& off = *world.findPath("/Switch/Off");
+    ASSERT_TRUE(on.onClick.invoke());
+    EXPECT_TRUE(off.activeSelf());
+    ASSERT_TRUE(off.getComponent<Holder>()->onClick.invoke());
+    EXPECT_FALSE(off.activeSelf());
+
+    GameObject& copy = world.instantiate(on.gameObject(), Vec3(0), Quat(1, 0, 0, 0));
+    GameObject& copiedOff = copy.transform().find("Off")->gameObject();
+    ASSERT_TRUE(copy.getComponent<Holder>()->onClick.invoke());
+    EXPECT_TRUE(copiedOff.activeSelf()) << "the copy's button switches the copy's object";
+    EXPECT_FALSE(off.activeSelf());
+
+    world.destroy(copiedOff);
+    frames(1);
+    EXPECT_FALSE(copy.getComponent<Holder>()->onClick.invoke()) << "the object is gone";
 }
 
 TEST_F(SceneFiles, AllErrorsOfAFileAreReportedTogether) {
