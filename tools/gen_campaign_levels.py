@@ -179,7 +179,7 @@ def level_group(n, row):
         # The same volume as the drop-off: entering it wakes the camp's relief squad.
         children.append(trigger("DropWake", drop_pt, drop_yaw, (ROAD_WIDTH, 4, 6), tag="drop"))
     # The start base's firing range, left of the first stretch of road.
-    children.append({"template": "campaign_range", "name": "Range", "position": [-14, 0, 8]})
+    children.append({"template": "campaign_range", "name": "Range", "position": [-14, 0, 34]})
     if cam_switch:
         a = route[pick - 1]
         length = math.hypot(pick_pt[0] - a[0], pick_pt[1] - a[1])
@@ -321,10 +321,10 @@ def scene():
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70)),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
             # it is shown and hides itself when pressed.
-            picture_button("SoundButton", (0.05, 0.07), "textures/menu/sound_on.png",
+            picture_button("SoundButton", (0.86, 0.07), "textures/menu/sound_on.png",
                            {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
                             "args": [True]}),
-            picture_button("SoundOff", (0.05, 0.07), "textures/menu/sound_off.png",
+            picture_button("SoundOff", (0.86, 0.07), "textures/menu/sound_off.png",
                            {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
                             "args": [False]}, [comp("audio_on_off")], active=False),
         ]),
