@@ -96,6 +96,8 @@ void ActionPlayer::apply(eng::World& w, const Action& a) {
 void ActionPlayer::check(const std::vector<Action>& actions) {
     for (auto& a : actions)
         if (a.kind == Action::Kind::Press && a.object.empty()) {
+            const eng::OpInfo& setActive = eng::OpBinding::setActiveOp();
+            if (a.name == setActive.className + "." + setActive.name) continue;
             auto dot = a.name.find('.');
             const eng::ClassInfo* cls = dot == std::string::npos ? nullptr : eng::Registry::instance().find(a.name.substr(0, dot));
             if (!cls || !cls->findOp(a.name.substr(dot + 1)))
