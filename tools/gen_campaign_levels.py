@@ -366,17 +366,16 @@ def mesh(name, position, scale, material, shape="box", rotation=None):
 
 
 def soldier_body():
-    """A soldier of primitives, 1.85 m tall, jointed at the hips ("Body"), shoulders and hips
-    of the legs, so that the clips below can swing them."""
+    """A soldier of boxes, 1.85 m tall, jointed at the hips ("Body"),
+    the shoulders and the legs, so that the clips below can swing them. Boxes keep a squad of
+    soldiers cheap to draw (a round primitive costs as much as dozens of boxes)."""
     limb = lambda name, x, y, length, thick, material, extra=(): obj(
-        name, (x, y, 0), children=[mesh("Shape", (0, -length / 2, 0), (thick, length / 2, thick), material,
-                                        "capsule"), *extra])
-    rifle = mesh("Rifle", (0.02, -0.62, 0.1), (0.07, 0.46, 0.09), DARK)
+        name, (x, y, 0), children=[mesh("Shape", (0, -length / 2, 0), (thick, length, thick), material), *extra])
+    rifle = mesh("Rifle", (0.02, -0.62, 0.1), (0.07, 0.92, 0.09), DARK)
     return [obj("Body", (0, 0.92, 0), children=[
         mesh("Torso", (0, 0.33, 0), (0.5, 0.62, 0.3), OLIVE),
-        mesh("Belt", (0, 0.04, 0), (0.52, 0.08, 0.32), DARK),
-        mesh("Head", (0, 0.8, 0), (0.27, 0.29, 0.27), SKIN, "sphere"),
-        mesh("Helmet", (0, 0.9, 0), (0.36, 0.17, 0.36), OLIVE_DARK, "sphere"),
+        mesh("Head", (0, 0.8, 0), (0.24, 0.27, 0.24), SKIN),
+        mesh("Helmet", (0, 0.95, 0), (0.34, 0.12, 0.36), OLIVE_DARK),
         limb("ArmL", -0.32, 0.6, 0.62, 0.13, OLIVE),
         limb("ArmR", 0.32, 0.6, 0.62, 0.13, OLIVE, [rifle]),
         limb("LegL", -0.13, 0.02, 0.92, 0.17, OLIVE_DARK),
@@ -450,22 +449,19 @@ def camp_template():
         children=[mesh("Table", (0, 0.4, 0), (1.2, 0.8, 0.7), "materials/army_bench.json"),
                   mesh("Set", (0, 0.98, 0), (0.5, 0.36, 0.3), OLIVE_DARK),
                   mesh("Antenna", (0.18, 1.7, 0), (0.03, 1.1, 0.03), DARK)])
-    troopers = [{"template": "campaign_trooper", "name": f"Trooper{i}", "position": [11 + 1.2 * i, 0, 8 + 1.5 * i],
-                 "rotation": [0, 90, 0], "overrides": {".": {"components": {"firing_sound": {"enabled": False}}}}}
-                for i in (1, 2)]
     return {"name": "Camp", "tag": "Camp", "comment": "the camp behind the drop-off point: its trigger volume takes "
-            "in the soldiers who walk into it; tents, a radio and two troopers at practice",
+            "in the soldiers who walk into it; tents and a radio",
             "components": [comp("BoxCollider", center=[0, 1.5, 6], size=[30, 3, 14], isTrigger=True)],
-            "children": [*tents, radio, *troopers]}
+            "children": [*tents, radio]}
 
 
 def range_template():
-    targets = [mesh(f"Target{i}", (-14, 1.0, -2 + 3 * i), (0.15, 1.6, 1.0), "materials/army_canvas.json")
-               for i in range(1, 4)]
-    troopers = [{"template": "campaign_trooper", "name": f"Trooper{i}", "position": [0, 0, -2 + 3 * i],
-                 "rotation": [0, -90, 0]} for i in range(1, 4)]
-    return {"name": "Range", "comment": "the base's firing range: three troopers firing at targets",
-            "children": [mesh("Sandbags", (-1.2, 0.35, 4), (0.8, 0.7, 10), "materials/army_canvas.json"),
+    targets = [mesh(f"Target{i}", (-14, 1.0, 3 * i), (0.15, 1.6, 1.0), "materials/army_canvas.json")
+               for i in range(1, 3)]
+    troopers = [{"template": "campaign_trooper", "name": f"Trooper{i}", "position": [0, 0, 3 * i],
+                 "rotation": [0, -90, 0]} for i in range(1, 3)]
+    return {"name": "Range", "comment": "the base's firing range: two troopers firing at targets",
+            "children": [mesh("Sandbags", (-1.2, 0.35, 4.5), (0.8, 0.7, 7), "materials/army_canvas.json"),
                          *troopers, *targets]}
 
 

@@ -529,6 +529,20 @@ void World::forEachObject(const std::function<void(GameObject&)>& f) const {
     for (auto* r : roots_) walk(*r);
 }
 
+void World::forEachLiveObject(const std::function<void(GameObject&)>& f) const {
+    struct Walk {
+        const std::function<void(GameObject&)>& f;
+        void operator()(GameObject& o) const {
+            // Nothing under an object that is inactive in the hierarchy is live.
+            if (o.prototype_ || !o.ready_ || !o.activeInHierarchy_) return;
+            if (o.isLive()) f(o);
+            for (auto* ch : o.children_) (*this)(*ch);
+        }
+    };
+    Walk walk{f};
+    for (auto* r : roots_) walk(*r);
+}
+
 namespace {
 template <class Pred> GameObject* firstActive(const World& w, Pred pred) {
     GameObject* found = nullptr;

@@ -30,7 +30,7 @@ std::vector<Placed> placeWidgets(World& world) {
     if (Widget::instances() == 0) return out;
     Vec2 screen = world.screenSize();
     std::unordered_map<const GameObject*, Rect> rects;
-    world.forEachObject([&](GameObject& o) {
+    world.forEachLiveObject([&](GameObject& o) {
         if (!o.isLive()) return;
         Rect parent{0, 0, screen.x, screen.y};
         for (const GameObject* up = o.parent(); up; up = up->parent())
@@ -78,7 +78,7 @@ Widget* GuiSystem::widgetAt(World& world, Vec2 point) {
 
 Button* GuiSystem::buttonBoundTo(World& world, std::string_view qualified) {
     Button* found = nullptr;
-    world.forEachObject([&](GameObject& o) {
+    world.forEachLiveObject([&](GameObject& o) {
         if (found || !o.isLive()) return;
         for (auto* b : o.getComponents<Button>()) {
             if (found || !b->enabled() || !b->onClick) continue;

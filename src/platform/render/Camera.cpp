@@ -29,7 +29,7 @@ Mat4 Camera::projectionMatrix(float aspect) const {
 
 Camera* Camera::drawing(World& world) {
     Camera* best = nullptr;
-    world.forEachObject([&](GameObject& o) {
+    world.forEachLiveObject([&](GameObject& o) {
         if (!o.isLive()) return;
         for (auto& comp : o.components())
             if (auto* cam = dynamic_cast<Camera*>(comp.get()); cam && !cam->isDestroyed() && cam->enabled() &&

@@ -26,7 +26,7 @@ int LensFlare::instances() { return gInstances; }
 std::vector<FlareSprite> placeLensFlares(World& world, const FrameView& view) {
     std::vector<FlareSprite> out;
     if (!view.camera || LensFlare::instances() == 0) return out;
-    world.forEachObject([&](GameObject& o) {
+    world.forEachLiveObject([&](GameObject& o) {
         if (!o.isLive()) return;
         for (auto* f : o.getComponents<LensFlare>()) {
             if (!f->enabled() || f->isDestroyed() || f->brightness <= 0) continue;

@@ -16,7 +16,7 @@ CONVOY_REGISTER(Light) {
 
 Light* Light::main(World& world) {
     Light* found = nullptr;
-    world.forEachObject([&](GameObject& o) {
+    world.forEachLiveObject([&](GameObject& o) {
         if (found || !o.isLive()) return;
         for (auto& comp : o.components())
             if (auto* l = dynamic_cast<Light*>(comp.get()); !found && l && !l->isDestroyed() && l->enabled()) found = l;

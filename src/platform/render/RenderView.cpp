@@ -25,6 +25,15 @@ bool Frustum::intersects(const Mat4& model, Vec3 lo, Vec3 hi) const {
     return true;
 }
 
+float pixelHeight(const FrameView& v, const Mat4& model, Vec3 lo, Vec3 hi) {
+    Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+    float radius = 0.5f * glm::length(Vec3(model * Vec4(hi - lo, 0)));
+    float distance = glm::length(centre - v.cameraPosition);
+    if (distance <= radius) return v.screen.y;  // the camera is inside or at the bounds
+    // proj[1][1] is 1 / tan(half the vertical field of view).
+    return 2 * radius / distance * v.proj[1][1] * 0.5f * v.screen.y;
+}
+
 void buildFrameView(World& world, Vec2 screen, FrameView& v) {
     v.items.clear();
     v.particles.clear();
@@ -39,7 +48,7 @@ void buildFrameView(World& world, Vec2 screen, FrameView& v) {
     }
     bool anyParticles = ParticleSystem::instances() > 0;
     if (MeshRenderer::instances() == 0 && !anyParticles) return;
-    world.forEachObject([&](GameObject& o) {
+    world.forEachLiveObject([&](GameObject& o) {
         if (!o.isLive()) return;
         for (auto& comp : o.components()) {
             if (auto* r = dynamic_cast<MeshRenderer*>(comp.get())) {
@@ -50,6 +59,7 @@ void buildFrameView(World& world, Vec2 screen, FrameView& v) {
                 item.model = o.transform().localToWorld();
                 if (v.camera && r->enabled() && item.mesh)
                     item.inView = v.frustum.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax);
+                if (item.inView) item.pixels = pixelHeight(v, item.model, item.mesh->boundsMin, item.mesh->boundsMax);
                 v.items.push_back(item);
             } else if (anyParticles) {
                 if (auto* p = dynamic_cast<ParticleSystem*>(comp.get()); p && p->enabled()) v.particles.push_back(p);

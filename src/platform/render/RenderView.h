@@ -32,6 +32,12 @@ struct DrawItem {
     const MeshData* mesh = nullptr;
     Mat4 model{1};
     bool inView = false;
+    // The height on screen, in pixels, of the sphere around the item's bounds (0 when out of
+    // view). Items below kMinDrawPixels are in view but not worth drawing: a belt buckle at
+    // the far end of a level. Visibility still follows inView alone.
+    float pixels = 0;
+    static constexpr float kMinDrawPixels = 1.0f;
+    bool worthDrawing() const { return inView && pixels >= kMinDrawPixels; }
 };
 
 struct FrameView {
@@ -44,6 +50,10 @@ struct FrameView {
     std::vector<DrawItem> items;
     std::vector<ParticleSystem*> particles;
 };
+
+// The on-screen height in pixels of the sphere around a box of local bounds under `model`,
+// seen from the view's camera (the whole screen height when the camera is inside it).
+float pixelHeight(const FrameView& v, const Mat4& model, Vec3 lo, Vec3 hi);
 
 // Fills `v` for this frame; its lists keep their capacity, so a renderer that keeps one
 // FrameView allocates nothing per frame once they have grown.

@@ -83,6 +83,37 @@ TEST_F(Visibility, TurningTheCameraAwayHidesAndDisablingTheRendererHides) {
     EXPECT_EQ(probe()->hidden, 2);
 }
 
+struct SizeCase {
+    const char* what;
+    float scale, distance;
+    bool drawn;  // worth drawing (it is in view either way)
+};
+
+class DrawSize : public Visibility, public ::testing::WithParamInterface<SizeCase> {};
+
+// 60 degrees of view over 720 pixels: a 1 m box 10 m ahead is about 108 pixels high.
+TEST_P(DrawSize, InViewItemsBelowAPixelAreNotWorthDrawingButStayVisible) {
+    const SizeCase& c = GetParam();
+    loadText(kScene);
+    auto& crate = world.findPath("/Crate")->transform();
+    crate.setPosition(eng::Vec3(0, 0, c.distance));
+    crate.setLocalScale(eng::Vec3(c.scale));
+    frames(1);
+    eng::FrameView v = eng::buildFrameView(world, eng::Vec2(1280, 720));
+    ASSERT_EQ(v.items.size(), 1u);
+    EXPECT_TRUE(v.items[0].inView) << c.what;
+    EXPECT_EQ(v.items[0].worthDrawing(), c.drawn) << c.what << ": " << v.items[0].pixels << " px";
+    EXPECT_EQ(probe()->shown, 1) << "visibility does not depend on the size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawSize,
+                         ::testing::Values(SizeCase{"a crate nearby", 1, 10, true},
+                                           SizeCase{"a crate at the far end", 1, 95, true},
+                                           SizeCase{"a buckle nearby", 0.02f, 10, true},
+                                           SizeCase{"a buckle at the far end", 0.02f, 95, false},
+                                           SizeCase{"the camera inside a big box", 20, 1, true}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 TEST_F(Visibility, TheHighestDepthCameraDraws) {
     loadText(R"({"objects": [
       {"name": "Low", "components": [{"type": "Camera", "fields": {"depth": -1}}]},

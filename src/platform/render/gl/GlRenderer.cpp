@@ -250,7 +250,7 @@ void GlRenderer::render(World& world) {
         };
         std::vector<Draw> opaque, blended;
         for (auto& item : v.items) {
-            if (!item.inView || !item.renderer->enabled()) continue;
+            if (!item.worthDrawing() || !item.renderer->enabled()) continue;
             float dist = glm::length(Vec3(item.model[3]) - v.cameraPosition);
             const auto& mats = item.renderer->materials;
             if (mats.empty()) opaque.push_back({&item, nullptr, dist});
