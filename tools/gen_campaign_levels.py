@@ -264,11 +264,13 @@ def scene():
     levels = [level_group(n, row) for n, row in enumerate(LEVELS, 1)]
     pick = [soldier(f"Pick_army_{i}", (-5.0, -0.55, -7.5 + 1.6 * i), 90) for i in range(1, 6)]
     # The carried squad gets off through the right door and walks into the camp ahead.
-    drop = [{"template": "campaign_leaving_soldier", "name": f"Drop_army_{i}", "position": [2.3, -0.55, -3.8],
-             "overrides": {".": {"components": {
-                 "moveFromPlayer": {"fields": {"target": f"{TRUCK}/CampPoint"}},
-                 "LookAtTargetController": {"fields": {"Target": f"{TRUCK}/CampPoint"}}}}}}
-            for i in range(1, 6)]
+    # Play_Level shows each Drop_army_N at the door; the soldier inside it walks off and is
+    # gone in the camp, while the holder Play_Level refers to stays.
+    drop = [obj(f"Drop_army_{i}", (2.3, -0.55, -3.8), children=[{
+        "template": "campaign_leaving_soldier", "name": "Soldier", "position": [0, 0, 0],
+        "overrides": {".": {"components": {
+            "moveFromPlayer": {"fields": {"target": f"{TRUCK}/CampPoint"}},
+            "LookAtTargetController": {"fields": {"Target": f"{TRUCK}/CampPoint"}}}}}}]) for i in range(1, 6)]
     # The camp's relief squad, woken by the "drop" trigger: they come from the camp and board.
     relief = [soldier(f"Relief_{i}", (-4.5 - 0.6 * (i % 2), -0.55, 11.0 + 1.8 * i), 180) for i in range(1, 6)]
     seated = [{"template": "campaign_seated_soldier", "name": f"Seated_{i}",

@@ -49,11 +49,11 @@ protected:
 TEST_P(DropOff, TheSquadWalksIntoTheCampAndTheReliefBoardsBeforeTheLevelEnds) {
     const DropOffCase& c = GetParam();
     auto args = levelArgs(c.level, 40 + 5 * c.level);
-    for (const char* prefix : {"/truck/Relief_", "/truck/Drop_army_"})
-        for (int i = 1; i <= 5; ++i) {
-            args.push_back("--watch");
-            args.push_back(prefix + std::to_string(i));
-        }
+    for (int i = 1; i <= 5; ++i) {
+        std::string n = std::to_string(i);
+        for (const std::string& path : {"/truck/Relief_" + n, "/truck/Drop_army_" + n, "/truck/Drop_army_" + n + "/Soldier"})
+            args.insert(args.end(), {"--watch", path});
+    }
     args.insert(args.end(), {"--watch", "/Canvas/Level_Complete_Window"});
     test::SimRun r = test::runSim(dir.path(), args);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -66,11 +66,13 @@ TEST_P(DropOff, TheSquadWalksIntoTheCampAndTheReliefBoardsBeforeTheLevelEnds) {
 
     for (int i = 1; i <= 5; ++i) {
         std::string leaving = "/truck/Drop_army_" + std::to_string(i);
-        // Shown one a second at the right door, gone into the camp before the window comes up.
+        // Shown one a second at the right door; the soldier in it walks into the camp and is
+        // gone before the window comes up, while the object Play_Level shows stays.
         EXPECT_NEAR(when(r, leaving, true) - arrival, i - 1, 0.1) << leaving;
-        double gone = when(r, leaving, nullptr);
+        double gone = when(r, leaving + "/Soldier", nullptr);
         EXPECT_GT(gone, when(r, leaving, true)) << leaving << " never reached the camp\n" << r.out;
         EXPECT_LT(gone, complete) << leaving;
+        EXPECT_LT(when(r, leaving, nullptr), 0) << leaving << " itself stays";
 
         std::string relief = "/truck/Relief_" + std::to_string(i);
         if (c.relief) {
@@ -86,6 +88,7 @@ TEST_P(DropOff, TheSquadWalksIntoTheCampAndTheReliefBoardsBeforeTheLevelEnds) {
             EXPECT_LT(when(r, relief, true), 0) << relief << " has no drop trigger to wake it";
         }
     }
+    for (auto& l : r.ofKind("log")) EXPECT_NE(l["level"], "error") << l["text"];
     // Only the chassis enters the level triggers: one pick-up, one drop-off, one write.
     auto prefs = r.ofKind("pref");
     ASSERT_EQ(prefs.size(), 1u) << r.out;
