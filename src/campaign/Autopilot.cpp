@@ -5,12 +5,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "campaign/Explosve_Mines.h"
 #include "campaign/LevelRoute.h"
 #include "campaign/Play_Level.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicle/CarControleScript.h"
+#include "vehicle/VehicleRules.h"
+#include "vehicle/WheelScriptAndroid.h"
 
 CONVOY_REGISTER(Autopilot) {
     c.classValue("enabled", &Autopilot::enabled);
@@ -18,9 +22,24 @@ CONVOY_REGISTER(Autopilot) {
     c.field("fullSteerAngle", &Autopilot::fullSteerAngle);
     c.field("sharpBend", &Autopilot::sharpBend);
     c.field("turnSpeed", &Autopilot::turnSpeed);
+    c.field("sideRoom", &Autopilot::sideRoom);
+    c.field("hazardRoom", &Autopilot::hazardRoom);
+    c.field("touchLookAhead", &Autopilot::touchLookAhead);
+    c.field("touchLookAheadTime", &Autopilot::touchLookAheadTime);
+    c.field("steerBase", &Autopilot::steerBase);
 }
 
 namespace {
+
+constexpr float kDeg = 57.29578f;
+
+// Touch: the bends of the route are rounded by arcs that reach at most this share of the way
+// along the stretches beside them, and at most this radius (m).
+constexpr float kBendShare = 0.5f;
+constexpr float kBendRadius = 90;
+// Touch: what a mine or a road block takes up around its middle (m).
+constexpr float kMineRadius = 1.0f;
+constexpr float kBlockRadius = 0.75f;
 
 eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); }
 
@@ -28,7 +47,127 @@ eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); }
 float signedAngle(eng::Vec3 a, eng::Vec3 b) {
     float cross = a.z * b.x - a.x * b.z;
     float dot = a.x * b.x + a.z * b.z;
-    return std::atan2(cross, dot) * 57.29578f;
+    return std::atan2(cross, dot) * kDeg;
+}
+
+// Right of a flat direction (x right, z forward).
+eng::Vec3 rightOf(eng::Vec3 d) { return eng::Vec3(d.z, 0, -d.x); }
+
+// A device lying level, screen up: gravity along -z and nothing across.
+constexpr eng::Vec3 kLevel{0, 0, -1};
+
+// A device tilted so that the x of its acceleration is x (within ±1 g).
+eng::Vec3 tiltOf(float x) {
+    x = std::clamp(x, -1.0f, 1.0f);
+    return eng::Vec3(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x)));
+}
+
+float distanceToSegment(eng::Vec3 p, eng::Vec3 a, eng::Vec3 b) {
+    eng::Vec3 s = b - a;
+    float len2 = glm::dot(s, s);
+    float t = len2 > 0 ? std::clamp(glm::dot(p - a, s) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + s * t));
+}
+
+// The waypoints with each stretch moved offset[j] to its right; neighbouring stretches meet
+// where their moved lines cross.
+std::vector<eng::Vec3> shifted(const std::vector<eng::Vec3>& wp, const std::vector<float>& offset) {
+    std::vector<eng::Vec3> out(wp.size());
+    auto dir = [&](std::size_t j) { return glm::normalize(wp[j + 1] - wp[j]); };
+    out.front() = wp.front() + rightOf(dir(0)) * offset.front();
+    out.back() = wp.back() + rightOf(dir(wp.size() - 2)) * offset.back();
+    for (std::size_t i = 1; i + 1 < wp.size(); ++i) {
+        eng::Vec3 u = dir(i - 1), w = dir(i);
+        eng::Vec3 p = wp[i] + rightOf(u) * offset[i - 1], q = wp[i] + rightOf(w) * offset[i];
+        float den = u.x * w.z - u.z * w.x;
+        if (std::fabs(den) < 1e-4f) {
+            out[i] = q;
+            continue;
+        }
+        out[i] = p + u * (((q.x - p.x) * w.z - (q.z - p.z) * w.x) / den);
+    }
+    return out;
+}
+
+// The polyline with each bend rounded by a circular arc whose ends lie at most `share` of the
+// way along both neighbouring stretches, of radius at most maxRadius, in steps of about a metre.
+std::vector<eng::Vec3> rounded(const std::vector<eng::Vec3>& wp, float share, float maxRadius) {
+    std::vector<eng::Vec3> path{wp.front()};
+    for (std::size_t i = 1; i + 1 < wp.size(); ++i) {
+        eng::Vec3 a = wp[i - 1], b = wp[i], c = wp[i + 1];
+        float lenIn = glm::length(b - a), lenOut = glm::length(c - b);
+        eng::Vec3 u = (b - a) / lenIn, w = (c - b) / lenOut;
+        float turn = std::acos(std::clamp(glm::dot(u, w), -1.0f, 1.0f));
+        if (turn < 0.01f || turn > 3.0f) {
+            path.push_back(b);
+            continue;
+        }
+        float radius = std::min(share * std::min(lenIn, lenOut) / std::tan(turn / 2), maxRadius);
+        eng::Vec3 inward = signedAngle(u, w) > 0 ? rightOf(u) : -rightOf(u);
+        eng::Vec3 centre = b - u * (radius * std::tan(turn / 2)) + inward * radius;
+        int steps = std::max(2, static_cast<int>(std::ceil(radius * turn)));
+        for (int k = 0; k <= steps; ++k) {
+            float phi = turn * static_cast<float>(k) / static_cast<float>(steps);
+            path.push_back(centre - (inward * std::cos(phi) - u * std::sin(phi)) * radius);
+        }
+    }
+    path.push_back(wp.back());
+    return path;
+}
+
+// The place of pos on a path, searched from segment `at` on (updated), as the distance from
+// the path, the segment and the distance along it.
+struct OnPath {
+    float away = 1e30f;
+    std::size_t seg = 0;
+    float along = 0;
+};
+
+OnPath locate(const std::vector<eng::Vec3>& path, eng::Vec3 pos, std::size_t& at) {
+    OnPath best;
+    best.seg = at;
+    for (std::size_t i = at; i + 1 < path.size() && i < at + 80; ++i) {
+        eng::Vec3 s = path[i + 1] - path[i];
+        float len = glm::length(s);
+        float along = len > 0 ? std::clamp(glm::dot(pos - path[i], s) / len, 0.0f, len) : 0.0f;
+        float d = glm::length(pos - (path[i] + (len > 0 ? s / len : s) * along));
+        if (d < best.away - 1e-4f) best = {d, i, along};
+    }
+    at = best.seg;
+    return best;
+}
+
+// The point `ahead` metres on along the path from a place on it, straight on past its end.
+eng::Vec3 pointAhead(const std::vector<eng::Vec3>& path, const OnPath& from, float ahead) {
+    float left = ahead + from.along;
+    for (std::size_t i = from.seg;; ++i) {
+        eng::Vec3 s = path[i + 1] - path[i];
+        float len = glm::length(s);
+        if (len >= left || i + 2 == path.size()) return path[i] + (len > 0 ? s / len : s) * left;
+        left -= len;
+    }
+}
+
+// The bend (1/m, positive turns right) of the arc from pos, heading along forward, through aim;
+// for an aim behind, the tightest of those that turn toward it.
+float pursuit(eng::Vec3 pos, eng::Vec3 forward, eng::Vec3 aim) {
+    eng::Vec3 toAim = aim - pos;
+    float dist = std::max(glm::length(toAim), 1.0f);
+    float angle = signedAngle(forward, toAim);
+    return 2 * (std::fabs(angle) < 90 ? std::sin(angle / kDeg) : (angle > 0 ? 1.0f : -1.0f)) / dist;
+}
+
+// The smallest room, beyond its radius, that a track leaves to any hazard.
+template <class Hazards>
+float roomLeft(const std::vector<eng::Vec3>& track, const Hazards& hazards) {
+    float room = 1e30f;
+    for (const auto& h : hazards) {
+        float d = 1e30f;
+        for (std::size_t i = 0; i + 1 < track.size(); ++i)
+            d = std::min(d, distanceToSegment(h.at, track[i], track[i + 1]));
+        room = std::min(room, d - h.radius);
+    }
+    return room;
 }
 
 }  // namespace
@@ -46,11 +185,29 @@ const LevelRoute* Autopilot::activeRoute() const {
     return nullptr;
 }
 
-void Autopilot::release() {
+bool Autopilot::carriesTouchWheels() const {
+    for (const WheelScriptAndroid* w : gameObject().getComponentsInChildren<WheelScriptAndroid>())
+        if (w->enabled()) return true;
+    return false;
+}
+
+void Autopilot::releaseKeys() {
     eng::Input& in = world().input();
     in.setKey(eng::Key::Up, false);
     in.setKey(eng::Key::Space, false);
     in.setAxis("Horizontal", 0);
+}
+
+void Autopilot::releaseTouch() {
+    if (!tilting_) return;
+    world().input().setAcceleration(kLevel);
+    tilting_ = false;
+    tilt_ = 0;
+}
+
+void Autopilot::release() {
+    releaseKeys();
+    releaseTouch();
 }
 
 void Autopilot::onFrame() {
@@ -59,12 +216,31 @@ void Autopilot::onFrame() {
     if (r != route_) {
         route_ = r;
         target_ = 1;
+        path_.clear();
+        pickAt_ = 0;
+        pickedUp_ = false;
     }
     auto* body = getComponent<eng::Rigidbody>();
     if (!route_ || !body || body->constraints().bits != eng::RigidbodyConstraints::None) {
         release();  // no level, or the truck is held while the squad boards or leaves
         return;
     }
+    if (carriesTouchWheels())
+        driveByTouch(*body);
+    else
+        driveByKeys(*body);
+}
+
+void Autopilot::onPhysicsStep() {
+    // A device source may write its own tilt every frame (the desktop's does); the wheels
+    // read it in this step, after this callback.
+    if (enabled && tilting_) world().input().setAcceleration(tiltOf(tilt_));
+}
+
+// ---- Keyboard ----
+
+void Autopilot::driveByKeys(eng::Rigidbody& body) {
+    releaseTouch();
     const auto& wp = route_->waypoints;
     const int last = static_cast<int>(wp.size()) - 1;
     eng::Vec3 pos = flat(transform().position());
@@ -110,9 +286,90 @@ void Autopilot::onFrame() {
     }
     if (std::fabs(angle) > 30) desired = std::min(desired, turnSpeed);
 
-    float speed = glm::dot(body->velocity(), glm::length(forward) > 0 ? glm::normalize(forward) : forward);
+    float speed = glm::dot(body.velocity(), glm::length(forward) > 0 ? glm::normalize(forward) : forward);
     eng::Input& in = world().input();
     in.setAxis("Horizontal", steer);
     in.setKey(eng::Key::Up, speed < desired);
     in.setKey(eng::Key::Space, speed > desired + 3);
+}
+
+// ---- Touch ----
+
+float Autopilot::steerRange(float speed) const {
+    auto* car = getComponent<CarControleScript>();
+    return car ? vehicle::steerRange(speed, car->lowestSteerAtSpeed, car->lowSpeedSteerAngel, car->highSpeedSteerAngel)
+               : fullSteerAngle;
+}
+
+void Autopilot::planLeg() {
+    const auto& all = route_->waypoints;
+    const int last = static_cast<int>(all.size()) - 1;
+
+    // The drive comes in two legs, to the pick-up point and on from it; the truck stops at
+    // the pick-up point, so it comes in straight and takes the bend there from rest.
+    int from = 0, to = last;
+    if (eng::GameObject* pick = world().findWithTag("Cube_Pick")) {
+        eng::Vec3 at = flat(pick->transform().position());
+        for (int i = 1; i <= last; ++i)
+            if (glm::length(flat(all[i]) - at) < glm::length(flat(all[to]) - at)) to = i;
+    } else {
+        from = pickAt_;
+    }
+    pickAt_ = to < last ? to : 0;
+    std::vector<eng::Vec3> wp;
+    for (int i = from; i <= to; ++i)
+        if (wp.empty() || glm::length(flat(all[i]) - wp.back()) > 0.5f) wp.push_back(flat(all[i]));
+    if (wp.size() < 2) wp = {flat(transform().position()), flat(all[to])};
+
+    // What the truck must keep clear of: the level's mines and road blocks.
+    std::vector<Hazard> hazards;
+    auto collect = [&](auto&& self, const eng::GameObject& o) -> void {
+        for (const eng::GameObject* c : o.children()) {
+            if (!c->activeInHierarchy()) continue;
+            if (c->getComponent<Explosve_Mines>())
+                hazards.push_back({flat(c->transform().position()), kMineRadius});
+            else if (c->tag() == "GameOver")
+                hazards.push_back({flat(c->transform().position()), kBlockRadius});
+            self(self, *c);
+        }
+    };
+    collect(collect, route_->gameObject());
+
+    // Each stretch keeps to the side of the road that leaves most room to them: one stretch
+    // at a time, moves of 0.25 m, 0.5 m, ... up to sideRoom either way are tried, nearest first.
+    std::vector<float> offset(wp.size() - 1, 0.0f);
+    auto path = [&](const std::vector<float>& o) { return rounded(shifted(wp, o), kBendShare, kBendRadius); };
+    auto score = [&](const std::vector<float>& o) { return std::min(roomLeft(path(o), hazards), hazardRoom); };
+    float best = score(offset);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t j = 0; j < offset.size(); ++j)
+            for (int k = 1; k <= 2 * static_cast<int>(sideRoom / 0.25f); ++k) {
+                std::vector<float> o = offset;
+                o[j] = 0.25f * static_cast<float>((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
+                if (float s = score(o); s > best + 0.02f) best = s, offset = o;
+            }
+    path_ = path(offset);
+    pathAt_ = 0;
+}
+
+void Autopilot::driveByTouch(eng::Rigidbody& body) {
+    releaseKeys();
+    bool pickedUp = !world().findWithTag("Cube_Pick");
+    if (path_.empty() || pickedUp != pickedUp_) {
+        pickedUp_ = pickedUp;
+        planLeg();
+    }
+    eng::Vec3 pos = flat(transform().position());
+    eng::Vec3 forward = flat(transform().forward());
+    if (glm::length(forward) > 0) forward = glm::normalize(forward);
+    float v = glm::length(body.velocity());
+    OnPath on = locate(path_, pos, pathAt_);
+    float bend = pursuit(pos, forward, pointAhead(path_, on, touchLookAhead + touchLookAheadTime * v));
+
+    // The touch wheels turn by steerRange x tilt; that angle bends the truck's way by about
+    // tan(angle) / steerBase.
+    float range = steerRange(v);
+    tilt_ = range > 0 ? std::clamp(std::atan(steerBase * bend) * kDeg / range, -1.0f, 1.0f) : 0.0f;
+    tilting_ = true;
+    world().input().setAcceleration(tiltOf(tilt_));
 }

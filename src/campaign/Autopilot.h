@@ -1,41 +1,97 @@
 // Autopilot: drives the campaign truck through the active level with the truck's own input,
-// as a player at the keyboard would: the "Horizontal" axis steers, the Up key is held or
-// released for throttle and Space brakes. It follows the LevelRoute of the active level group
-// of the Play_Level on the same object; while the truck is held in place (the squad boarding
-// or leaving) it lets go of every control and waits until Play_Level frees the truck.
+// as a player would. It follows the LevelRoute of the active level group of the Play_Level on
+// the same object; while the truck is held in place (the squad boarding or leaving) it lets
+// go of every control and waits until Play_Level frees the truck.
+//
+// Every frame it drives with the controls of the wheel scripts the truck carries:
+// - Keyboard wheels: the "Horizontal" axis steers toward a point lookAhead along the route,
+//   the Up key is held or released for throttle and Space brakes, down to turnSpeed before
+//   sharp bends.
+// - Touch wheels (WheelScriptAndroid): the truck drives forward by itself and has no brake
+//   that acts (its Brake button and the two-finger hand brake set the controller's `braked`,
+//   which the controller's "Jump" poll clears before the wheels read it), so the autopilot
+//   only tilts the device: the wheels steer by their range times the tilt's x, as by the
+//   keyboard axis. It drives in two legs, to the pick-up point and on to the drop-off point,
+//   the last stretch of each straight, as the truck stops at its end. At the start of a leg
+//   it rounds the route's bends as widely as the stretches beside them allow (the truck takes
+//   them at whatever speed it has gathered) and moves each stretch up to sideRoom to one side
+//   where that leaves more room to the level's mines and road blocks; then it steers for a
+//   point ahead on that path, further ahead the faster the truck goes. The tilt is written
+//   again before each physics step, over a device source that writes its own every frame.
 //
 // The class-level value `Autopilot.enabled` (false at start; `--autopilot` sets it) switches
 // it on; without it the component does nothing and the player drives.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "platform/core/Component.h"
 
 class LevelRoute;
 class Play_Level;
 
+namespace eng {
+class Rigidbody;
+}
+
 class Autopilot : public eng::Component {
     CONVOY_COMPONENT(Autopilot)
 public:
     static inline bool enabled = false;
 
-    // Distance ahead on the route that the truck steers at (m).
+    // Keyboard: distance ahead on the route that the truck steers at (m).
     float lookAhead = 9;
-    // Steering angle (degrees) that gives full steering input.
+    // Keyboard: steering angle (degrees) that gives full steering input.
     float fullSteerAngle = 25;
-    // Bends sharper than this (degrees) are taken at turnSpeed.
+    // Keyboard: bends sharper than this (degrees) are taken at turnSpeed.
     float sharpBend = 40;
     float turnSpeed = 7;
+    // Touch: the point steered at is touchLookAhead plus touchLookAheadTime seconds of
+    // travel ahead on the path (m, s).
+    float touchLookAhead = 6;
+    float touchLookAheadTime = 0.7f;
+    // Touch: a steer angle bends the truck's way by about tan(angle) / steerBase (1/m); a
+    // little more than its wheelbase, as the tyres give.
+    float steerBase = 4.75f;
+    // Touch: how far (m) a stretch of the route may be moved to one side.
+    float sideRoom = 2;
+    // Touch: room (m) beyond a mine or road block that is enough; more counts for nothing.
+    float hazardRoom = 3.5f;
 
     // The route being followed (nullptr when none is active) and the index of the waypoint
-    // being driven to.
+    // being driven to (keyboard).
     const LevelRoute* route() const { return route_; }
     int target() const { return target_; }
 
 private:
+    struct Hazard {
+        eng::Vec3 at;
+        float radius;
+    };
+
     void onFrame() override;
+    void onPhysicsStep() override;
+    void driveByKeys(eng::Rigidbody& body);
+    void driveByTouch(eng::Rigidbody& body);
     void release();
+    void releaseKeys();
+    void releaseTouch();
     const LevelRoute* activeRoute() const;
+    bool carriesTouchWheels() const;
+
+    void planLeg();
+    float steerRange(float speed) const;
 
     const LevelRoute* route_ = nullptr;
     int target_ = 1;
+    // Touch: the tilt's x while the autopilot holds the device.
+    bool tilting_ = false;
+    float tilt_ = 0;
+    // Touch: the path of the leg being driven and the segment the truck is on; whether the
+    // squad has boarded, and the waypoint where it boards (0: none seen).
+    std::vector<eng::Vec3> path_;
+    std::size_t pathAt_ = 0;
+    bool pickedUp_ = false;
+    int pickAt_ = 0;
 };

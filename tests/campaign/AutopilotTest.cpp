@@ -1,5 +1,6 @@
 // The autopilot drives every level of the shipped campaign scene to its end in convoy-sim:
-// the real frame loop, the truck's own wheels and input, the real triggers and Play_Level.
+// the real frame loop, the truck's own wheels and input, the real triggers and Play_Level,
+// with the keyboard and with the touch controls (tilt).
 #include <fstream>
 #include <string>
 
@@ -16,12 +17,14 @@ using nlohmann::json;
 // Simulated seconds that level n gets: its drive, two 11 s waits and some slack.
 double secondsFor(int n) { return 40 + 5 * n; }
 
-test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot) {
+// `controls` is convoy-sim's --controls: "keyboard" or "touch".
+test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot, const std::string& controls = "keyboard") {
     std::vector<std::string> args{"--build", "campaign", "--scene", "2", "--static",
                                   "Level_Selection.isLevel_" + std::to_string(n) + "=true",
                                   "--seconds", std::to_string(secondsFor(n)), "--dt", "0.04", "--trace", "-",
                                   "--watch", "/Canvas/Level_Complete_Window", "--watch", "/Canvas/GameOver_Window",
-                                  "--watch", "/Canvas/HUD/after_pick", "--watch", "/truck", "--sample", "5"};
+                                  "--watch", "/Canvas/HUD/after_pick", "--watch", "/truck", "--sample", "5",
+                                  "--controls", controls};
     if (autopilot) args.push_back("--autopilot");
     return test::runSim(dir.path(), args);
 }
@@ -33,14 +36,8 @@ json firstActive(const test::SimRun& r, const std::string& target) {
     return nullptr;
 }
 
-class LevelUnderAutopilot : public ::testing::TestWithParam<int> {
-protected:
-    test::TempDir dir;
-};
-
-TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
-    const int n = GetParam();
-    test::SimRun r = playLevel(dir, n, true);
+// A run of level n that picks up the squad, drops it and completes the level.
+void expectPlayedThrough(const test::SimRun& r, int n) {
     ASSERT_EQ(r.code, 0) << r.err;
 
     EXPECT_TRUE(firstActive(r, "/Canvas/GameOver_Window").is_null()) << "level " << n << ": game over\n" << r.out;
@@ -76,8 +73,34 @@ TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilot, ::testing::Range(1, 16),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+std::string levelName(const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
+
+class LevelUnderAutopilot : public ::testing::TestWithParam<int> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
+    const int n = GetParam();
+    expectPlayedThrough(playLevel(dir, n, true), n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilot, ::testing::Range(1, 16), levelName);
+
+// With touch controls the truck drives forward by itself and the autopilot only tilts the
+// device. Left to itself the truck finishes some levels anyway (1, 11 to 13 at the time of
+// writing); these it does not.
+class LevelUnderAutopilotByTouch : public ::testing::TestWithParam<int> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(LevelUnderAutopilotByTouch, TiltsTheTruckThroughTheLevel) {
+    const int n = GetParam();
+    expectPlayedThrough(playLevel(dir, n, true, "touch"), n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilotByTouch, ::testing::Values(3, 6, 10, 15), levelName);
 
 TEST(Autopilot, WithoutTheOptionTheTruckWaitsForThePlayer) {
     test::TempDir dir;
