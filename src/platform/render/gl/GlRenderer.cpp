@@ -256,6 +256,9 @@ void GlRenderer::render(World& world) {
             if (mats.empty()) opaque.push_back({&item, nullptr, dist});
             for (auto* m : mats) (m && m->color.a < 1 ? blended : opaque).push_back({&item, m, dist});
         }
+        // Opaque front to back, so that the depth test rejects what nearer things hide before it
+        // is shaded (the ground under the road and the truck); blended back to front.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
         std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
         auto draw = [&](const Draw& d) {
             const GpuMesh& g = upload(*d.item->mesh);
