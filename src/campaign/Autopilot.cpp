@@ -185,11 +185,21 @@ const LevelRoute* Autopilot::activeRoute() const {
     return nullptr;
 }
 
-bool Autopilot::carriesTouchWheels() const {
-    for (const WheelScriptAndroid* w : gameObject().getComponentsInChildren<WheelScriptAndroid>())
-        if (w->enabled()) return true;
+namespace {
+// Whether an active object under o (o included) carries an enabled WheelScriptAndroid; asked
+// every frame, so it walks without collecting.
+bool touchWheelUnder(const eng::GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (auto& c : o.components())
+        if (auto* w = dynamic_cast<const WheelScriptAndroid*>(c.get()); w && !w->isDestroyed() && w->enabled())
+            return true;
+    for (const eng::GameObject* ch : o.children())
+        if (touchWheelUnder(*ch)) return true;
     return false;
 }
+}  // namespace
+
+bool Autopilot::carriesTouchWheels() const { return touchWheelUnder(gameObject()); }
 
 void Autopilot::releaseKeys() {
     eng::Input& in = world().input();

@@ -529,13 +529,13 @@ void World::forEachObject(const std::function<void(GameObject&)>& f) const {
     for (auto* r : roots_) walk(*r);
 }
 
-void World::forEachLiveObject(const std::function<void(GameObject&)>& f) const {
+void World::forEachActiveObject(const std::function<void(GameObject&)>& f) const {
     struct Walk {
         const std::function<void(GameObject&)>& f;
         void operator()(GameObject& o) const {
-            // Nothing under an object that is inactive in the hierarchy is live.
+            // Nothing under an object that is inactive in the hierarchy is active.
             if (o.prototype_ || !o.ready_ || !o.activeInHierarchy_) return;
-            if (o.isLive()) f(o);
+            f(o);
             for (auto* ch : o.children_) (*this)(*ch);
         }
     };
@@ -543,12 +543,18 @@ void World::forEachLiveObject(const std::function<void(GameObject&)>& f) const {
     for (auto* r : roots_) walk(*r);
 }
 
+void World::forEachLiveObject(const std::function<void(GameObject&)>& f) const {
+    forEachActiveObject([&](GameObject& o) {
+        if (o.isLive()) f(o);
+    });
+}
+
 namespace {
 template <class Pred> GameObject* firstActive(const World& w, Pred pred) {
     GameObject* found = nullptr;
-    // Early exit through a flag: forEachObject has no break.
-    w.forEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy() && pred(o)) found = &o;
+    // Early exit through a flag: the walk has no break.
+    w.forEachActiveObject([&](GameObject& o) {
+        if (!found && pred(o)) found = &o;
     });
     return found;
 }
@@ -578,8 +584,8 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    forEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    forEachActiveObject([&](GameObject& o) {
+        if (o.tag() == tag) out.push_back(&o);
     });
     return out;
 }

@@ -174,8 +174,10 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Calls f for every object in scene order (depth first), prototypes excluded.
     void forEachObject(const std::function<void(GameObject&)>& f) const;
-    // The same for live objects only; inactive subtrees (a level's group waiting for its
-    // turn, say) are skipped whole, so per-frame walks cost what is in play.
+    // The same for objects active in the hierarchy; inactive subtrees (a level's group waiting
+    // for its turn, say) are skipped whole, so searches and per-frame walks cost what is in play.
+    void forEachActiveObject(const std::function<void(GameObject&)>& f) const;
+    // The same for live objects only (active, not being destroyed).
     void forEachLiveObject(const std::function<void(GameObject&)>& f) const;
 
     // ---- Time ----
