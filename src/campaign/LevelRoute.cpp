@@ -5,4 +5,6 @@
 CONVOY_REGISTER(LevelRoute) {
     c.field("waypoints", &LevelRoute::waypoints);
     c.field("cruiseSpeed", &LevelRoute::cruiseSpeed);
+    c.field("stopAt", &LevelRoute::stopAt);
+    c.field("waitFor", &LevelRoute::waitFor);
 }
