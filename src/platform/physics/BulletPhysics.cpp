@@ -127,6 +127,24 @@ int BulletPhysics::layerOf(const btCollisionObject* o) {
     return 0;
 }
 
+std::uint32_t BulletPhysics::layerBitsOf(const btCollisionObject* o) {
+    // A body holds its colliders in one compound; each collider keeps the layer of its own
+    // object, so the body meets whatever any of its colliders meets.
+    if (o->getUserIndex() == kBodyActor) {
+        auto& kids = static_cast<Rigidbody*>(o->getUserPointer())->link().children;
+        std::uint32_t bits = 0;
+        for (const Collider* c : kids) bits |= 1u << std::clamp(c->gameObject().layer(), 0, 31);
+        if (bits) return bits;
+    }
+    return 1u << std::clamp(layerOf(o), 0, 31);
+}
+
+bool BulletPhysics::anyLayersCollide(std::uint32_t a, std::uint32_t b) const {
+    for (int i = 0; a; ++i, a >>= 1)
+        if ((a & 1u) && (layerMask_[i] & b)) return true;
+    return false;
+}
+
 bool BulletPhysics::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -134,7 +152,7 @@ bool BulletPhysics::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBro
     Rigidbody* ob = ownerOf(b);
     if (!oa && !ob) return false;  // static pairs never report
     if (oa == ob) return false;    // a body's own trigger
-    return self->layersCollide(layerOf(a), layerOf(b));
+    return self->anyLayersCollide(layerBitsOf(a), layerBitsOf(b));
 }
 
 void BulletPhysics::add(Collider& c) {
@@ -516,6 +534,9 @@ void BulletPhysics::dispatchContacts() {
             Collider* a = colliderOf(m->getBody0(), pt.m_index0);
             Collider* b = colliderOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b || !live(a) || !live(b)) continue;
+            // The broadphase passed the pair for the bodies as a whole; each collider answers
+            // for its own layer (a cab collider kept out of the level's triggers stays out).
+            if (!layersCollide(a->gameObject().layer(), b->gameObject().layer())) continue;
             bool swapped = a->link().id > b->link().id;
             if (swapped) std::swap(a, b);
             touches_.push_back(Touch{a->link().id, b->link().id, a, b, m, i, j, swapped});

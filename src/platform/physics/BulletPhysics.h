@@ -80,6 +80,9 @@ public:
     // The body a collision object belongs to, if any.
     static Rigidbody* ownerOf(const btCollisionObject* o);
     static int layerOf(const btCollisionObject* o);
+    // One bit per layer that the object's colliders sit on.
+    static std::uint32_t layerBitsOf(const btCollisionObject* o);
+    bool anyLayersCollide(std::uint32_t a, std::uint32_t b) const;
 
 private:
     struct Pair {

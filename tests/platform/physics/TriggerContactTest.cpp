@@ -174,3 +174,61 @@ TEST_F(PhysicsCollision, StaticAndKinematicPairsReportNoCollision) {
 }
 
 }  // namespace
+
+// A body with two colliders on two layers, through a trigger whose layer only one of them
+// meets: the trigger and the body hear of that one collider, once; the other passes unseen.
+struct LayerCase {
+    int gateLayer;
+    int chassisEnters, cabEnters;
+};
+
+class LayeredBody : public test::EngineTest, public ::testing::WithParamInterface<LayerCase> {
+protected:
+    // The gate on gateLayer, the truck's own object on truckLayer; the chassis collider on
+    // layer 0 and the cab's on layer 9, which never meets layer 10.
+    void drive(int gateLayer, int truckLayer, bool withCab) {
+        ContactJournal::lines().clear();
+        ph::Json gate = ph::obj("Gate", {0, 0, 3},
+                                ph::Json::array({ph::comp("BoxCollider", {{"size", {4, 4, 0.5}}, {"isTrigger", true}}),
+                                                 journal()}));
+        gate["layer"] = gateLayer;
+        auto part = [](const std::string& name, float z, int layer) {
+            ph::Json o = ph::obj(name, {0, 0, z}, ph::Json::array({ph::comp("BoxCollider", {{"size", {1, 1, 1}}})}));
+            o["layer"] = layer;
+            return o;
+        };
+        ph::Json parts = ph::Json::array({part("Chassis", 0, 0)});
+        if (withCab) parts.push_back(part("Cab", 0.5f, 9));
+        ph::Json truck = ph::obj("Truck", {0, 0, 0},
+                                 ph::Json::array({ph::comp("Rigidbody", {{"useGravity", false}, {"mass", 10}}), journal()}),
+                                 parts);
+        truck["layer"] = truckLayer;
+        loadText(ph::scene({ph::obj("Settings", {0, 0, 0},
+                                    ph::Json::array({ph::comp("PhysicsSettings", {{"ignoreLayerPairs", {{9, 10}}}})})),
+                            gate, truck}));
+        world.findPath("/Truck")->getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+        frames(60, Time::kFixedDelta);
+    }
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(ContactJournal::lines().begin(), ContactJournal::lines().end(), line));
+    }
+};
+
+TEST_P(LayeredBody, EachColliderIsFilteredByItsOwnLayer) {
+    const LayerCase& c = GetParam();
+    drive(c.gateLayer, 0, true);
+    EXPECT_EQ(count("Gate:enter:Chassis"), c.chassisEnters);
+    EXPECT_EQ(count("Gate:enter:Cab"), c.cabEnters);
+    EXPECT_EQ(count("Truck:enter:Gate"), c.chassisEnters + c.cabEnters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, LayeredBody, ::testing::Values(LayerCase{10, 1, 0}, LayerCase{0, 1, 1}));
+
+// A body whose own object sits on a layer that misses the trigger still enters it through a
+// collider on a layer that meets it.
+class LayeredBodyOwnLayer : public LayeredBody {};
+
+TEST_F(LayeredBodyOwnLayer, AColliderOnAMeetingLayerEntersWhateverTheBodysLayer) {
+    drive(10, 9, false);
+    EXPECT_EQ(count("Gate:enter:Chassis"), 1);
+}
