@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "vehicle/CarControleScript.h"
 #include "vehicle/VehicleRules.h"
 #include "vehicle/WheelScriptAndroid.h"
@@ -37,8 +38,8 @@ namespace {
 
 constexpr float kDeg = 57.29578f;
 
-// Touch: the bends of the route are rounded by arcs that reach at most this share of the way
-// along the stretches beside them, and at most this radius (m).
+// The bends of the route are rounded by arcs that reach at most this share of the way along the
+// stretches beside them, and (touch) at most this radius (m).
 constexpr float kBendShare = 0.5f;
 constexpr float kBendRadius = 90;
 // Touch: what a mine or a road block takes up around its middle (m).
@@ -53,13 +54,15 @@ constexpr float kRightAngleShare = 0.7f;
 constexpr float kPlanAhead = 120;
 // The point steered at lies kNearAhead plus kAheadPerSpeed seconds of travel ahead (m, s), at
 // most lookAhead.
-constexpr float kNearAhead = 4;
-constexpr float kAheadPerSpeed = 0.5f;
+constexpr float kNearAhead = 3;
+constexpr float kAheadPerSpeed = 0.4f;
 // The speed (m/s) that the vehicle creeps at to a stop short of it; what it rolls on (m) once
 // the brakes hold; how far (m/s) above the speed to keep it brakes with Down.
 constexpr float kCreepSpeed = 1.0f;
 constexpr float kStopRoll = 0.3f;
 constexpr float kBrakeMargin = 1.0f;
+// The radius (m) that a route's bends are rounded by for a vehicle without wheels to go by.
+constexpr float kTurnRadius = 8;
 
 eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); }
 
@@ -105,6 +108,18 @@ void advance(const std::vector<eng::Vec3>& wp, int& target, int end, eng::Vec3 p
         bool close = glm::length(b - pos) < 3.0f;
         bool passed = glm::dot(pos - b, c - b) > 0 && glm::dot(pos - b, b - a) > 0;
         if (!close && !passed) break;
+        ++target;
+    }
+}
+
+// The same on a leg whose bends are rounded: a waypoint is also done once pos lies beyond it
+// and nearer the stretch after it than the one into it (the inside of a bend).
+void advanceOnLeg(const std::vector<eng::Vec3>& wp, int& target, int end, eng::Vec3 pos) {
+    while (target < end) {
+        eng::Vec3 a = flat(wp[target - 1]), b = flat(wp[target]), c = flat(wp[target + 1]);
+        bool close = glm::length(b - pos) < 3.0f;
+        bool turned = glm::dot(pos - b, c - b) > 0 && distanceToSegment(pos, b, c) < distanceToSegment(pos, a, b);
+        if (!close && !turned) break;
         ++target;
     }
 }
@@ -301,6 +316,7 @@ void Autopilot::onFrame() {
         pickedUp_ = false;
         nextStop_ = 0;
         holding_ = false;
+        legFrom_ = 0;
     }
     auto* body = getComponent<eng::Rigidbody>();
     if (!route_ || !body || body->constraints().bits != eng::RigidbodyConstraints::None) {
@@ -390,6 +406,33 @@ bool Autopilot::stopIsOver() const {
     return awaited && awaited->activeInHierarchy();
 }
 
+float Autopilot::turnRadius() const {
+    // The wheels' spread front to back stands for the wheelbase (a little more than it, for a
+    // truck's twin rear axles, as the tyres give).
+    float front = -1e30f, back = 1e30f;
+    for (const eng::WheelCollider* w : gameObject().getComponentsInChildren<eng::WheelCollider>()) {
+        float z = transform().inverseTransformPoint(w->transform().position()).z;
+        front = std::max(front, z);
+        back = std::min(back, z);
+    }
+    float range = steerRange(turnSpeed);
+    if (front <= back || range <= 0) return kTurnRadius;
+    return (front - back) / std::tan(range / kDeg);
+}
+
+void Autopilot::planRouteLeg(int end) {
+    // From the waypoint the leg starts at to its stop (or the goal), each bend rounded by an
+    // arc the vehicle can turn at; the leg ends straight, as the vehicle stops at its end and
+    // takes the bend there from rest.
+    const auto& all = route_->waypoints;
+    std::vector<eng::Vec3> wp;
+    for (int i = std::min(legFrom_, end); i <= end; ++i)
+        if (wp.empty() || glm::length(flat(all[i]) - wp.back()) > 0.5f) wp.push_back(flat(all[i]));
+    if (wp.size() < 2) wp = {flat(transform().position()), flat(all[end])};
+    path_ = rounded(wp, kBendShare, turnRadius());
+    pathAt_ = 0;
+}
+
 void Autopilot::holdStill() {
     eng::Input& in = world().input();
     in.setAxis("Horizontal", 0);
@@ -409,7 +452,9 @@ void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
     if (holding_) {
         if (!stopIsOver()) return holdStill();
         holding_ = false;
+        legFrom_ = stops[static_cast<std::size_t>(nextStop_)];
         ++nextStop_;
+        path_.clear();
     }
     while (static_cast<std::size_t>(nextStop_) < stops.size() &&
            (stops[static_cast<std::size_t>(nextStop_)] < 0 || stops[static_cast<std::size_t>(nextStop_)] > last))
@@ -417,7 +462,7 @@ void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
     const bool toStop = static_cast<std::size_t>(nextStop_) < stops.size();
     const int end = toStop ? stops[static_cast<std::size_t>(nextStop_)] : last;
 
-    advance(wp, target_, end, pos);
+    advanceOnLeg(wp, target_, end, pos);
     float toEnd = distanceAlong(wp, target_, end, pos);
     eng::Vec3 forward = flat(transform().forward());
     if (glm::length(forward) > 0) forward = glm::normalize(forward);
@@ -427,10 +472,11 @@ void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
         return holdStill();
     }
 
-    // Steer for a point ahead on the route, nearer at low speed so that the bends are cut
-    // little; past the stop or the goal straight on.
+    // Steer for a point ahead on the leg's path, nearer at low speed; past the stop or the
+    // goal straight on.
+    if (path_.empty()) planRouteLeg(end);
     float ahead = std::min(lookAhead, kNearAhead + kAheadPerSpeed * std::max(speed, 0.0f));
-    eng::Vec3 aim = aimAlong(wp, target_, end, pos, ahead);
+    eng::Vec3 aim = pointAhead(path_, locate(path_, pos, pathAt_), ahead);
     float angle = signedAngle(forward, aim - pos);
     float steer = std::clamp(angle / fullSteerAngle, -1.0f, 1.0f);
 

@@ -98,6 +98,8 @@ private:
     void holdStill();
     bool stopIsOver() const;
     float bendSpeed(float bend) const;
+    float turnRadius() const;
+    void planRouteLeg(int end);
     void release();
     void releaseKeys();
     void releaseTouch();
@@ -123,4 +125,6 @@ private:
     eng::Ref<LevelRoute> sceneRoute_;
     int nextStop_ = 0;
     bool holding_ = false;
+    // The waypoint that the leg being driven (path_) starts at: the start or the last stop.
+    int legFrom_ = 0;
 };
