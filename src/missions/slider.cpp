@@ -99,14 +99,16 @@ void slider::menu() {
 }
 
 void slider::next() {
-    // The time scale stays as it is: the next scene sets it on start.
+    // The time scale stays as it is: the next scene sets it on start. After the build's last
+    // level there is no following scene, and Next leads back to the menu.
     world().audio().setListenerVolume(1);
-    world().loadScene(world().sceneIndex() + 1);
+    int following = world().sceneIndex() + 1;
+    world().loadScene(world().build().find(following) ? following : state::scenes::MainMenu);
 }
 
 void slider::Stop() {
     world().setTimeScale(0);
-    fail1->setActive(true);
     missions::requestAd();
+    fail1->setActive(true);
     world().audio().setListenerVolume(0);
 }
