@@ -160,4 +160,18 @@ TEST_F(Blink, RemovingTheComponentGivesTheRendererItsMaterialBack) {
     EXPECT_EQ(&material("/Sign"), shared);
 }
 
+TEST_F(Blink, ACopyOfAFlashingObjectFlashesOnAMaterialOfItsOwn) {
+    open();
+    runUntil(t0 + 0.3, 0.05);
+    eng::GameObject& copy = world.instantiate(at("/Sign"), {5, 0, 0}, {});
+    copy.setName("Copy");
+    world.destroy(at("/Sign"));
+    frames(1, 0.05);
+    double t1 = world.time().time;
+    runUntil(t1 + 0.3, 0.05);
+    EXPECT_EQ(picture("/Copy"), "textures/button.png") << "the copy starts its own cycle";
+    EXPECT_EQ(material("/Copy").color, (eng::Color{1, 0, 0, 1}));
+    EXPECT_NE(&material("/Copy"), &material("/Other"));
+}
+
 }  // namespace
