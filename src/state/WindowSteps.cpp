@@ -27,6 +27,10 @@ void unmute(const eng::Component& handler) {
     if (auto* source = handler.getComponent<eng::AudioSource>()) source->setMute(false);
 }
 
+void openLink(eng::World& world, const std::string& url) {
+    if (!url.empty()) world.openUrl(url);
+}
+
 void requestAd() {
     if (auto* ads = AdManager::Instance()) ads->ShowSequence(0);
 }
