@@ -133,7 +133,7 @@ def solid(name, position, size, material, tag=None, rotation=None, children=None
     return o
 
 
-def trigger(name, point, yaw, size, tag=None, children=None, components=(), active=True, y=0.0):
+def trigger(name, point, yaw, size, tag=None, children=None, components=(), active=True, y=0):
     """A trigger box of `size` standing on the ground at `point` (x, z), turned by `yaw`."""
     o = obj(name, (point[0], y, point[1]), (0, yaw, 0),
             [comp("BoxCollider", center=[0, r4(size[1] / 2), 0], size=vec(size), isTrigger=True), *components],
