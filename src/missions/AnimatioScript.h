@@ -1,0 +1,17 @@
+// AnimatioScript: a swinging prop. Each frame it turns 0.3 degrees about its own z axis, out
+// to 279 steps from its scene pose, then back and forth between 12 and 279 steps.
+#pragma once
+
+#include "platform/core/Component.h"
+
+class AnimatioScript : public eng::Component {
+    CONVOY_COMPONENT(AnimatioScript)
+public:
+    static constexpr int kTurnPoint = 280;
+
+private:
+    void onFrame() override;
+
+    int a = 0;  // swing position
+    int b = 0;  // swing direction: 0 outward, 1 back
+};

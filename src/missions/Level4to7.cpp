@@ -1,0 +1,38 @@
+#include "missions/Level4to7.h"
+
+#include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
+
+namespace {
+using Member = Level4to7::ObjectRef Level4to7::*;
+constexpr std::array<Member, 4> kAnimals{&Level4to7::seaanimal1, &Level4to7::seaanimal2, &Level4to7::seaanimal3,
+                                         &Level4to7::seaanimal4};
+}  // namespace
+
+CONVOY_REGISTER(Level4to7) {
+    for (std::size_t i = 0; i < kAnimals.size(); ++i) c.field("seaanimal" + std::to_string(i + 1), kAnimals[i]);
+    c.field("pickanimals", &Level4to7::pickanimals);
+    c.routine("sea", &Level4to7::sea);
+    c.routine("animalspick", &Level4to7::animalspick);
+}
+
+void Level4to7::onStart() {
+    for (Member animal : kAnimals) (this->*animal)->setActive(false);
+    pickanimals->setActive(true);
+}
+
+void Level4to7::onTriggerEnter(const eng::ContactInfo& info) {
+    if (!missions::otherTagged(info, "Pick")) return;
+    startRoutine(sea());
+    startRoutine(animalspick());
+}
+
+eng::Routine Level4to7::sea() {
+    co_await eng::seconds(2);
+    for (Member animal : kAnimals) (this->*animal)->setActive(true);
+}
+
+eng::Routine Level4to7::animalspick() {
+    co_await eng::seconds(2);
+    pickanimals->setActive(false);
+}

@@ -1,0 +1,38 @@
+#include "missions/MissionSteps.h"
+
+#include <fmt/format.h>
+
+#include "ads/AdManager.h"
+
+namespace missions {
+
+eng::GameObject* otherWithTag(const eng::ContactInfo& info, std::string_view tag) {
+    if (info.other && info.other->compareTag(tag)) return info.other;
+    if (info.otherBody && info.otherBody->gameObject().compareTag(tag)) return &info.otherBody->gameObject();
+    return nullptr;
+}
+
+void setAllActive(const std::vector<ObjectRef>& objects, bool active) {
+    for (const ObjectRef& o : objects) o->setActive(active);
+}
+
+void requestAd() {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(0);
+}
+
+std::string shortestText(float value) { return fmt::format("{}", value); }
+
+void swingStep(eng::Transform& transform, int& a, int& b, int turnPoint) {
+    if (b == 0) {
+        transform.rotate(eng::Vec3(0, 0, -0.3f));
+        ++a;
+        if (a >= turnPoint) b = 1;
+    }
+    if (b == 1) {
+        transform.rotate(eng::Vec3(0, 0, 0.3f));
+        --a;
+        if (a <= 12) b = 0;
+    }
+}
+
+}  // namespace missions

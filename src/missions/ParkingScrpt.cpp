@@ -1,0 +1,40 @@
+#include "missions/ParkingScrpt.h"
+
+#include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/gui/Slider.h"
+
+CONVOY_REGISTER(ParkingScrpt) {
+    c.field("mySlider", &ParkingScrpt::mySlider);
+    c.field("SliderInc", &ParkingScrpt::SliderInc);
+    c.field("GloCube", &ParkingScrpt::GloCube);
+    c.field("length", &ParkingScrpt::length);
+    c.field("DisableCubes", &ParkingScrpt::DisableCubes);
+    c.field("EnableCubes", &ParkingScrpt::EnableCubes);
+}
+
+void ParkingScrpt::onStart() {
+    mySlider->setValue(mySlider->minValue);
+    SliderInc = false;
+    length = static_cast<int>(GloCube.size());
+    // The first cube keeps the state the scene gives it.
+    for (DisableCubes = 1; DisableCubes < length; ++DisableCubes) GloCube[DisableCubes]->setActive(false);
+}
+
+void ParkingScrpt::onFrame() {
+    // A fixed step per frame, scaled by the time scale, not by the frame time.
+    float step = 0.2f * world().time().timeScale;
+    mySlider->setValue(mySlider->value() + (SliderInc ? step : -step));
+}
+
+void ParkingScrpt::onTriggerEnter(const eng::ContactInfo& info) {
+    if (missions::otherTagged(info, "GloCube")) {
+        // The cube counted by EnableCubes is taken to be the one touched.
+        int count = static_cast<int>(GloCube.size());
+        if (EnableCubes >= 0 && EnableCubes < count) GloCube[EnableCubes]->setActive(false);
+        if (EnableCubes + 1 >= 0 && EnableCubes + 1 < count) GloCube[EnableCubes + 1]->setActive(true);
+        ++EnableCubes;
+    }
+    SliderInc = missions::otherTagged(info, "Finish");
+}

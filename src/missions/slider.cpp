@@ -1,0 +1,112 @@
+#include "missions/slider.h"
+
+#include <string>
+
+#include "missions/MissionSteps.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrefStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/Text.h"
+#include "state/GameState.h"
+
+namespace {
+constexpr float kLifeMax = 150;
+constexpr float kLifeStep = 25;
+constexpr float kPoints = 25;
+}  // namespace
+
+CONVOY_REGISTER(slider) {
+    c.field("life", &slider::life);
+    c.field("number", &slider::number);
+    c.field("numText", &slider::numText);
+    c.field("hhh", &slider::hhh);
+    c.field("fail1", &slider::fail1);
+    c.field("complete", &slider::complete);
+    c.op("pause", &slider::pause);
+    c.op("resume", &slider::resume);
+    c.op("restart", &slider::restart);
+    c.op("menu", &slider::menu);
+    c.op("next", &slider::next);
+    c.op("Stop", &slider::Stop);
+}
+
+void slider::onStart() {
+    life->setRange(0, kLifeMax);
+    number = 0;
+    showNumber();
+}
+
+void slider::showNumber() { numText->text = missions::shortestText(number); }
+
+void slider::onCollisionEnter(const eng::CollisionInfo& info) {
+    if (missions::otherTagged(info, "sad")) {
+        life->setValue(life->value() - kLifeStep);
+        if (life->value() == 0) {
+            // Failing leaves the time scale running.
+            fail1->setActive(true);
+            missions::requestAd();
+            world().audio().setListenerVolume(0);
+        }
+    }
+    if (missions::otherTagged(info, "hmmm")) {
+        complete->setActive(true);
+        world().audio().setListenerVolume(0);
+        // Progress never passes the position of the scene in which the goal was reached.
+        int count = world().prefs().getInt(state::keys::count, 0);
+        if (count < world().sceneIndex()) count += 1;
+        eng::Log::error("Before Set: " + std::to_string(count));
+        world().prefs().setInt(state::keys::count, count);
+        world().setTimeScale(0);
+        missions::requestAd();
+    }
+}
+
+void slider::onTriggerEnter(const eng::ContactInfo& info) {
+    eng::GameObject* pickUp = missions::otherWithTag(info, "happy");
+    if (!pickUp) return;
+    world().destroy(*pickUp);
+    life->setValue(life->value() + kLifeStep);
+    number += kPoints;
+    showNumber();
+    eng::Log::info("Number = " + missions::shortestText(number));
+}
+
+void slider::pause() {
+    world().audio().setListenerVolume(0);
+    world().setTimeScale(0);
+    hhh->setActive(true);
+    missions::requestAd();
+}
+
+void slider::resume() {
+    world().audio().setListenerVolume(1);
+    world().setTimeScale(1);
+    hhh->setActive(false);
+}
+
+void slider::restart() {
+    world().audio().setListenerVolume(1);
+    world().reloadScene();
+    world().setTimeScale(1);
+}
+
+void slider::menu() {
+    world().audio().setListenerVolume(1);
+    world().setTimeScale(1);
+    world().loadScene(state::scenes::MainMenu);
+}
+
+void slider::next() {
+    // The time scale stays as it is: the next scene sets it on start.
+    world().audio().setListenerVolume(1);
+    world().loadScene(world().sceneIndex() + 1);
+}
+
+void slider::Stop() {
+    world().setTimeScale(0);
+    fail1->setActive(true);
+    missions::requestAd();
+    world().audio().setListenerVolume(0);
+}

@@ -1,0 +1,25 @@
+#include "missions/smooth_road.h"
+
+#include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
+
+namespace {
+using Member = smooth_road::ObjectRef smooth_road::*;
+constexpr std::array<Member, 12> kRoads{&smooth_road::road1,  &smooth_road::road2,  &smooth_road::road3,
+                                        &smooth_road::road4,  &smooth_road::road5,  &smooth_road::road6,
+                                        &smooth_road::road7,  &smooth_road::road8,  &smooth_road::road9,
+                                        &smooth_road::road10, &smooth_road::road11, &smooth_road::road12};
+}  // namespace
+
+CONVOY_REGISTER(smooth_road) {
+    for (std::size_t i = 0; i < kRoads.size(); ++i) c.field("road" + std::to_string(i + 1), kRoads[i]);
+}
+
+void smooth_road::onStart() {
+    for (Member road : kRoads) (this->*road)->setActive(false);
+}
+
+void smooth_road::onTriggerEnter(const eng::ContactInfo& info) {
+    for (std::size_t i = 0; i < kRoads.size(); ++i)
+        if (missions::otherTagged(info, missions::kRoadTags[i])) (this->*kRoads[i])->setActive(true);
+}

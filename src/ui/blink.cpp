@@ -1,0 +1,46 @@
+#include "ui/blink.h"
+
+#include "platform/core/Registry.h"
+#include "platform/render/MeshRenderer.h"
+
+CONVOY_REGISTER(blink) {
+    c.field("a", &blink::a);
+    c.field("b", &blink::b);
+    c.field("c", &blink::c);
+}
+
+void blink::onStart() { startRoutine(WaitAndPrint(kInterval)); }
+
+eng::Routine blink::WaitAndPrint(double waitTime) {
+    co_await eng::seconds(waitTime);
+    for (;;) {
+        put(a);
+        co_await eng::seconds(waitTime);
+        put(b);
+        co_await eng::seconds(waitTime);
+        put(c);
+        co_await eng::seconds(waitTime);
+    }
+}
+
+void blink::put(const eng::Texture* picture) {
+    auto* renderer = getComponent<eng::MeshRenderer>();
+    if (!renderer) return;
+    if (renderer->materials.empty()) renderer->materials.push_back(nullptr);
+    const eng::Material*& slot = renderer->materials.front();
+    if (!(material_ && madeBy_ == this && slot == material_.get())) {
+        // A copy of a flashing object keeps the first material from before the flashing.
+        if (!material_ || madeBy_ == this) original_ = slot;
+        material_ = std::make_shared<eng::Material>(slot ? *slot : eng::Material{});
+        madeBy_ = this;
+        slot = material_.get();
+    }
+    material_->mainTexture = picture;
+}
+
+void blink::onDestroyed() {
+    // The renderer may outlive this component: give it back the material it had.
+    auto* renderer = getComponent<eng::MeshRenderer>();
+    if (renderer && material_ && !renderer->materials.empty() && renderer->materials.front() == material_.get())
+        renderer->materials.front() = original_;
+}
