@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -22,6 +23,9 @@ CONVOY_REGISTER(Autopilot) {
     c.field("fullSteerAngle", &Autopilot::fullSteerAngle);
     c.field("sharpBend", &Autopilot::sharpBend);
     c.field("turnSpeed", &Autopilot::turnSpeed);
+    c.field("brakeDecel", &Autopilot::brakeDecel);
+    c.field("stopRadius", &Autopilot::stopRadius);
+    c.field("goalSpeed", &Autopilot::goalSpeed);
     c.field("sideRoom", &Autopilot::sideRoom);
     c.field("hazardRoom", &Autopilot::hazardRoom);
     c.field("touchLookAhead", &Autopilot::touchLookAhead);
@@ -40,6 +44,22 @@ constexpr float kBendRadius = 90;
 // Touch: what a mine or a road block takes up around its middle (m).
 constexpr float kMineRadius = 1.0f;
 constexpr float kBlockRadius = 0.75f;
+
+// A level's own route: bends up to kGentleBend (degrees) are taken at cruise speed, right
+// angles and sharper at kRightAngleShare of turnSpeed; speeds are planned kPlanAhead (m) on.
+constexpr float kGentleBend = 15;
+constexpr float kRightAngle = 90;
+constexpr float kRightAngleShare = 0.7f;
+constexpr float kPlanAhead = 120;
+// The point steered at lies kNearAhead plus kAheadPerSpeed seconds of travel ahead (m, s), at
+// most lookAhead.
+constexpr float kNearAhead = 4;
+constexpr float kAheadPerSpeed = 0.5f;
+// The speed (m/s) that the vehicle creeps at to a stop short of it; what it rolls on (m) once
+// the brakes hold; how far (m/s) above the speed to keep it brakes with Down.
+constexpr float kCreepSpeed = 1.0f;
+constexpr float kStopRoll = 0.3f;
+constexpr float kBrakeMargin = 1.0f;
 
 eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); }
 
@@ -67,6 +87,56 @@ float distanceToSegment(eng::Vec3 p, eng::Vec3 a, eng::Vec3 b) {
     float len2 = glm::dot(s, s);
     float t = len2 > 0 ? std::clamp(glm::dot(p - a, s) / len2, 0.0f, 1.0f) : 0.0f;
     return glm::length(p - (a + s * t));
+}
+
+// The place of pos on the stretch from waypoint target - 1 to target: how far along it (m,
+// from 0 to its length).
+float alongStretch(const std::vector<eng::Vec3>& wp, int target, eng::Vec3 pos) {
+    eng::Vec3 a = flat(wp[target - 1]), b = flat(wp[target]);
+    eng::Vec3 seg = b - a;
+    float segLen = glm::length(seg);
+    return segLen > 0 ? std::clamp(glm::dot(pos - a, seg) / segLen, 0.0f, segLen) : 0.0f;
+}
+
+// Moves target on past waypoints (short of `end`) that pos is close to or already beyond.
+void advance(const std::vector<eng::Vec3>& wp, int& target, int end, eng::Vec3 pos) {
+    while (target < end) {
+        eng::Vec3 a = flat(wp[target - 1]), b = flat(wp[target]), c = flat(wp[target + 1]);
+        bool close = glm::length(b - pos) < 3.0f;
+        bool passed = glm::dot(pos - b, c - b) > 0 && glm::dot(pos - b, b - a) > 0;
+        if (!close && !passed) break;
+        ++target;
+    }
+}
+
+// The point `ahead` metres on along the waypoints from pos's place on the stretch into
+// waypoint `target`, straight on past waypoint `end`.
+eng::Vec3 aimAlong(const std::vector<eng::Vec3>& wp, int target, int end, eng::Vec3 pos, float ahead) {
+    eng::Vec3 a = flat(wp[target - 1]), b = flat(wp[target]);
+    eng::Vec3 seg = b - a;
+    float segLen = glm::length(seg);
+    float along = alongStretch(wp, target, pos);
+    float left = ahead;
+    for (int i = target;; ++i) {
+        eng::Vec3 from = i == target ? a + (segLen > 0 ? seg / segLen : seg) * along : flat(wp[i - 1]);
+        eng::Vec3 to = flat(wp[i]);
+        float len = glm::length(to - from);
+        if (len >= left || i >= end) {
+            eng::Vec3 aim = len > 0 ? from + (to - from) * (std::min(left, len) / len) : to;
+            if (i >= end && len < left) aim = to + (len > 0 ? (to - from) / len : eng::Vec3(0)) * (left - len);
+            return aim;
+        }
+        left -= len;
+    }
+}
+
+// The distance (m) along the waypoints from pos's place on the stretch into waypoint `target`
+// to waypoint `end`; straight across to it when it lies behind that stretch.
+float distanceAlong(const std::vector<eng::Vec3>& wp, int target, int end, eng::Vec3 pos) {
+    if (end < target) return glm::length(flat(wp[end]) - pos);
+    float d = glm::length(flat(wp[target]) - flat(wp[target - 1])) - alongStretch(wp, target, pos);
+    for (int i = target; i < end; ++i) d += glm::length(flat(wp[i + 1]) - flat(wp[i]));
+    return d;
 }
 
 // The waypoints with each stretch moved offset[j] to its right; neighbouring stretches meet
@@ -172,11 +242,9 @@ float roomLeft(const std::vector<eng::Vec3>& track, const Hazards& hazards) {
 
 }  // namespace
 
-const LevelRoute* Autopilot::activeRoute() const {
-    auto* level = getComponent<Play_Level>();
-    if (!level) return nullptr;
+const LevelRoute* Autopilot::activeRoute(Play_Level& level) const {
     for (int n = 1; n <= 15; ++n) {
-        auto* group = level->levelGroup(n);
+        auto* group = level.levelGroup(n);
         if (!group || !*group) continue;
         eng::GameObject& g = **group;
         if (!g.activeInHierarchy()) continue;
@@ -204,6 +272,7 @@ bool Autopilot::carriesTouchWheels() const { return touchWheelUnder(gameObject()
 void Autopilot::releaseKeys() {
     eng::Input& in = world().input();
     in.setKey(eng::Key::Up, false);
+    in.setKey(eng::Key::Down, false);
     in.setKey(eng::Key::Space, false);
     in.setAxis("Horizontal", 0);
 }
@@ -222,20 +291,25 @@ void Autopilot::release() {
 
 void Autopilot::onFrame() {
     if (!enabled) return;
-    const LevelRoute* r = activeRoute();
+    auto* level = getComponent<Play_Level>();
+    const LevelRoute* r = level ? activeRoute(*level) : sceneRoute();
     if (r != route_) {
         route_ = r;
         target_ = 1;
         path_.clear();
         pickAt_ = 0;
         pickedUp_ = false;
+        nextStop_ = 0;
+        holding_ = false;
     }
     auto* body = getComponent<eng::Rigidbody>();
     if (!route_ || !body || body->constraints().bits != eng::RigidbodyConstraints::None) {
         release();  // no level, or the truck is held while the squad boards or leaves
         return;
     }
-    if (carriesTouchWheels())
+    if (!level)
+        driveRouteByKeys(*body);
+    else if (carriesTouchWheels())
         driveByTouch(*body);
     else
         driveByKeys(*body);
@@ -256,32 +330,11 @@ void Autopilot::driveByKeys(eng::Rigidbody& body) {
     eng::Vec3 pos = flat(transform().position());
 
     // Drive to the next waypoint; one that is close or already behind is done.
-    while (target_ < last) {
-        eng::Vec3 a = flat(wp[target_ - 1]), b = flat(wp[target_]), c = flat(wp[target_ + 1]);
-        bool close = glm::length(b - pos) < 3.0f;
-        bool passed = glm::dot(pos - b, c - b) > 0 && glm::dot(pos - b, b - a) > 0;
-        if (!close && !passed) break;
-        ++target_;
-    }
+    advance(wp, target_, last, pos);
 
     // The aim point: lookAhead along the route from the truck's projection on its segment.
     eng::Vec3 a = flat(wp[target_ - 1]), b = flat(wp[target_]);
-    eng::Vec3 seg = b - a;
-    float segLen = glm::length(seg);
-    float along = segLen > 0 ? std::clamp(glm::dot(pos - a, seg) / segLen, 0.0f, segLen) : 0.0f;
-    float left = lookAhead;
-    eng::Vec3 aim = b;
-    for (int i = target_;; ++i) {
-        eng::Vec3 from = i == target_ ? a + (segLen > 0 ? seg / segLen : seg) * along : flat(wp[i - 1]);
-        eng::Vec3 to = flat(wp[i]);
-        float len = glm::length(to - from);
-        if (len >= left || i == last) {
-            aim = len > 0 ? from + (to - from) * (std::min(left, len) / len) : to;
-            if (i == last && len < left) aim = to + (len > 0 ? (to - from) / len : eng::Vec3(0)) * (left - len);
-            break;
-        }
-        left -= len;
-    }
+    eng::Vec3 aim = aimAlong(wp, target_, last, pos, lookAhead);
 
     eng::Vec3 forward = flat(transform().forward());
     float angle = signedAngle(forward, aim - pos);
@@ -301,6 +354,109 @@ void Autopilot::driveByKeys(eng::Rigidbody& body) {
     in.setAxis("Horizontal", steer);
     in.setKey(eng::Key::Up, speed < desired);
     in.setKey(eng::Key::Space, speed > desired + 3);
+}
+
+// ---- A level's own route (no Play_Level) ----
+
+namespace {
+bool isLive(const LevelRoute* r) {
+    return r && !r->isDestroyed() && r->enabled() && r->gameObject().activeInHierarchy() && r->waypoints.size() >= 2;
+}
+}  // namespace
+
+const LevelRoute* Autopilot::sceneRoute() {
+    if (const LevelRoute* r = sceneRoute_.get(); isLive(r)) return r;
+    LevelRoute* found = nullptr;
+    world().forEachActiveObject([&found](eng::GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* r = dynamic_cast<LevelRoute*>(c.get()); !found && isLive(r)) found = r;
+    });
+    sceneRoute_ = found;
+    return found;
+}
+
+float Autopilot::bendSpeed(float bend) const {
+    if (bend <= kGentleBend) return std::numeric_limits<float>::infinity();
+    if (bend >= kRightAngle) return turnSpeed * kRightAngleShare;
+    if (bend >= sharpBend) return turnSpeed + (turnSpeed * kRightAngleShare - turnSpeed) * (bend - sharpBend) / (kRightAngle - sharpBend);
+    float cruise = std::max(route_->cruiseSpeed, turnSpeed);
+    return cruise + (turnSpeed - cruise) * (bend - kGentleBend) / (sharpBend - kGentleBend);
+}
+
+bool Autopilot::stopIsOver() const {
+    std::size_t i = static_cast<std::size_t>(nextStop_);
+    if (i >= route_->waitFor.size()) return false;
+    const eng::GameObject* awaited = route_->waitFor[i].get();
+    return awaited && awaited->activeInHierarchy();
+}
+
+void Autopilot::holdStill() {
+    eng::Input& in = world().input();
+    in.setAxis("Horizontal", 0);
+    in.setKey(eng::Key::Up, false);
+    in.setKey(eng::Key::Down, false);
+    in.setKey(eng::Key::Space, true);
+}
+
+void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
+    releaseTouch();
+    const auto& wp = route_->waypoints;
+    const auto& stops = route_->stopAt;
+    const int last = static_cast<int>(wp.size()) - 1;
+    eng::Vec3 pos = flat(transform().position());
+
+    // Held at a stop until what it waits for shows; then on to the next one.
+    if (holding_) {
+        if (!stopIsOver()) return holdStill();
+        holding_ = false;
+        ++nextStop_;
+    }
+    while (static_cast<std::size_t>(nextStop_) < stops.size() &&
+           (stops[static_cast<std::size_t>(nextStop_)] < 0 || stops[static_cast<std::size_t>(nextStop_)] > last))
+        ++nextStop_;  // not a waypoint of the route
+    const bool toStop = static_cast<std::size_t>(nextStop_) < stops.size();
+    const int end = toStop ? stops[static_cast<std::size_t>(nextStop_)] : last;
+
+    advance(wp, target_, end, pos);
+    float toEnd = distanceAlong(wp, target_, end, pos);
+    eng::Vec3 forward = flat(transform().forward());
+    if (glm::length(forward) > 0) forward = glm::normalize(forward);
+    float speed = glm::dot(body.velocity(), forward);
+    if (toStop && toEnd < stopRadius) {
+        holding_ = true;
+        return holdStill();
+    }
+
+    // Steer for a point ahead on the route, nearer at low speed so that the bends are cut
+    // little; past the stop or the goal straight on.
+    float ahead = std::min(lookAhead, kNearAhead + kAheadPerSpeed * std::max(speed, 0.0f));
+    eng::Vec3 aim = aimAlong(wp, target_, end, pos, ahead);
+    float angle = signedAngle(forward, aim - pos);
+    float steer = std::clamp(angle / fullSteerAngle, -1.0f, 1.0f);
+
+    // The speed to keep: the cruise speed, lowered so that braking at brakeDecel reaches each
+    // bend ahead at its speed (by the time the aim point turns into it), a stop at rest and a
+    // goal at goalSpeed; creeping on to a stop that is still some way off.
+    float desired = route_->cruiseSpeed;
+    auto reachable = [this](float v, float d) { return std::sqrt(v * v + 2 * brakeDecel * std::max(d, 0.0f)); };
+    float d = glm::length(flat(wp[target_]) - pos);
+    for (int i = target_; i < end && d < kPlanAhead; ++i) {
+        float bend = std::fabs(signedAngle(flat(wp[i]) - flat(wp[i - 1]), flat(wp[i + 1]) - flat(wp[i])));
+        desired = std::min(desired, reachable(bendSpeed(bend), d - ahead));
+        d += glm::length(flat(wp[i + 1]) - flat(wp[i]));
+    }
+    if (toStop)
+        desired = std::min(desired, std::max(kCreepSpeed, reachable(0, toEnd - stopRadius - kStopRoll)));
+    else
+        desired = std::min(desired, reachable(goalSpeed, toEnd));
+    if (std::fabs(angle) > 30) desired = std::min(desired, turnSpeed);
+
+    eng::Input& in = world().input();
+    in.setAxis("Horizontal", steer);
+    in.setKey(eng::Key::Space, false);
+    in.setKey(eng::Key::Up, speed < desired);
+    // Down drives backwards; while the vehicle still rolls forward it brakes hard.
+    in.setKey(eng::Key::Down, speed > desired + kBrakeMargin && speed > kCreepSpeed);
 }
 
 // ---- Touch ----

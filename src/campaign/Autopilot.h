@@ -1,9 +1,10 @@
-// Autopilot: drives the campaign truck through the active level with the truck's own input,
-// as a player would. It follows the LevelRoute of the active level group of the Play_Level on
-// the same object; while the truck is held in place (the squad boarding or leaving) it lets
-// go of every control and waits until Play_Level frees the truck.
+// Autopilot: drives the player's vehicle through the active level with the vehicle's own
+// input, as a player would.
 //
-// Every frame it drives with the controls of the wheel scripts the truck carries:
+// With a Play_Level on the same object (the campaign truck) it follows the LevelRoute of
+// Play_Level's active level group; while the truck is held in place (the squad boarding or
+// leaving) it lets go of every control and waits until Play_Level frees the truck. Every
+// frame it drives with the controls of the wheel scripts the truck carries:
 // - Keyboard wheels: the "Horizontal" axis steers toward a point lookAhead along the route,
 //   the Up key is held or released for throttle and Space brakes, down to turnSpeed before
 //   sharp bends.
@@ -18,6 +19,15 @@
 //   where that leaves more room to the level's mines and road blocks; then it steers for a
 //   point ahead on that path, further ahead the faster the truck goes. The tilt is written
 //   again before each physics step, over a device source that writes its own every frame.
+//
+// Without a Play_Level it follows the first live LevelRoute of the scene (looked up again
+// only when the one it follows stops being live) with the keyboard controls: it steers for a
+// point ahead on the route (nearer at low speed), keeps the route's cruise speed, slows with
+// the throttle off and Down (which brakes while the vehicle rolls forward) so as to take
+// each bend at a speed fitting its angle, and comes to rest within stopRadius of each stop.
+// There it holds Space (the hand brake) until the stop's waitFor object is active, then
+// drives on; a stop with nothing to wait for holds for good. A route that ends past its last
+// stop ends in a solid goal: the vehicle drives into it at goalSpeed and keeps pushing.
 //
 // The class-level value `Autopilot.enabled` (false at start; `--autopilot` sets it) switches
 // it on; without it the component does nothing and the player drives.
@@ -47,6 +57,12 @@ public:
     // Keyboard: bends sharper than this (degrees) are taken at turnSpeed.
     float sharpBend = 40;
     float turnSpeed = 7;
+    // A level's own route: the deceleration (m/s^2) that the speeds before bends and stops
+    // are planned with, how near (m) a stop counts as reached, and the speed (m/s) that the
+    // vehicle drives into the goal at.
+    float brakeDecel = 2.5f;
+    float stopRadius = 0.6f;
+    float goalSpeed = 3;
     // Touch: the point steered at is touchLookAhead plus touchLookAheadTime seconds of
     // travel ahead on the path (m, s).
     float touchLookAhead = 6;
@@ -63,6 +79,10 @@ public:
     // being driven to (keyboard).
     const LevelRoute* route() const { return route_; }
     int target() const { return target_; }
+    // A level's own route: the entry of stopAt driven to or held at next, and whether the
+    // vehicle is held there.
+    int nextStop() const { return nextStop_; }
+    bool holding() const { return holding_; }
 
 private:
     struct Hazard {
@@ -74,10 +94,15 @@ private:
     void onPhysicsStep() override;
     void driveByKeys(eng::Rigidbody& body);
     void driveByTouch(eng::Rigidbody& body);
+    void driveRouteByKeys(eng::Rigidbody& body);
+    void holdStill();
+    bool stopIsOver() const;
+    float bendSpeed(float bend) const;
     void release();
     void releaseKeys();
     void releaseTouch();
-    const LevelRoute* activeRoute() const;
+    const LevelRoute* activeRoute(Play_Level& level) const;
+    const LevelRoute* sceneRoute();
     bool carriesTouchWheels() const;
 
     void planLeg();
@@ -94,4 +119,8 @@ private:
     std::size_t pathAt_ = 0;
     bool pickedUp_ = false;
     int pickAt_ = 0;
+    // A level's own route, and the stop being driven to or held at.
+    eng::Ref<LevelRoute> sceneRoute_;
+    int nextStop_ = 0;
+    bool holding_ = false;
 };
