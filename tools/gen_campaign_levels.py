@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the campaign scene (assets/scenes/campaign/campaign.json) from the level table below.
 
-Run from anywhere: python3 tools/gen_campaign_levels.py. Standard library only.
+Run from anywhere: python3 tools/gen_campaign_levels.py [--out ASSETS_DIR]. Standard library only;
+the scene pieces come from tools/scenelib.py.
 
 Every level starts where the truck stands (the origin, facing +z). A level's route is a
 list of road points (x, z) in metres, driven in order; the pick-up point is the route point
@@ -20,9 +21,12 @@ truck while the carried squad gets off and walks into the camp.
 The script also writes the soldier, camp and wreck templates that the scene instances.
 """
 
-import json
 import math
 import os
+import sys
+
+from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, r4, seg_distance, text, \
+    trigger, write_json
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -72,71 +76,11 @@ LEVELS = [
 
 ROAD_WIDTH = 12.0
 TRUCK = "/truck"
-# The truck's cab collider sits on CAB_LAYER and the level triggers and mines on LEVEL_LAYER;
-# the two layers never meet, so only the chassis collider enters a trigger or touches a mine
-# and each is reported once.
-CAB_LAYER = 9
-LEVEL_LAYER = 10
+# The truck's cab collider sits on CAB_LAYER and the level triggers and mines on LEVEL_LAYER
+# (tools/scenelib.py); the two layers never meet, so only the chassis collider enters a
+# trigger or touches a mine and each is reported once.
 # Levels from which the drop-off wakes the relief squad, scouts come out and wrecks stand.
 RELIEF_FROM, SCOUTS_FROM, WRECKS_FROM = 3, 4, 6
-
-
-def r4(v):
-    return round(v, 4)
-
-
-def heading(a, b):
-    """Yaw (degrees) of the direction from a to b; 0 is +z, 90 is +x."""
-    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
-
-
-def beside(route, seg, t, side):
-    """The point `side` metres to the right of the route's segment `seg` at fraction t."""
-    a, b = route[seg - 1], route[seg]
-    dx, dz = b[0] - a[0], b[1] - a[1]
-    length = math.hypot(dx, dz)
-    ux, uz = dx / length, dz / length
-    # Right of the driving direction (x right, z forward): (uz, -ux).
-    return (a[0] + dx * t + uz * side, a[1] + dz * t - ux * side), heading(a, b)
-
-
-def obj(name, position=(0, 0, 0), rotation=None, components=None, children=None, **extra):
-    o = {"name": name, "position": [r4(v) for v in position]}
-    if rotation is not None:
-        o["rotation"] = [r4(v) for v in rotation]
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def box_mesh(name, position, scale, material):
-    return obj(name, position, scale=[r4(v) for v in scale],
-               components=[comp("MeshRenderer", mesh="primitive:box", materials=[material])])
-
-
-def trigger(name, point, yaw, size, tag=None, children=None):
-    o = obj(name, (point[0], 0, point[1]), (0, yaw, 0),
-            [comp("BoxCollider", center=[0, size[1] / 2, 0], size=list(size), isTrigger=True)], children)
-    o["tag"] = tag or name
-    o["layer"] = LEVEL_LAYER
-    return o
-
-
-def seg_distance(p, a, b):
-    """Distance from p to the segment a-b (all (x, z))."""
-    dx, dz = b[0] - a[0], b[1] - a[1]
-    t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz)))
-    return math.hypot(p[0] - a[0] - dx * t, p[1] - a[1] - dz * t)
 
 
 def clear_spot(route, seg, taken, sides=(13, -13), fractions=(0.5, 0.35, 0.65), clearance=10):
@@ -224,14 +168,6 @@ def soldier(name, position, yaw=0, walker=True):
          "rotation": [0, yaw, 0]}
     if not walker:
         o["overrides"] = {".": {"components": {"Passengerscript": {"enabled": False}}}}
-    return o
-
-
-def text(name, anchor, size, caption, font, color=(1, 1, 1, 1), active=True):
-    o = obj(name, components=[comp("Text", anchorMin=list(anchor), anchorMax=list(anchor), size=list(size),
-                                   position=[0, 0], text=caption, fontSize=font, color=list(color))])
-    if not active:
-        o["active"] = False
     return o
 
 
@@ -344,7 +280,7 @@ def scene():
             obj("Sun", rotation=(50, -30, 0),
                 components=[comp("Light", intensity=1, ambientColor=[0.35, 0.37, 0.42, 1])]),
             obj("Ground", components=[comp("TerrainCollider")], children=[
-                box_mesh("GroundPlane", (0, -0.05, 300), (900, 0.1, 1000), "materials/army_grass.json")]),
+                mesh("GroundPlane", (0, -0.05, 300), (900, 0.1, 1000), "materials/army_grass.json")]),
             obj("Levels", children=levels),
             truck,
             {"template": "chase_camera", "name": "ChaseCamera", "position": [0, 2.5, -8],
@@ -360,11 +296,6 @@ def scene():
 
 OLIVE, OLIVE_DARK, SKIN, DARK = ("materials/army_olive.json", "materials/army_olive_dark.json",
                                  "materials/army_bench.json", "materials/army_tyre.json")
-
-
-def mesh(name, position, scale, material, shape="box", rotation=None):
-    return obj(name, position, rotation, scale=[r4(v) for v in scale],
-               components=[comp("MeshRenderer", mesh=f"primitive:{shape}", materials=[material])])
 
 
 def soldier_body():
@@ -500,14 +431,8 @@ TEMPLATES = {
 }
 
 
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-
-
-def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+def main(argv):
+    root = assets_root(argv)
     for name, data in TEMPLATES.items():
         write_json(os.path.join(root, "templates", f"{name}.json"), data)
     path = os.path.join(root, "scenes", "campaign", "campaign.json")
@@ -516,4 +441,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
+  # level generators and the test that regenerates their scenes
+  python3
   # libraries
   libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libstb-dev libbullet-dev
   # the desktop game: window, input, OpenGL loading, GUI drawing, sound, UI font

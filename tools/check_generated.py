@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Regenerates the generated builds (campaign, missions) into a scratch folder and compares
+every file with the committed one under assets/; fails on any difference, and on a committed
+scene of a generated folder that the generator no longer writes.
+
+Run from anywhere: python3 tools/check_generated.py. Exit status 0 when everything matches.
+"""
+import filecmp
+import os
+import subprocess
+import sys
+import tempfile
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(TOOLS, "..", "assets")
+GENERATORS = ["gen_campaign_levels.py", "gen_missions.py"]
+# Folders whose every file a generator writes.
+OWNED = ["scenes/missions"]
+
+
+def files_under(root):
+    for folder, _, names in os.walk(root):
+        for name in names:
+            yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def main():
+    problems = []
+    with tempfile.TemporaryDirectory() as out:
+        for gen in GENERATORS:
+            run = subprocess.run([sys.executable, os.path.join(TOOLS, gen), "--out", out], capture_output=True,
+                                 text=True)
+            if run.returncode != 0:
+                problems.append(f"{gen} failed:\n{run.stdout}{run.stderr}")
+        written = set(files_under(out))
+        for rel in sorted(written):
+            committed = os.path.join(ASSETS, rel)
+            if not os.path.exists(committed):
+                problems.append(f"assets/{rel}: written by a generator but not committed")
+            elif not filecmp.cmp(committed, os.path.join(out, rel), shallow=False):
+                problems.append(f"assets/{rel}: differs from what its generator writes")
+        for folder in OWNED:
+            for rel in files_under(os.path.join(ASSETS, folder)):
+                if os.path.join(folder, rel) not in written:
+                    problems.append(f"assets/{folder}/{rel}: no generator writes it any more")
+    for p in problems:
+        print(p)
+    if problems:
+        print("regenerate with the generators in tools/ and commit their output")
+        return 1
+    print(f"{len(written)} generated files match")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,292 @@
+"""Scene pieces shared by the level generators in tools/: objects and components, UI widgets
+(texts, buttons, bars, panels, windows), ground, sun, road pieces, triggers, solid props,
+vehicle instances and cameras, and the writers of scene, template and build files.
+
+Every piece returns plain dicts in the scene-file format of docs/scene-format.md, so a
+generator is a level table plus a few lines that put the pieces together. Numbers are rounded
+to four decimals so that the output is the same on every machine. Standard library only.
+"""
+
+import json
+import math
+import os
+
+# Layers: the army truck's cab collider sits on CAB_LAYER and the level's triggers and solid
+# level objects on LEVEL_LAYER; the two layers never meet, so a trigger or a hazard meets only
+# the chassis collider and each contact is reported once per vehicle.
+CAB_LAYER = 9
+LEVEL_LAYER = 10
+
+SKY = [0.55, 0.7, 0.9, 1]
+BUTTON_PICTURE = "textures/button.png"
+CLICK = "sounds/click.wav"
+
+
+# [SECTION] Numbers and geometry
+
+def r4(v):
+    return round(v, 4)
+
+
+def vec(values):
+    return [r4(v) for v in values]
+
+
+def heading(a, b):
+    """Yaw (degrees) of the direction from a to b, both (x, z); 0 is +z, 90 is +x."""
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+
+
+def beside(route, seg, t, side):
+    """The point `side` metres to the right of the route's segment `seg` (1-based: from
+    route[seg - 1] to route[seg]) at fraction t, and the segment's heading."""
+    a, b = route[seg - 1], route[seg]
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    ux, uz = dx / length, dz / length
+    # Right of the driving direction (x right, z forward): (uz, -ux).
+    return (a[0] + dx * t + uz * side, a[1] + dz * t - ux * side), heading(a, b)
+
+
+def along(a, b, t):
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+
+
+def seg_distance(p, a, b):
+    """Distance from p to the segment a-b (all (x, z))."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz)))
+    return math.hypot(p[0] - a[0] - dx * t, p[1] - a[1] - dz * t)
+
+
+def route_distance(p, route):
+    """Distance from p to the nearest segment of the route."""
+    return min(seg_distance(p, route[i - 1], route[i]) for i in range(1, len(route)))
+
+
+def bends(route):
+    """The turn (degrees, unsigned) at every inner point of the route."""
+    out = []
+    for i in range(1, len(route) - 1):
+        d = heading(route[i], route[i + 1]) - heading(route[i - 1], route[i])
+        out.append(abs((d + 180) % 360 - 180))
+    return out
+
+
+# [SECTION] Objects and components
+
+def obj(name, position=(0, 0, 0), rotation=None, components=None, children=None, **extra):
+    o = {"name": name, "position": vec(position)}
+    if rotation is not None:
+        o["rotation"] = vec(rotation)
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, enabled=True, **fields):
+    c = {"type": type_}
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def instance(template, name, position=(0, 0, 0), rotation=None, **extra):
+    o = {"template": template, "name": name, "position": vec(position)}
+    if rotation is not None:
+        o["rotation"] = vec(rotation)
+    o.update(extra)
+    return o
+
+
+def bind(path, component, op, *args):
+    b = {"object": path, "component": component, "op": op}
+    if args:
+        b["args"] = list(args)
+    return b
+
+
+def set_active(path, value):
+    return bind(path, "GameObject", "SetActive", value)
+
+
+def mesh(name, position, scale, material, shape="box", rotation=None, **extra):
+    """A drawn primitive (box, sphere, cylinder, capsule, plane, quad) without a collider."""
+    return obj(name, position, rotation, scale=vec(scale),
+               components=[comp("MeshRenderer", mesh=f"primitive:{shape}", materials=[material])], **extra)
+
+
+def solid(name, position, size, material, tag=None, rotation=None, children=None, shape="box", layer=LEVEL_LAYER):
+    """A static block with a box collider of `size` standing on `position` (its base), drawn
+    as one primitive of that size."""
+    o = obj(name, position, rotation,
+            components=[comp("BoxCollider", center=[0, r4(size[1] / 2), 0], size=vec(size))],
+            children=[mesh("Shape", (0, size[1] / 2, 0), size, material, shape), *(children or [])])
+    if tag:
+        o["tag"] = tag
+    o["layer"] = layer
+    return o
+
+
+def trigger(name, point, yaw, size, tag=None, children=None, components=(), active=True, y=0):
+    """A trigger box of `size` standing on the ground at `point` (x, z), turned by `yaw`."""
+    o = obj(name, (point[0], y, point[1]), (0, yaw, 0),
+            [comp("BoxCollider", center=[0, r4(size[1] / 2), 0], size=vec(size), isTrigger=True), *components],
+            children)
+    o["tag"] = tag or name
+    o["layer"] = LEVEL_LAYER
+    if not active:
+        o["active"] = False
+    return o
+
+
+# [SECTION] World: physics, sun, ground, road, cameras
+
+def physics():
+    return obj("Physics", components=[comp("PhysicsSettings", ignoreLayerPairs=[[CAB_LAYER, LEVEL_LAYER]])])
+
+
+def sun(rotation=(50, -30, 0), ambient=(0.35, 0.37, 0.42, 1), intensity=1):
+    return obj("Sun", rotation=rotation,
+               components=[comp("Light", intensity=intensity, ambientColor=list(ambient))])
+
+
+def ground(material, centre=(0, 0), size=(900, 900), children=()):
+    """The endless flat ground collider with a drawn field of `size` around `centre`."""
+    return obj("Ground", components=[comp("TerrainCollider")], children=[
+        mesh("GroundPlane", (centre[0], -0.05, centre[1]), (size[0], 0.1, size[1]), material), *children])
+
+
+def strip(name, a, b, width, material, y=0.01, thick=0.02, overlap=0.0, active=True, children=None):
+    """A flat strip from a to b (x, z): a road piece, a causeway, a kerb. The drawn box is a
+    child ("Surface"), so that children added to the strip keep their own scale; the strip's
+    origin is the middle of a-b, its z axis points from a to b."""
+    length = math.hypot(b[0] - a[0], b[1] - a[1])
+    mid = along(a, b, 0.5)
+    o = obj(name, (mid[0], y, mid[1]), (0, heading(a, b), 0), children=[
+        mesh("Surface", (0, 0, 0), (width, thick, length + overlap), material), *(children or [])])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def road_pieces(route, width, material, prefix="Road", y=0.01, active=True, overlap=None):
+    """One strip per route segment, long enough to overlap its neighbours at the bends;
+    neighbours alternate in height by 2 mm so that their overlaps never flicker."""
+    overlap = width * 0.9 if overlap is None else overlap
+    return [strip(f"{prefix}{i}", route[i - 1], route[i], width, material, y + 0.002 * (i % 2), overlap=overlap,
+                  active=active) for i in range(1, len(route))]
+
+
+def camera(name, position, rotation, fov=55, depth=1, background=SKY, active=True):
+    o = obj(name, position, rotation,
+            [comp("Camera", fieldOfView=fov, depth=depth, backgroundColor=list(background))])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def chase_camera(car, distance, height, background=SKY, name="ChaseCamera"):
+    return instance("chase_camera", name, (0, 2.5, -8), overrides={".": {"components": {
+        "Camera": {"fields": {"backgroundColor": list(background)}},
+        "CarCameraScript": {"fields": {"car": car, "distance": distance, "height": height}}}}})
+
+
+# [SECTION] UI widgets
+
+def widget(type_, anchor, size, position=(0, 0), anchor_max=None, **fields):
+    return comp(type_, anchorMin=list(anchor), anchorMax=list(anchor_max or anchor), size=list(size),
+                position=list(position), **fields)
+
+
+def text(name, anchor, size, caption, font, color=(1, 1, 1, 1), active=True, alignment=None, components=()):
+    extra = {"alignment": alignment} if alignment else {}
+    o = obj(name, components=[widget("Text", anchor, size, text=caption, fontSize=font, color=list(color), **extra),
+                              *components])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def caption(label, font=30, color=(1, 1, 1, 1)):
+    return obj("Caption", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0], text=label,
+                                           fontSize=font, color=list(color))])
+
+
+def button(name, anchor, label, binding, color=(0.55, 0.65, 0.35, 1), size=(220, 80), font=30, picture=BUTTON_PICTURE,
+           children=(), active=True):
+    o = obj(name, components=[widget("Button", anchor, size, picture=picture, color=list(color), onClick=binding)],
+            children=[caption(label, font), *children] if label else list(children))
+    if not active:
+        o["active"] = False
+    return o
+
+
+def image(name, anchor, size, picture=None, color=(1, 1, 1, 1), active=True, takes_presses=True, children=None,
+          components=()):
+    fields = {"color": list(color)}
+    if picture:
+        fields["picture"] = picture
+    if not takes_presses:
+        fields["takesPresses"] = False
+    o = obj(name, components=[widget("Image", anchor, size, **fields), *components], children=children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(name, anchor=(0, 0), anchor_max=(1, 1), color=(0.1, 0.12, 0.08, 0.88), children=None, active=True,
+          components=(), size=(0, 0), picture=None):
+    fields = {"color": list(color)}
+    if picture:
+        fields["picture"] = picture
+    o = obj(name, components=[widget("Panel", anchor, size, anchor_max=anchor_max, **fields), *components],
+            children=children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def bar(name, anchor, size, lo, hi, value, fill, background=(0.12, 0.12, 0.12, 0.85)):
+    """A fill bar (life, progress) that the pointer cannot drag."""
+    return obj(name, components=[widget("Slider", anchor, size, minValue=lo, maxValue=hi, value=value,
+                                        interactable=False, fillColor=list(fill), backgroundColor=list(background))])
+
+
+def window(name, title, title_color, buttons, lines=(), components=(), active=False):
+    """A centred window: a title, optional lines of text under it and a column of buttons,
+    given as (object name, caption, binding)."""
+    kids = [text("Title", (0.5, 0.16), (700, 90), title, 54, title_color)]
+    for i, line in enumerate(lines):
+        kids.append(text(f"Line{i + 1}", (0.5, 0.3 + 0.08 * i), (640, 50), line, 28, (0.92, 0.92, 0.88, 1)))
+    top = 0.3 + 0.08 * len(lines) + 0.1
+    step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
+    for i, (bname, label, binding) in enumerate(buttons):
+        kids.append(button(bname, (0.5, top + step * i), label, binding))
+    return panel(name, (0.3, 0.12), (0.7, 0.88), children=kids, active=active, components=components)
+
+
+# [SECTION] Files
+
+def write_json(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def build_file(name, scenes):
+    """A scene list: (scene name, file under assets/) in index order."""
+    return {"name": name, "scenes": [{"index": i, "name": n, "file": f} for i, (n, f) in enumerate(scenes)]}
+
+
+def assets_root(argv):
+    """The assets folder to write to: `--out DIR` on the command line, else the repository's."""
+    if "--out" in argv:
+        return argv[argv.index("--out") + 1]
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
