@@ -1,0 +1,68 @@
+// The autopilot drives every level of the shipped missions build to its end in convoy-sim: the
+// real frame loop, the vehicle's own wheels and keys, the level's own classes and windows.
+// Each level starts with "count" one below it, as the selection screen leaves it, and its
+// completion raises "count" to the level.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/EngineFixture.h"
+#include "support/SimProcess.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Level {
+    int n;
+    // Simulated seconds the run gets: the drive with its waits, and some slack.
+    int seconds;
+};
+
+// The first watch event of a target that reports it active, or null.
+json firstActive(const test::SimRun& r, const std::string& target) {
+    for (auto& e : r.ofKind("watch"))
+        if (e["target"] == target && e["active"] == true) return e;
+    return nullptr;
+}
+
+class MissionUnderAutopilot : public ::testing::TestWithParam<Level> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(MissionUnderAutopilot, CompletesTheLevelAndRaisesCount) {
+    const Level& level = GetParam();
+    const int n = level.n;
+    test::SimRun r = test::runSim(
+        dir.path(), {"--build", "missions", "--scene", std::to_string(n), "--autopilot", "--pref",
+                     "count=" + std::to_string(n - 1), "--seconds", std::to_string(level.seconds), "--dt", "0.04",
+                     "--trace", "-", "--watch", "/Canvas/CompleteWindow", "--watch", "/Canvas/FailWindow"});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    EXPECT_TRUE(firstActive(r, "/Canvas/FailWindow").is_null()) << "level " << n << " failed\n" << r.out;
+    json complete = firstActive(r, "/Canvas/CompleteWindow");
+    ASSERT_FALSE(complete.is_null()) << "level " << n << " not completed\n" << r.out;
+
+    // The store is seeded before the first frame; every write after it is the completion's.
+    int raised = 0;
+    for (auto& p : r.ofKind("pref")) {
+        EXPECT_EQ(p["key"], "count");
+        if (p["frame"] == 0) continue;
+        EXPECT_EQ(p["value"], n) << r.out;
+        ++raised;
+    }
+    EXPECT_GE(raised, 1) << "count never written\n" << r.out;
+    auto end = r.ofKind("end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0]["prefs"]["count"], n);
+}
+
+// Road construction (1-3), animal pick-up (4-6), parking (7-10).
+INSTANTIATE_TEST_SUITE_P(Missions, MissionUnderAutopilot,
+                         ::testing::Values(Level{1, 32}, Level{2, 38}, Level{3, 45}, Level{4, 38}, Level{5, 45},
+                                           Level{6, 56}, Level{7, 32}, Level{8, 36}, Level{9, 38}, Level{10, 46}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.n); });
+
+}  // namespace
