@@ -324,7 +324,7 @@ void Autopilot::onFrame() {
         return;
     }
     if (!level)
-        driveRouteByKeys(*body);
+        carriesTouchWheels() ? driveRouteByTouch(*body) : driveRouteByKeys(*body);
     else if (carriesTouchWheels())
         driveByTouch(*body);
     else
@@ -571,6 +571,25 @@ void Autopilot::driveByTouch(eng::Rigidbody& body) {
         pickedUp_ = pickedUp;
         planLeg();
     }
+    tiltAlongPath(body);
+}
+
+void Autopilot::driveRouteByTouch(eng::Rigidbody& body) {
+    releaseKeys();
+    if (path_.empty()) {
+        // The whole route at once, every bend rounded as widely as the stretches beside it
+        // allow: the vehicle cannot stop, so it takes the stops at speed.
+        std::vector<eng::Vec3> wp;
+        for (const eng::Vec3& p : route_->waypoints)
+            if (wp.empty() || glm::length(flat(p) - wp.back()) > 0.5f) wp.push_back(flat(p));
+        if (wp.size() < 2) wp.insert(wp.begin(), flat(transform().position()));
+        path_ = rounded(wp, kBendShare, kBendRadius);
+        pathAt_ = 0;
+    }
+    tiltAlongPath(body);
+}
+
+void Autopilot::tiltAlongPath(eng::Rigidbody& body) {
     eng::Vec3 pos = flat(transform().position());
     eng::Vec3 forward = flat(transform().forward());
     if (glm::length(forward) > 0) forward = glm::normalize(forward);

@@ -95,6 +95,8 @@ private:
     void driveByKeys(eng::Rigidbody& body);
     void driveByTouch(eng::Rigidbody& body);
     void driveRouteByKeys(eng::Rigidbody& body);
+    void driveRouteByTouch(eng::Rigidbody& body);
+    void tiltAlongPath(eng::Rigidbody& body);
     void holdStill();
     bool stopIsOver() const;
     float bendSpeed(float bend) const;

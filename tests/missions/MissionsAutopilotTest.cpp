@@ -27,18 +27,16 @@ json firstActive(const test::SimRun& r, const std::string& target) {
     return nullptr;
 }
 
-class MissionUnderAutopilot : public ::testing::TestWithParam<Level> {
-protected:
-    test::TempDir dir;
-};
+// `controls` is convoy-sim's --controls: "keyboard" or "touch".
+test::SimRun playLevel(const test::TempDir& dir, const Level& level, const std::string& controls) {
+    return test::runSim(dir.path(), {"--build", "missions", "--scene", std::to_string(level.n), "--autopilot", "--pref",
+                                     "count=" + std::to_string(level.n - 1), "--seconds", std::to_string(level.seconds),
+                                     "--dt", "0.04", "--trace", "-", "--watch", "/Canvas/CompleteWindow", "--watch",
+                                     "/Canvas/FailWindow", "--controls", controls});
+}
 
-TEST_P(MissionUnderAutopilot, CompletesTheLevelAndRaisesCount) {
-    const Level& level = GetParam();
-    const int n = level.n;
-    test::SimRun r = test::runSim(
-        dir.path(), {"--build", "missions", "--scene", std::to_string(n), "--autopilot", "--pref",
-                     "count=" + std::to_string(n - 1), "--seconds", std::to_string(level.seconds), "--dt", "0.04",
-                     "--trace", "-", "--watch", "/Canvas/CompleteWindow", "--watch", "/Canvas/FailWindow"});
+// A run of level n that completes it without failing and raises "count" to n.
+void expectCompleted(const test::SimRun& r, int n) {
     ASSERT_EQ(r.code, 0) << r.err;
 
     EXPECT_TRUE(firstActive(r, "/Canvas/FailWindow").is_null()) << "level " << n << " failed\n" << r.out;
@@ -59,10 +57,38 @@ TEST_P(MissionUnderAutopilot, CompletesTheLevelAndRaisesCount) {
     EXPECT_EQ(end[0]["prefs"]["count"], n);
 }
 
+std::string levelName(const ::testing::TestParamInfo<Level>& info) { return "Level" + std::to_string(info.param.n); }
+
+class MissionUnderAutopilot : public ::testing::TestWithParam<Level> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(MissionUnderAutopilot, CompletesTheLevelAndRaisesCount) {
+    expectCompleted(playLevel(dir, GetParam(), "keyboard"), GetParam().n);
+}
+
 // Road construction (1-3), animal pick-up (4-6), parking (7-10).
 INSTANTIATE_TEST_SUITE_P(Missions, MissionUnderAutopilot,
                          ::testing::Values(Level{1, 32}, Level{2, 38}, Level{3, 45}, Level{4, 38}, Level{5, 45},
                                            Level{6, 56}, Level{7, 32}, Level{8, 36}, Level{9, 38}, Level{10, 46}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.n); });
+                         levelName);
+
+// With touch controls the vehicle drives forward by itself and has no brake that acts at
+// speed, so the autopilot only tilts it along the route and takes the stops at speed: it gets
+// through the roads and the animal levels (the turtles board at the pool as it passes), but
+// cannot stop in a parking bay.
+class MissionUnderAutopilotByTouch : public ::testing::TestWithParam<Level> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(MissionUnderAutopilotByTouch, TiltsTheVehicleThroughTheLevel) {
+    expectCompleted(playLevel(dir, GetParam(), "touch"), GetParam().n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, MissionUnderAutopilotByTouch,
+                         ::testing::Values(Level{1, 22}, Level{2, 24}, Level{4, 28}, Level{5, 30}, Level{6, 34}),
+                         levelName);
 
 }  // namespace
