@@ -21,13 +21,19 @@
 //   again before each physics step, over a device source that writes its own every frame.
 //
 // Without a Play_Level it follows the first live LevelRoute of the scene (looked up again
-// only when the one it follows stops being live) with the keyboard controls: it steers for a
-// point ahead on the route (nearer at low speed), keeps the route's cruise speed, slows with
-// the throttle off and Down (which brakes while the vehicle rolls forward) so as to take
-// each bend at a speed fitting its angle, and comes to rest within stopRadius of each stop.
-// There it holds Space (the hand brake) until the stop's waitFor object is active, then
-// drives on; a stop with nothing to wait for holds for good. A route that ends past its last
-// stop ends in a solid goal: the vehicle drives into it at goalSpeed and keeps pushing.
+// only when the one it follows stops being live), in legs from stop to stop:
+// - Keyboard wheels: each leg's bends are rounded by arcs of about the vehicle's turning
+//   circle (its wheels' spread and steering range), except at its ends, where the vehicle
+//   stops and takes the bend from rest; it steers for a point ahead on that path (nearer at
+//   low speed), keeps the route's cruise speed, and slows with the throttle off and Down
+//   (which brakes while the vehicle rolls forward) so as to take each bend at a speed fitting
+//   its angle and to come to rest within stopRadius of each stop. There it holds Space (the
+//   hand brake) until the stop's waitFor object is active, then drives on; a stop with
+//   nothing to wait for holds for good. A route that ends past its last stop ends in a solid
+//   goal: the vehicle drives into it at goalSpeed and keeps pushing.
+// - Touch wheels: as in the campaign, the vehicle drives forward by itself and cannot brake,
+//   so it tilts the device along the whole route, its bends rounded widely, and passes the
+//   stops at speed.
 //
 // The class-level value `Autopilot.enabled` (false at start; `--autopilot` sets it) switches
 // it on; without it the component does nothing and the player drives.
@@ -76,7 +82,7 @@ public:
     float hazardRoom = 3.5f;
 
     // The route being followed (nullptr when none is active) and the index of the waypoint
-    // being driven to (keyboard).
+    // being driven to (keyboard; on a level's own route, at most the next stop).
     const LevelRoute* route() const { return route_; }
     int target() const { return target_; }
     // A level's own route: the entry of stopAt driven to or held at next, and whether the
