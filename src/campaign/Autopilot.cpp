@@ -433,12 +433,15 @@ void Autopilot::planRouteLeg(int end) {
     pathAt_ = 0;
 }
 
-void Autopilot::holdStill() {
+void Autopilot::holdStill(float speed) {
+    // The hand brake locks the rear wheels and lets their grip go, and it cuts the motor; so
+    // a vehicle still rolling at a stop brakes with Down first.
+    bool rolling = speed > kCreepSpeed;
     eng::Input& in = world().input();
     in.setAxis("Horizontal", 0);
     in.setKey(eng::Key::Up, false);
-    in.setKey(eng::Key::Down, false);
-    in.setKey(eng::Key::Space, true);
+    in.setKey(eng::Key::Down, rolling);
+    in.setKey(eng::Key::Space, !rolling);
 }
 
 void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
@@ -447,10 +450,13 @@ void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
     const auto& stops = route_->stopAt;
     const int last = static_cast<int>(wp.size()) - 1;
     eng::Vec3 pos = flat(transform().position());
+    eng::Vec3 forward = flat(transform().forward());
+    if (glm::length(forward) > 0) forward = glm::normalize(forward);
+    float speed = glm::dot(body.velocity(), forward);
 
     // Held at a stop until what it waits for shows; then on to the next one.
     if (holding_) {
-        if (!stopIsOver()) return holdStill();
+        if (!stopIsOver()) return holdStill(speed);
         holding_ = false;
         legFrom_ = stops[static_cast<std::size_t>(nextStop_)];
         ++nextStop_;
@@ -464,12 +470,9 @@ void Autopilot::driveRouteByKeys(eng::Rigidbody& body) {
 
     advanceOnLeg(wp, target_, end, pos);
     float toEnd = distanceAlong(wp, target_, end, pos);
-    eng::Vec3 forward = flat(transform().forward());
-    if (glm::length(forward) > 0) forward = glm::normalize(forward);
-    float speed = glm::dot(body.velocity(), forward);
     if (toStop && toEnd < stopRadius) {
         holding_ = true;
-        return holdStill();
+        return holdStill(speed);
     }
 
     // Steer for a point ahead on the leg's path, nearer at low speed; past the stop or the

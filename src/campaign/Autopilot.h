@@ -28,9 +28,10 @@
 //   low speed), keeps the route's cruise speed, and slows with the throttle off and Down
 //   (which brakes while the vehicle rolls forward) so as to take each bend at a speed fitting
 //   its angle and to come to rest within stopRadius of each stop. There it holds Space (the
-//   hand brake) until the stop's waitFor object is active, then drives on; a stop with
-//   nothing to wait for holds for good. A route that ends past its last stop ends in a solid
-//   goal: the vehicle drives into it at goalSpeed and keeps pushing.
+//   hand brake; Down first while it still rolls) until the stop's waitFor object is active,
+//   then drives on; a stop with nothing to wait for holds for good. A route that ends past
+//   its last stop ends in a solid goal: the vehicle drives into it at goalSpeed and keeps
+//   pushing.
 // - Touch wheels: as in the campaign, the vehicle drives forward by itself and cannot brake,
 //   so it tilts the device along the whole route, its bends rounded widely, and passes the
 //   stops at speed.
@@ -103,7 +104,7 @@ private:
     void driveRouteByKeys(eng::Rigidbody& body);
     void driveRouteByTouch(eng::Rigidbody& body);
     void tiltAlongPath(eng::Rigidbody& body);
-    void holdStill();
+    void holdStill(float speed);
     bool stopIsOver() const;
     float bendSpeed(float bend) const;
     float turnRadius() const;
