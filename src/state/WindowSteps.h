@@ -15,6 +15,8 @@ namespace state {
 // Advance count: reads the key (default 0) and the index of the scene being played; stores the
 // value + 1 when the index is greater than the value, else stores the value unchanged.
 void advanceCount(eng::World& world, const std::string& key);
+// The value advanceCount would store, without storing it.
+int advancedCount(eng::World& world, const std::string& key);
 
 // Loads the scene after the current one in the scene list. The last scene of a build has no
 // follower: its Next leads back to the build's menu (scene 0).
