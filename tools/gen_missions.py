@@ -115,9 +115,9 @@ def scene_start():
 
 
 def start_panel(n, objective):
-    return panel("StartPanel", (0.2, 0.25), (0.8, 0.6), color=(0.08, 0.1, 0.08, 0.85), children=[
-        text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 50, (0.95, 0.85, 0.35, 1)),
-        text("Objective", (0.5, 0.62), (620, 150), objective, 28)])
+    return panel("StartPanel", (0.22, 0.14), (0.78, 0.46), color=(0.08, 0.1, 0.08, 0.85), children=[
+        text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 48, (0.95, 0.85, 0.35, 1)),
+        text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
 
 
 def pause_button(binding):
@@ -251,6 +251,8 @@ def road_level(n, row):
     roads[-1]["children"].append(solid("EndBlock", (0, -0.012, last_len / 2), (ROAD_WIDTH, 1.4, 1.6), CONCRETE,
                                        "hhh", children=[mesh("Stripe", (0, 1.1, 0), (ROAD_WIDTH + 0.02, 0.3, 1.62),
                                                              ORANGE)]))
+    roads[-1]["children"].append(text("EndHint", (0.5, 0.12), (900, 50), "Drive into the end block", 30,
+                                      (1, 0.85, 0.3, 1)))
     children.append(obj("Roads", children=roads))
     markers = []
     for i, tag in enumerate(tags, 1):
@@ -293,8 +295,8 @@ def road_level(n, row):
         comp("control2", stone="/Level/Stone", taskcom="/Canvas/CompleteWindow"),
         comp("comp_fail", fail="/Canvas/FailWindow", comp="/Canvas/CompleteWindow", paused="/Canvas/PauseWindow"),
     ], [obj("Dust", (0, 0.3, -3.6), active=False, components=[comp(
-        "ParticleSystem", playOnAwake=True, loop=True, duration=2, emissionRate=25, startLifetime=1.6, startSpeed=1.5,
-        startSize=1.4, spread=40, gravity=[0, 0.6, 0], startColor=[0.62, 0.55, 0.42, 0.7],
+        "ParticleSystem", playOnAwake=True, loop=True, duration=2, emissionRate=12, startLifetime=1.4, startSpeed=1.2,
+        startSize=1.1, spread=40, gravity=[0, 0.5, 0], startColor=[0.3, 0.26, 0.2, 0.35],
         texture="textures/particle.png")])])
     cs = "/Canvas"
     canvas = level_canvas(
@@ -345,9 +347,11 @@ def animal_level(n, row):
     fin_yaw = math.degrees(math.atan2(finish_pt[0] - route[-2][0], finish_pt[1] - route[-2][1]))
     # The rescue pool beside the pick-up point, with the turtles waiting in it.
     pool_p, _ = beside(route, pick, 1.0, -11)
+    # The waiting turtles carry the first hint: it goes with them when they board.
     pool = obj("PickGroup", (pool_p[0], 0, pool_p[1]), (0, pick_yaw, 0), children=[
-        turtle(f"Waiting{i}", (x, 0.1, z), yaw) for i, (x, z, yaw) in
-        enumerate(((-1.2, -1.0, 30), (1.0, -1.4, -20), (-0.8, 1.2, 160), (1.3, 1.0, 200)), 1)])
+        text("Hint", (0.5, 0.06), (900, 50), "Pick up the turtles at the rescue pool", 30), *[
+            turtle(f"Waiting{i}", (x, 0.1, z), yaw) for i, (x, z, yaw) in
+            enumerate(((-1.2, -1.0, 30), (1.0, -1.4, -20), (-0.8, 1.2, 160), (1.3, 1.0, 200)), 1)]])
     children.append(obj("Pool", (pool_p[0], 0, pool_p[1]), (0, pick_yaw, 0), children=[
         mesh("Rim", (0, 0.15, 0), (7, 0.3, 7), CONCRETE), mesh("Basin", (0, 0.32, 0), (6, 0.04, 6), M + "pool.json")]))
     children.append(pool)
@@ -412,7 +416,7 @@ def animal_level(n, row):
     bed = [(-0.55, -0.3), (0.55, -0.5), (-0.55, -1.9), (0.55, -2.1)]
     animals = [turtle(f"Animal{i}", (x, 1.0, z), 180 + 20 * (i % 2), active=False, scale=0.75)
                for i, (x, z) in enumerate(bed, 1)]
-    animals[0]["components"] = [comp("ShowOnEnable", targets=["/Level/Finish"])]
+    animals[0]["components"] = [comp("ShowOnEnable", targets=["/Level/Finish", "/Canvas/HUD/SeaHint"])]
     has_fail = bool(fails)
     truck = vehicle("army_truck", 0, [
         comp("Level4to7", seaanimal1="/Vehicle/Animal1", seaanimal2="/Vehicle/Animal2",
@@ -427,7 +431,7 @@ def animal_level(n, row):
     cs, v = "/Canvas", "/Vehicle"
     canvas = level_canvas(
         n, ANIMAL_TEXT + (ANIMAL_FAIL_TEXT if has_fail else ""),
-        [text("Objective", (0.5, 0.06), (900, 50), "Pick up the turtles at the rescue pool", 30)],
+        [text("SeaHint", (0.5, 0.06), (900, 50), "Take the turtles to the flag at the sea", 30, active=False)],
         (bind(cs, "pauseGame", "pause"),
          [("Resume", "Resume", bind(cs, "pauseGame", "resume")),
           ("Restart", "Restart", bind(v, "compl_fail", "restart")),
@@ -548,14 +552,14 @@ def menu_scene():
         buttons.append(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
                               size=(130, 110), font=44))
         if i >= 2:
-            locks.append(image(f"Lock_{i}", anchor, (130, 110), "textures/lock.png", (1, 1, 1, 0.95)))
+            locks.append(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97)))
     level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 0.94), active=False, components=[
         comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, LEVEL_COUNT + 1)],
              loading_panel=f"{lp}/Loading")], children=[
         text("Title", (0.5, 0.12), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         text("Kinds", (0.5, 0.2), (1000, 40), "1-3 road works    4-6 turtle rescue    7-10 parking", 26,
              (0.85, 0.9, 0.8, 1)),
-        obj("Buttons", children=buttons),
+        *buttons,
         obj("Locks", children=locks),
         button("Back", (0.12, 0.9), "Back", bind(lp, "level_Selection", "Back"), (0.4, 0.45, 0.35, 1), (180, 70)),
         panel("Loading", color=(0.05, 0.06, 0.05, 1), active=False, picture="textures/menu/loading.png", children=[
@@ -603,7 +607,7 @@ def menu_scene():
                      moreGamesUrl="convoy://games", rateUsUrl="https://store.example.com/app/convoy-missions"),
                 comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, quit_panel, loading_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
         ],
     }
 

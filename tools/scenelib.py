@@ -268,7 +268,8 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
     for i, (bname, label, binding) in enumerate(buttons):
         kids.append(button(bname, (0.5, top + step * i), label, binding))
-    return panel(name, (0.3, 0.12), (0.7, 0.88), children=kids, active=active, components=components)
+    return panel(name, (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 0.96), children=kids, active=active,
+                 components=components)
 
 
 # [SECTION] Files
