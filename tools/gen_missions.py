@@ -614,7 +614,7 @@ def menu_scene():
              (0.85, 0.9, 0.8, 1)),
         *buttons,
         obj("Locks", children=locks),
-        button("Back", (0.12, 0.9), "Back", bind(lp, "level_Selection", "Back"), (0.4, 0.45, 0.35, 1), (180, 70)),
+        button("Back", (0.12, 0.84), "Back", bind(lp, "level_Selection", "Back"), (0.4, 0.45, 0.35, 1), (180, 70)),
         panel("Loading", color=(0.05, 0.06, 0.05, 1), active=False, picture="textures/menu/loading.png", children=[
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
@@ -625,9 +625,9 @@ def menu_scene():
         button("More", (0.35, 0.7), "More Games", bind(menu, "Main_menu", "more"), size=(240, 80)),
         button("RateUs", (0.65, 0.7), "Rate Us", bind(menu, "Main_menu", "Rate_us"), size=(240, 80)),
         obj("Sound", components=[
-            comp("Image", anchorMin=[0.92, 0.9], anchorMax=[0.92, 0.9], size=[110, 55], position=[0, 0],
+            comp("Image", anchorMin=[0.93, 0.08], anchorMax=[0.93, 0.08], size=[110, 55], position=[0, 0],
                  picture="textures/menu/sound_on.png", takesPresses=False),
-            comp("Button", anchorMin=[0.92, 0.9], anchorMax=[0.92, 0.9], size=[110, 55], position=[0, 0],
+            comp("Button", anchorMin=[0.93, 0.08], anchorMax=[0.93, 0.08], size=[110, 55], position=[0, 0],
                  color=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.25], onClick=bind(menu, "Main_menu", "Sound"))]),
     ])
     quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
@@ -646,7 +646,11 @@ def menu_scene():
         crane("Crane", (-14, 30), 20),
         mixer("Mixer", (9, 14), 200),
         windmill("Windmill", (18, 60), -80),
-        *[mesh(f"Cone{i}", (-0.6 + 0.0 * i, 0.5, 4 + 5 * i), (0.6, 1.0, 0.6), ORANGE) for i in range(1, 6)],
+        *[mesh(f"Cone{i}", (-0.6, 0.5, 4 + 5 * i), (0.6, 1.0, 0.6), ORANGE) for i in range(1, 6)],
+        mesh("Sand", (-9, 0.01, 9), (8, 0.02, 6), M + "sand.json"),
+        turtle("Turtle", (-8, 0, 8), 140, scale=1.3),
+        house("Hut", (-20, 16), 70, (5.5, 2.6, 2.4), M + "container.json", STEEL),
+        scenery(0, [(3, -10), (3, 90)], 26, clearance=12, margin=40),
     ])
     return {
         "name": "Missions main menu (written by tools/gen_missions.py)",
