@@ -9,6 +9,10 @@ class AnimatioScript : public eng::Component {
 public:
     static constexpr int kTurnPoint = 280;
 
+    // Read-only views of the swing state (traces, tests).
+    int swingPosition() const { return a; }
+    int swingDirection() const { return b; }
+
 private:
     void onFrame() override;
 

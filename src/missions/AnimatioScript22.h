@@ -9,6 +9,10 @@ class AnimatioScript22 : public eng::Component {
 public:
     static constexpr int kTurnPoint = 230;
 
+    // Read-only views of the swing state (traces, tests).
+    int swingPosition() const { return a; }
+    int swingDirection() const { return b; }
+
 private:
     void onFrame() override;
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "ads/AdManager.h"
 
 namespace missions {
 
@@ -14,10 +13,6 @@ eng::GameObject* otherWithTag(const eng::ContactInfo& info, std::string_view tag
 
 void setAllActive(const std::vector<ObjectRef>& objects, bool active) {
     for (const ObjectRef& o : objects) o->setActive(active);
-}
-
-void requestAd() {
-    if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(0);
 }
 
 std::string shortestText(float value) { return fmt::format("{}", value); }

@@ -1,6 +1,6 @@
 // Steps that several mission-level components perform the same way: telling what a contact
-// touched by its tag, switching lists of scene objects, asking the ad manager for the next
-// ad, writing numbers as the HUD shows them, and the swinging props' per-frame step.
+// touched by its tag, switching lists of scene objects, writing numbers as the HUD shows
+// them, and the swinging props' per-frame step.
 #pragma once
 
 #include <array>
@@ -26,9 +26,6 @@ inline bool otherTagged(const eng::ContactInfo& info, std::string_view tag) { re
 
 // Activates (or deactivates) every object of the list, in order.
 void setAllActive(const std::vector<ObjectRef>& objects, bool active);
-
-// Asks the ad manager for the next ad of sequence 0 (nothing when there is no ad manager).
-void requestAd();
 
 // The shortest decimal text that reads back as the number: 25 -> "25", 12.5 -> "12.5".
 std::string shortestText(float value);

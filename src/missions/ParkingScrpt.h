@@ -19,6 +19,11 @@ public:
     bool SliderInc = false;          // true: the bar rises; false: it sinks
     std::vector<eng::Ref<eng::GameObject>> GloCube;  // the guide cubes in driving order
 
+    // Read-only views of the private counters (traces, tests).
+    int cubeCount() const { return length; }
+    int hidingPassEnd() const { return DisableCubes; }
+    int visibleCube() const { return EnableCubes; }
+
 private:
     void onStart() override;
     void onFrame() override;

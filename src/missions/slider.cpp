@@ -10,6 +10,7 @@
 #include "platform/gui/Slider.h"
 #include "platform/gui/Text.h"
 #include "state/GameState.h"
+#include "state/WindowSteps.h"
 
 namespace {
 constexpr float kLifeMax = 150;
@@ -46,7 +47,7 @@ void slider::onCollisionEnter(const eng::CollisionInfo& info) {
         if (life->value() == 0) {
             // Failing leaves the time scale running.
             fail1->setActive(true);
-            missions::requestAd();
+            state::requestAd();
             world().audio().setListenerVolume(0);
         }
     }
@@ -54,12 +55,11 @@ void slider::onCollisionEnter(const eng::CollisionInfo& info) {
         complete->setActive(true);
         world().audio().setListenerVolume(0);
         // Progress never passes the position of the scene in which the goal was reached.
-        int count = world().prefs().getInt(state::keys::count, 0);
-        if (count < world().sceneIndex()) count += 1;
+        int count = state::advancedCount(world(), state::keys::count);
         eng::Log::error("Before Set: " + std::to_string(count));
         world().prefs().setInt(state::keys::count, count);
         world().setTimeScale(0);
-        missions::requestAd();
+        state::requestAd();
     }
 }
 
@@ -77,7 +77,7 @@ void slider::pause() {
     world().audio().setListenerVolume(0);
     world().setTimeScale(0);
     hhh->setActive(true);
-    missions::requestAd();
+    state::requestAd();
 }
 
 void slider::resume() {
@@ -99,14 +99,15 @@ void slider::menu() {
 }
 
 void slider::next() {
-    // The time scale stays as it is: the next scene sets it on start.
+    // The time scale stays as it is: the next scene sets it on start. After the build's last
+    // level there is no following scene, and Next leads back to the menu.
     world().audio().setListenerVolume(1);
-    world().loadScene(world().sceneIndex() + 1);
+    state::loadNextScene(world());
 }
 
 void slider::Stop() {
     world().setTimeScale(0);
+    state::requestAd();
     fail1->setActive(true);
-    missions::requestAd();
     world().audio().setListenerVolume(0);
 }

@@ -8,11 +8,12 @@
 
 namespace state {
 
-void advanceCount(eng::World& world, const std::string& key) {
+int advancedCount(eng::World& world, const std::string& key) {
     int value = world.prefs().getInt(key, 0);
-    if (world.sceneIndex() > value) value += 1;
-    world.prefs().setInt(key, value);
+    return world.sceneIndex() > value ? value + 1 : value;
 }
+
+void advanceCount(eng::World& world, const std::string& key) { world.prefs().setInt(key, advancedCount(world, key)); }
 
 void loadNextScene(eng::World& world) {
     int next = world.sceneIndex() + 1;
@@ -25,6 +26,10 @@ void click(const eng::Component& handler) {
 
 void unmute(const eng::Component& handler) {
     if (auto* source = handler.getComponent<eng::AudioSource>()) source->setMute(false);
+}
+
+void openLink(eng::World& world, const std::string& url) {
+    if (!url.empty()) world.openUrl(url);
 }
 
 void requestAd() {

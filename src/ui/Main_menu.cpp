@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/gui/Image.h"
 #include "state/SharedSteps.h"
+#include "state/WindowSteps.h"
 
 CONVOY_REGISTER(Main_menu) {
     c.field("loading_panel", &Main_menu::loading_panel);
@@ -38,11 +39,6 @@ void Main_menu::onFrame() {
     if (world().input().getKeyDown(eng::Key::Escape)) quit->setActive(true);
 }
 
-void Main_menu::openLink(const std::string& url) {
-    // An unset link opens nothing.
-    if (!url.empty()) world().openUrl(url);
-}
-
 void Main_menu::play() {
     state::clickFeedback(*this, btn_click);
     Level_selection->setActive(true);
@@ -50,12 +46,12 @@ void Main_menu::play() {
 
 void Main_menu::more() {
     state::clickFeedback(*this, btn_click);
-    openLink(moreGamesUrl);
+    state::openLink(world(), moreGamesUrl);
 }
 
 void Main_menu::Rate_us() {
     state::clickFeedback(*this, btn_click);
-    openLink(rateUsUrl);
+    state::openLink(world(), rateUsUrl);
 }
 
 void Main_menu::Sound() {

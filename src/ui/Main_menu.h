@@ -38,7 +38,6 @@ private:
     void onStart() override;
     void onFrame() override;
     eng::Routine loading();
-    void openLink(const std::string& url);
 
     bool volume = false;  // true while this menu has muted the sound
 };

@@ -7,19 +7,20 @@ CONVOY_REGISTER(blink) {
     c.field("a", &blink::a);
     c.field("b", &blink::b);
     c.field("c", &blink::c);
+    c.routine("WaitAndPrint", &blink::WaitAndPrint);
 }
 
-void blink::onStart() { startRoutine(WaitAndPrint(kInterval)); }
+void blink::onStart() { startRoutine(WaitAndPrint()); }
 
-eng::Routine blink::WaitAndPrint(double waitTime) {
-    co_await eng::seconds(waitTime);
+eng::Routine blink::WaitAndPrint() {
+    co_await eng::seconds(kInterval);
     for (;;) {
         put(a);
-        co_await eng::seconds(waitTime);
+        co_await eng::seconds(kInterval);
         put(b);
-        co_await eng::seconds(waitTime);
+        co_await eng::seconds(kInterval);
         put(c);
-        co_await eng::seconds(waitTime);
+        co_await eng::seconds(kInterval);
     }
 }
 

@@ -21,7 +21,8 @@ public:
 private:
     void onStart() override;
     void onDestroyed() override;
-    eng::Routine WaitAndPrint(double waitTime);
+    // Waits kInterval, then puts a, b, c in turn, kInterval apart, for ever.
+    eng::Routine WaitAndPrint();
     // Puts the picture on the renderer's own material (nothing without a renderer).
     void put(const eng::Texture* picture);
 

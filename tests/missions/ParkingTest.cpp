@@ -272,6 +272,17 @@ TEST_F(LifeInBuild, NextAfterCompletionLoadsTheFollowingSceneAndLeavesTimeStoppe
     EXPECT_FLOAT_EQ(world.audio().listenerVolume(), 1);
 }
 
+TEST_F(LifeInBuild, NextOnTheLastLevelOfTheBuildLeadsToTheMenu) {
+    eng::Build last = world.build();
+    std::erase_if(last.scenes, [](const eng::BuildScene& s) { return s.index == 4; });
+    world.setBuild(last);
+    startAt(3);
+    life().next();
+    frames(1, kDt);
+    EXPECT_EQ(world.sceneIndex(), 0);
+    EXPECT_FALSE(logged(eng::LogLevel::Error, "")) << "no load of a scene the build lacks";
+}
+
 struct ButtonCase {
     const char* op;
     bool pauseOpen;  // the pause window is open (and time stopped) when it is pressed
