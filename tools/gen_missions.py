@@ -22,9 +22,10 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (CLICK, SKY, along, assets_root, bar, beside, bends, bind, build_file, button, camera,
-                      chase_camera, comp, ground, image, instance, mesh, obj, panel, physics, r4, road_pieces,
-                      route_distance, set_active, solid, strip, sun, text, trigger, vec, window, write_json)
+from scenelib import (CLICK, SKY, Rng, along, assets_root, bar, beside, bends, bind, build_file, button, camera,
+                      chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics, r4,
+                      road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree, trigger, vec,
+                      window, write_json, zone_clearance)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -33,6 +34,7 @@ GRASS, ASPHALT, GRAVEL, CONCRETE = "materials/army_grass.json", M + "asphalt.jso
 ORANGE, YELLOW, WHITE, DARK, STEEL = M + "orange.json", M + "yellow.json", M + "white.json", \
     "materials/army_tyre.json", M + "steel.json"
 RED = "materials/red.json"
+TRUNK, LEAVES, WALL, ROOF = M + "trunk.json", M + "leaves.json", M + "wall.json", M + "roof.json"
 BLINK = ["textures/missions_blink_1.png", "textures/missions_blink_2.png", "textures/missions_blink_3.png"]
 
 # [SECTION] Level tables
@@ -46,7 +48,7 @@ ROAD_TAGS_12 = ["aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "iii", "jjj", "
 ROAD_LEVELS = [
     ("road_contruction",
      [(0, 0), (0, 22), (0, 44), (8, 64), (18, 84), (18, 106), (18, 128), (8, 148), (0, 168), (0, 190)],
-     ROAD_TAGS_9, (7, 0.5), [(3, 0.5, 9), (6, 0.5, -9)], 9),
+     ROAD_TAGS_9, (6, 0.4), [(3, 0.5, 9), (6, 0.5, -9)], 9),
     ("smooth_road",
      [(0, 0), (0, 20), (0, 40), (10, 58), (22, 74), (30, 92), (30, 112), (30, 132), (20, 150), (8, 166), (0, 184),
       (0, 204), (0, 224)],
@@ -115,9 +117,9 @@ def scene_start():
 
 
 def start_panel(n, objective):
-    return panel("StartPanel", (0.2, 0.25), (0.8, 0.6), color=(0.08, 0.1, 0.08, 0.85), children=[
-        text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 50, (0.95, 0.85, 0.35, 1)),
-        text("Objective", (0.5, 0.62), (620, 150), objective, 28)])
+    return panel("StartPanel", (0.22, 0.14), (0.78, 0.46), color=(0.08, 0.1, 0.08, 0.85), children=[
+        text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 48, (0.95, 0.85, 0.35, 1)),
+        text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
 
 
 def pause_button(binding):
@@ -223,6 +225,27 @@ def vehicle(template, start_yaw, components, children=(), overrides=None, y=0.6)
     return o
 
 
+def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms=False):
+    """Trees and a few houses around a level, clear of its route and of `keep`'s no-go areas."""
+    rng = Rng(n)
+    points = scatter(rng, count, route_bounds(route, margin),
+                     lambda p: route_distance(p, route) >= clearance and keep(p))
+    kids = []
+    for i, p in enumerate(points, 1):
+        if i % 7 == 0:
+            kids.append(house(f"House{i}", p, rng.uniform(0, 90), (6, 3.2, 5), WALL, ROOF))
+        elif palms:
+            kids.append(palm(f"Palm{i}", p, rng.uniform(4.5, 7), TRUNK, LEAVES, rng.uniform(0, 360)))
+        else:
+            kids.append(tree(f"Tree{i}", p, rng.uniform(4, 7.5), TRUNK, LEAVES, rng.uniform(0, 90)))
+    return obj("Scenery", children=kids)
+
+
+def check_clear(n, route, what, clearance, minimum):
+    if clearance < minimum:
+        raise SystemExit(f"level {n}: {what} is {clearance:.1f} m from the route (at least {minimum} m wanted)")
+
+
 def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=GRASS, centre=(0, 100),
                 background=SKY, template="army_truck"):
     distance, height = vehicle_camera_distance(template)
@@ -251,6 +274,8 @@ def road_level(n, row):
     roads[-1]["children"].append(solid("EndBlock", (0, -0.012, last_len / 2), (ROAD_WIDTH, 1.4, 1.6), CONCRETE,
                                        "hhh", children=[mesh("Stripe", (0, 1.1, 0), (ROAD_WIDTH + 0.02, 0.3, 1.62),
                                                              ORANGE)]))
+    roads[-1]["children"].append(text("EndHint", (0.5, 0.12), (900, 50), "Drive into the end block", 30,
+                                      (1, 0.85, 0.3, 1)))
     children.append(obj("Roads", children=roads))
     markers = []
     for i, tag in enumerate(tags, 1):
@@ -268,7 +293,15 @@ def road_level(n, row):
     children.append(obj("Markers", children=markers))
     for k, (seg, t, side) in enumerate(hazards, 1):
         p, yaw = beside(route, seg, t, side)
+        check_clear(n, route, f"barrel {k}", route_distance(p, route), 5)
         children.append(hazard(f"Barrel{k}", p, yaw, "barrel" if k % 2 else "cone"))
+    # Site huts and gravel heaps along the way.
+    for k, seg in enumerate(range(2, pieces + 1, 3), 1):
+        p, yaw = beside(route, seg, 0.5, 15 * (-1) ** k)
+        children.append(house(f"Hut{k}", p, yaw + 90, (5.5, 2.6, 2.4), M + "container.json", STEEL))
+        q, _ = beside(route, seg, 0.8, 13 * (-1) ** (k + 1))
+        children.append(mesh(f"Heap{k}", (q[0], 0, q[1]), (5, 2.4, 4), GRAVEL, "sphere"))
+    children.append(scenery(n, route, 28 + 4 * n, clearance=22))
     # Scenery: a sign that flashes at the start, the crane, a barrier and a mixer truck.
     p, yaw = beside(route, 1, 0.1, -8)
     children.append(sign("WorkSign", p, yaw + 180, M + "blink.json", blink=True))
@@ -278,7 +311,7 @@ def road_level(n, row):
     children.append(barrier_gate("Gate", p, yaw - 90))
     p, yaw = beside(route, min(4, pieces), 0.5, 16)
     children.append(mixer("Mixer", p, yaw + 20))
-    stone_p, _ = beside(route, min(8, pieces), 0.5, -9)
+    stone_p, _ = beside(route, min(8, pieces), 0.4, -10)
     children.append(obj("Stone", (stone_p[0], 0, stone_p[1]), active=False, children=[
         mesh("Rock", (0, 1.0, 0), (2.6, 2.0, 2.2), CONCRETE, "sphere"),
         mesh("Chip", (1.3, 0.4, 0.8), (0.9, 0.8, 0.9), CONCRETE, "sphere")]))
@@ -293,8 +326,8 @@ def road_level(n, row):
         comp("control2", stone="/Level/Stone", taskcom="/Canvas/CompleteWindow"),
         comp("comp_fail", fail="/Canvas/FailWindow", comp="/Canvas/CompleteWindow", paused="/Canvas/PauseWindow"),
     ], [obj("Dust", (0, 0.3, -3.6), active=False, components=[comp(
-        "ParticleSystem", playOnAwake=True, loop=True, duration=2, emissionRate=25, startLifetime=1.6, startSpeed=1.5,
-        startSize=1.4, spread=40, gravity=[0, 0.6, 0], startColor=[0.62, 0.55, 0.42, 0.7],
+        "ParticleSystem", playOnAwake=True, loop=True, duration=2, emissionRate=12, startLifetime=1.4, startSpeed=1.2,
+        startSize=1.1, spread=40, gravity=[0, 0.5, 0], startColor=[0.3, 0.26, 0.2, 0.35],
         texture="textures/particle.png")])])
     cs = "/Canvas"
     canvas = level_canvas(
@@ -345,9 +378,11 @@ def animal_level(n, row):
     fin_yaw = math.degrees(math.atan2(finish_pt[0] - route[-2][0], finish_pt[1] - route[-2][1]))
     # The rescue pool beside the pick-up point, with the turtles waiting in it.
     pool_p, _ = beside(route, pick, 1.0, -11)
+    # The waiting turtles carry the first hint: it goes with them when they board.
     pool = obj("PickGroup", (pool_p[0], 0, pool_p[1]), (0, pick_yaw, 0), children=[
-        turtle(f"Waiting{i}", (x, 0.1, z), yaw) for i, (x, z, yaw) in
-        enumerate(((-1.2, -1.0, 30), (1.0, -1.4, -20), (-0.8, 1.2, 160), (1.3, 1.0, 200)), 1)])
+        text("Hint", (0.5, 0.06), (900, 50), "Pick up the turtles at the rescue pool", 30), *[
+            turtle(f"Waiting{i}", (x, 0.1, z), yaw) for i, (x, z, yaw) in
+            enumerate(((-1.2, -1.0, 30), (1.0, -1.4, -20), (-0.8, 1.2, 160), (1.3, 1.0, 200)), 1)]])
     children.append(obj("Pool", (pool_p[0], 0, pool_p[1]), (0, pick_yaw, 0), children=[
         mesh("Rim", (0, 0.15, 0), (7, 0.3, 7), CONCRETE), mesh("Basin", (0, 0.32, 0), (6, 0.04, 6), M + "pool.json")]))
     children.append(pool)
@@ -383,8 +418,22 @@ def animal_level(n, row):
         fails.append(trigger(f"Pit{k}", p, yaw, (w, 3, length), "fail", children=[
             mesh("Hole", (0, 0.01, 0), (w, 0.02, length), M + "pit.json"),
             *[mesh(f"Fence{j}", (s * (w / 2 + 0.3), 0.5, 0), (0.1, 1.0, length), YELLOW) for j, s in ((1, -1), (2, 1))]]))
+    for f in fails:
+        box = f["components"][0]["fields"]["size"]
+        check_clear(n, route, f["name"], zone_clearance(route, (f["position"][0], f["position"][2]),
+                                                         f["rotation"][1], box[0], box[2]), 5.5)
     if fails:
         children.append(obj("FailZones", children=fails))
+
+    def dry(p, margin=8):
+        return all(not (x0 - margin <= p[0] <= x1 + margin and z0 - margin <= p[1] <= z1 + margin)
+                   for (x0, z0, x1, z1) in [sea, *lagoons]) and all(
+            math.hypot(p[0] - q["position"][0], p[1] - q["position"][2]) > 18 for q in fails)
+    children.append(scenery(n, route, 34, lambda p: dry(p) and p[1] < sea[1] - 14, clearance=20))
+    beach = obj("Palms", children=[palm(f"Palm{i}", (x, sea[1] - 8), 5 + (i % 3), TRUNK, LEAVES, 40 * i)
+                                    for i, x in enumerate(range(int(finish_pt[0]) - 60, int(finish_pt[0]) + 61, 15))
+                                    if abs(x - finish_pt[0]) > 12])
+    children.append(beach)
     p, yaw = beside(route, 1, 0.5, -16)
     children.append(windmill("Windmill", p, yaw + 90))
     p, yaw = beside(route, len(route) - 1, 0.3, 14)
@@ -412,7 +461,7 @@ def animal_level(n, row):
     bed = [(-0.55, -0.3), (0.55, -0.5), (-0.55, -1.9), (0.55, -2.1)]
     animals = [turtle(f"Animal{i}", (x, 1.0, z), 180 + 20 * (i % 2), active=False, scale=0.75)
                for i, (x, z) in enumerate(bed, 1)]
-    animals[0]["components"] = [comp("ShowOnEnable", targets=["/Level/Finish"])]
+    animals[0]["components"] = [comp("ShowOnEnable", targets=["/Level/Finish", "/Canvas/HUD/SeaHint"])]
     has_fail = bool(fails)
     truck = vehicle("army_truck", 0, [
         comp("Level4to7", seaanimal1="/Vehicle/Animal1", seaanimal2="/Vehicle/Animal2",
@@ -425,13 +474,15 @@ def animal_level(n, row):
     ], animals, overrides={"Body/CargoBed/Canopy": {"active": False}, "Body/CargoBed/BenchLeft": {"active": False},
                            "Body/CargoBed/BenchRight": {"active": False}})
     cs, v = "/Canvas", "/Vehicle"
+    # pauseGame pauses and resumes; its pause mutes the game, so the pause window leaves the
+    # level through compl_fail's restart and menu, which turn the sound back up.
     canvas = level_canvas(
         n, ANIMAL_TEXT + (ANIMAL_FAIL_TEXT if has_fail else ""),
-        [text("Objective", (0.5, 0.06), (900, 50), "Pick up the turtles at the rescue pool", 30)],
+        [text("SeaHint", (0.5, 0.06), (900, 50), "Take the turtles to the flag at the sea", 30, active=False)],
         (bind(cs, "pauseGame", "pause"),
          [("Resume", "Resume", bind(cs, "pauseGame", "resume")),
           ("Restart", "Restart", bind(v, "compl_fail", "restart")),
-          ("Menu", "Menu", bind(cs, "pauseGame", "goToMenu"))]),
+          ("Menu", "Menu", bind(v, "compl_fail", "menu"))]),
         [("Next", "Next Level", bind(v, "compl_fail", "next")), ("Menu", "Menu", bind(v, "compl_fail", "menu"))],
         [("Restart", "Restart", bind(v, "compl_fail", "restart")), ("Menu", "Menu", bind(v, "compl_fail", "menu"))],
         components=[comp("pauseGame", pauseWindow="/Canvas/PauseWindow", ButtonClick=CLICK)],
@@ -470,7 +521,13 @@ def parking_level(n, row):
     children[-1]["active"] = False
     for k, (seg, t, side, kind) in enumerate(hazards, 1):
         p, yaw = beside(route, seg, t, side)
+        check_clear(n, route, f"hazard {k}", route_distance(p, route), 3.8 if kind != "wall" else 4.2)
         children.append(hazard(f"Hazard{k}", p, yaw, kind))
+    # The car park's paved area, with grass, trees and houses around it.
+    x0, z0, x1, z1 = route_bounds(route + [goal], 16)
+    children.append(mesh("Lot", ((x0 + x1) / 2, 0.004, (z0 + z1) / 2), (x1 - x0, 0.02, z1 - z0), M + "lot.json"))
+    children.append(scenery(n, route, 30, lambda p: not (x0 - 4 <= p[0] <= x1 + 4 and z0 - 4 <= p[1] <= z1 + 4),
+                            clearance=20))
     for k, (seg, t, side) in enumerate(stars, 1):
         p, yaw = beside(route, seg, t, side)
         children.append(trigger(f"Star{k}", p, yaw, (3, 2.5, 1.5), "happy", children=[
@@ -532,7 +589,7 @@ def parking_level(n, row):
          ("Menu", "Menu", bind(v, "slider", "menu"))],
         [("Restart", "Restart", bind(v, "slider", "restart")), ("Menu", "Menu", bind(v, "slider", "menu"))],
         complete_lines=[] if last else ["Parked like a pro!"])
-    return level_scene(n, "parking", level, car, canvas, ground_material=M + "lot.json", centre=(0, 60),
+    return level_scene(n, "parking", level, car, canvas, centre=(0, 60),
                        template="small_car")
 
 
@@ -548,16 +605,16 @@ def menu_scene():
         buttons.append(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
                               size=(130, 110), font=44))
         if i >= 2:
-            locks.append(image(f"Lock_{i}", anchor, (130, 110), "textures/lock.png", (1, 1, 1, 0.95)))
+            locks.append(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97)))
     level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 0.94), active=False, components=[
         comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, LEVEL_COUNT + 1)],
              loading_panel=f"{lp}/Loading")], children=[
         text("Title", (0.5, 0.12), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         text("Kinds", (0.5, 0.2), (1000, 40), "1-3 road works    4-6 turtle rescue    7-10 parking", 26,
              (0.85, 0.9, 0.8, 1)),
-        obj("Buttons", children=buttons),
+        *buttons,
         obj("Locks", children=locks),
-        button("Back", (0.12, 0.9), "Back", bind(lp, "level_Selection", "Back"), (0.4, 0.45, 0.35, 1), (180, 70)),
+        button("Back", (0.12, 0.84), "Back", bind(lp, "level_Selection", "Back"), (0.4, 0.45, 0.35, 1), (180, 70)),
         panel("Loading", color=(0.05, 0.06, 0.05, 1), active=False, picture="textures/menu/loading.png", children=[
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
@@ -568,9 +625,9 @@ def menu_scene():
         button("More", (0.35, 0.7), "More Games", bind(menu, "Main_menu", "more"), size=(240, 80)),
         button("RateUs", (0.65, 0.7), "Rate Us", bind(menu, "Main_menu", "Rate_us"), size=(240, 80)),
         obj("Sound", components=[
-            comp("Image", anchorMin=[0.92, 0.9], anchorMax=[0.92, 0.9], size=[110, 55], position=[0, 0],
+            comp("Image", anchorMin=[0.93, 0.08], anchorMax=[0.93, 0.08], size=[110, 55], position=[0, 0],
                  picture="textures/menu/sound_on.png", takesPresses=False),
-            comp("Button", anchorMin=[0.92, 0.9], anchorMax=[0.92, 0.9], size=[110, 55], position=[0, 0],
+            comp("Button", anchorMin=[0.93, 0.08], anchorMax=[0.93, 0.08], size=[110, 55], position=[0, 0],
                  color=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.25], onClick=bind(menu, "Main_menu", "Sound"))]),
     ])
     quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
@@ -589,7 +646,11 @@ def menu_scene():
         crane("Crane", (-14, 30), 20),
         mixer("Mixer", (9, 14), 200),
         windmill("Windmill", (18, 60), -80),
-        *[mesh(f"Cone{i}", (-0.6 + 0.0 * i, 0.5, 4 + 5 * i), (0.6, 1.0, 0.6), ORANGE) for i in range(1, 6)],
+        *[mesh(f"Cone{i}", (-0.6, 0.5, 4 + 5 * i), (0.6, 1.0, 0.6), ORANGE) for i in range(1, 6)],
+        mesh("Sand", (-9, 0.01, 9), (8, 0.02, 6), M + "sand.json"),
+        turtle("Turtle", (-8, 0, 8), 140, scale=1.3),
+        house("Hut", (-20, 16), 70, (5.5, 2.6, 2.4), M + "container.json", STEEL),
+        scenery(0, [(3, -10), (3, 90)], 26, clearance=12, margin=40),
     ])
     return {
         "name": "Missions main menu (written by tools/gen_missions.py)",
@@ -603,7 +664,7 @@ def menu_scene():
                      moreGamesUrl="convoy://games", rateUsUrl="https://store.example.com/app/convoy-missions"),
                 comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, quit_panel, loading_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
         ],
     }
 
@@ -686,6 +747,11 @@ MATERIALS = {
     "pad_lit": {"color": [0.4, 1.0, 0.35, 1]},
     "lot": {"color": [0.42, 0.44, 0.42, 1]},
     "car_blue": {"color": [0.2, 0.35, 0.75, 1]},
+    "trunk": {"color": [0.42, 0.3, 0.18, 1]},
+    "leaves": {"color": [0.18, 0.45, 0.16, 1]},
+    "wall": {"color": [0.9, 0.85, 0.72, 1]},
+    "roof": {"color": [0.62, 0.22, 0.15, 1]},
+    "container": {"color": [0.2, 0.45, 0.6, 1]},
 }
 
 

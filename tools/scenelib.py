@@ -145,6 +145,57 @@ def trigger(name, point, yaw, size, tag=None, children=None, components=(), acti
     return o
 
 
+def zone_clearance(route, centre, yaw, width, length, step=0.5):
+    """How far the route keeps from a box zone (centre (x, z), turned by yaw, width across,
+    length along its own z): the smallest distance of a route point, sampled every `step`
+    metres, from the zone's rectangle (0 where the route enters it)."""
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    best = float("inf")
+    for a, b in zip(route, route[1:]):
+        n = max(1, int(math.hypot(b[0] - a[0], b[1] - a[1]) / step))
+        for i in range(n + 1):
+            px, pz = along(a, b, i / n)
+            dx, dz = px - centre[0], pz - centre[1]
+            # Into the zone's frame: its x to the right, z along.
+            lx, lz = dx * c - dz * s, dx * s + dz * c
+            ox, oz = max(0.0, abs(lx) - width / 2), max(0.0, abs(lz) - length / 2)
+            best = min(best, math.hypot(ox, oz))
+    return best
+
+
+class Rng:
+    """A small seeded generator (an LCG) for scattering scenery the same way everywhere."""
+
+    def __init__(self, seed):
+        self.state = seed * 2654435761 % 2 ** 32 or 1
+
+    def next(self):
+        self.state = (1664525 * self.state + 1013904223) % 2 ** 32
+        return self.state / 2 ** 32
+
+    def uniform(self, lo, hi):
+        return lo + (hi - lo) * self.next()
+
+
+def scatter(rng, count, bounds, keep_away, tries=40):
+    """Up to `count` points (x, z) inside bounds (x0, z0, x1, z1) for which keep_away(p) is
+    true, at least 5 m apart."""
+    x0, z0, x1, z1 = bounds
+    points = []
+    for _ in range(count):
+        for _ in range(tries):
+            p = (rng.uniform(x0, x1), rng.uniform(z0, z1))
+            if keep_away(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5 for q in points):
+                points.append(p)
+                break
+    return points
+
+
+def route_bounds(route, margin):
+    xs, zs = [p[0] for p in route], [p[1] for p in route]
+    return (min(xs) - margin, min(zs) - margin, max(xs) + margin, max(zs) + margin)
+
+
 # [SECTION] World: physics, sun, ground, road, cameras
 
 def physics():
@@ -195,6 +246,33 @@ def chase_camera(car, distance, height, background=SKY, name="ChaseCamera"):
     return instance("chase_camera", name, (0, 2.5, -8), overrides={".": {"components": {
         "Camera": {"fields": {"backgroundColor": list(background)}},
         "CarCameraScript": {"fields": {"car": car, "distance": distance, "height": height}}}}})
+
+
+# [SECTION] Scenery
+
+def tree(name, point, height, trunk_material, crown_material, yaw=0):
+    """A tree of three boxes: a trunk and a crown of two boxes turned against each other."""
+    crown = height * 0.45
+    return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
+        mesh("Trunk", (0, height * 0.3, 0), (0.35, height * 0.6, 0.35), trunk_material),
+        mesh("Crown", (0, height * 0.68, 0), (crown, crown, crown), crown_material),
+        mesh("Crown2", (0, height * 0.74, 0), (crown * 0.8, crown * 0.9, crown * 0.8), crown_material,
+             rotation=(0, 45, 0))])
+
+
+def palm(name, point, height, trunk_material, leaf_material, yaw=0):
+    """A palm: a leaning trunk and four fronds."""
+    fronds = [mesh(f"Frond{i}", (0, height, 0), (0.5, 0.08, 3.2), leaf_material, rotation=(-12, 45 + 90 * i, 0))
+              for i in range(4)]
+    return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
+        mesh("Trunk", (0, height / 2, 0), (0.3, height, 0.3), trunk_material, rotation=(0, 0, 4)), *fronds])
+
+
+def house(name, point, yaw, size, wall_material, roof_material):
+    w, h, d = size
+    return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
+        mesh("Walls", (0, h / 2, 0), (w, h, d), wall_material),
+        mesh("Roof", (0, h + 0.25, 0), (w + 0.6, 0.5, d + 0.6), roof_material)])
 
 
 # [SECTION] UI widgets
@@ -268,7 +346,8 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
     for i, (bname, label, binding) in enumerate(buttons):
         kids.append(button(bname, (0.5, top + step * i), label, binding))
-    return panel(name, (0.3, 0.12), (0.7, 0.88), children=kids, active=active, components=components)
+    return panel(name, (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 0.96), children=kids, active=active,
+                 components=components)
 
 
 # [SECTION] Files
