@@ -392,11 +392,13 @@ const LevelRoute* Autopilot::sceneRoute() {
 }
 
 float Autopilot::bendSpeed(float bend) const {
+    // No limit up to a gentle bend; then down to turnSpeed at sharpBend, and on down to a share
+    // of it at a right angle and beyond.
     if (bend <= kGentleBend) return std::numeric_limits<float>::infinity();
-    if (bend >= kRightAngle) return turnSpeed * kRightAngleShare;
-    if (bend >= sharpBend) return turnSpeed + (turnSpeed * kRightAngleShare - turnSpeed) * (bend - sharpBend) / (kRightAngle - sharpBend);
     float cruise = std::max(route_->cruiseSpeed, turnSpeed);
-    return cruise + (turnSpeed - cruise) * (bend - kGentleBend) / (sharpBend - kGentleBend);
+    if (bend < sharpBend) return std::lerp(cruise, turnSpeed, (bend - kGentleBend) / (sharpBend - kGentleBend));
+    float t = std::min((bend - sharpBend) / std::max(kRightAngle - sharpBend, 1.0f), 1.0f);
+    return std::lerp(turnSpeed, turnSpeed * kRightAngleShare, t);
 }
 
 bool Autopilot::stopIsOver() const {

@@ -103,9 +103,9 @@ json groundObject() { return object("Ground", {0, 0, 0}, json::array({component(
 // The scene: ground, the vehicle with an autopilot, the route with its stops and the goal, the
 // object the first stop waits for (hidden) and a button that shows it.
 std::string routeScene(const Vehicle& v, json stopAt, json waitFor) {
+    json canvas = object("Canvas", {0, 0, 0}, json::array(), json::array({setActiveButton("Open", "/Gate", true)}));
     return scene(json::array({groundObject(), vehicleObject(v), inactive(object("Gate")),
-                              routeObject("Level", kRoute, stopAt, waitFor),
-                              object("Canvas", {0, 0, 0}, json::array(), json::array({setActiveButton("Open", "/Gate", true)}))}));
+                              routeObject("Level", kRoute, stopAt, waitFor), canvas}));
 }
 
 class RouteUnderAutopilot : public ::testing::TestWithParam<Vehicle> {
@@ -122,9 +122,9 @@ protected:
                   R"({"name": "route", "scenes": [{"index": 0, "name": "Route", "file": "scenes/route.json"}]})");
         dir.write("scenes/route.json", sceneText);
         auto actions = dir.write("timeline.json", timeline.dump());
-        run = test::runSim(dir.path(), {"--assets", dir.path().string(), "--build", "route", "--autopilot", "--timeline",
-                                        actions.string(), "--seconds", std::to_string(seconds), "--dt", "0.04", "--trace",
-                                        "-", "--watch", "/Vehicle", "--sample", "1"});
+        run = test::runSim(dir.path(), {"--assets", dir.path().string(), "--build", "route", "--autopilot",
+                                        "--timeline", actions.string(), "--seconds", std::to_string(seconds), "--dt",
+                                        "0.04", "--trace", "-", "--watch", "/Vehicle", "--sample", "1"});
         std::vector<std::pair<double, Point>> at;
         for (auto& s : run.ofKind("sample"))
             if (s["target"] == "/Vehicle") at.push_back({s["t"], {s["position"][0], s["position"][2]}});
@@ -195,7 +195,8 @@ TEST_P(RouteUnderAutopilot, LetsGoWhenTheRouteHidesAndFollowsTheNextOneThatShows
         {groundObject(), vehicleObject(v), routeObject("Level", straight, json::array(), json::array()),
          inactive(routeObject("Detour", detour, json::array(), json::array())),
          object("Canvas", {0, 0, 0}, json::array(),
-                json::array({setActiveButton("Hide", "/Level", false, 0.3), setActiveButton("Show", "/Detour", true, 0.7)}))}));
+                json::array({setActiveButton("Hide", "/Level", false, 0.3),
+                             setActiveButton("Show", "/Detour", true, 0.7)}))}));
     constexpr double hide = 4, show = 30;
     auto at = drive(text, 60,
                     json::array({{{"at", hide}, {"do", "press"}, {"object", "/Canvas/Hide"}},
