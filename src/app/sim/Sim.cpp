@@ -178,7 +178,7 @@ int Runner::run() {
     eng::Build build = app::loadBuild(assetRoot, o_.build, o_.scene);
     std::vector<std::string> errors;
 
-    prefs_ = app::openPrefs(o_.prefsPath);
+    prefs_ = app::openPrefs(o_.prefsPath, o_.build);
     world_ = app::makeWorld(assetRoot, *prefs_, o_.seed, build);
     eng::World& w = *world_;
     w.setScreenSize(eng::Vec2(sw, sh));
