@@ -13,7 +13,6 @@
 #include "app/sim/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
-#include "platform/core/Registry.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdRuntime.h"
