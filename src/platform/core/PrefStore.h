@@ -81,7 +81,8 @@ public:
     // From now on, reads and writes of these keys go to `to` (this store's own entries of them
     // stay in its file, unseen). Call once, before the store is in use.
     void forwardKeys(std::set<std::string, std::less<>> keys, std::unique_ptr<PrefStore> to);
-    // The store forwarded keys go to, or nullptr.
+    // The store forwarded keys go to, or nullptr. Its write listener is this store's way of
+    // hearing of the forwarded writes: leave it be.
     PrefStore* forwardStore() const;
 
     // The entries of the store file at the path, read without creating, changing or moving
