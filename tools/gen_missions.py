@@ -661,7 +661,7 @@ def menu_scene():
                      Level_selection=lp, btn_click=CLICK,
                      sound_img=["textures/menu/sound_on.png", "textures/menu/sound_off.png"],
                      sound_btn="/Canvas/MainPanel/Sound",
-                     moreGamesUrl="convoy://games", rateUsUrl="https://store.example.com/app/convoy-missions"),
+                     moreGamesUrl="https://store.example.com/developer/convoy-games", rateUsUrl="https://store.example.com/app/convoy-missions"),
                 comp("SceneStart")]),
             ad_manager(),
             obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
