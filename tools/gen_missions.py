@@ -166,7 +166,7 @@ def hazard(name, point, yaw, kind):
             mesh("Band", (0, 0.6, 0), (0.7, 0.15, 0.7), WHITE)])
     if kind == "barrel":
         return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="cylinder", children=[
-            mesh("Ring", (0, 0.9, 0), (1.05, 0.08, 1.05), YELLOW, "cylinder")])
+            mesh("Ring", (0, 0.9, 0), (1.05, 0.05, 1.05), YELLOW, "cylinder")])
     return solid(name, (point[0], 0, point[1]), (3.5, 1.1, 0.6), CONCRETE, "sad", (0, yaw, 0), children=[
         mesh("Stripe", (0, 0.8, 0), (3.52, 0.2, 0.62), RED)])
 
@@ -207,7 +207,7 @@ def windmill(name, point, yaw, speed=2.0, cls="Rotate"):
     sails = [mesh(f"Sail{i}", (0, 0, 0), (0.5, 0.1, 7.0), WHITE, rotation=(0, 45 * i, 0)) for i in range(4)]
     rotor = obj("Rotor", (0, 10, -0.8), (90, 0, 0), components=[comp(cls, speed=speed)], children=sails)
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Tower", (0, 5, 0), (1.2, 10, 1.2), WHITE, "cylinder"), mesh("Head", (0, 10, 0), (1.2, 1.2, 1.8), RED),
+        mesh("Tower", (0, 5, 0), (1.2, 5, 1.2), WHITE, "cylinder"), mesh("Head", (0, 10, 0), (1.2, 1.2, 1.8), RED),
         rotor])
 
 
