@@ -19,6 +19,11 @@ inline constexpr const char* selectedWheel = "selectedWheel";  // int: wheel mat
 inline constexpr const char* SoundOn = "SoundOn";              // string: only "True" counts as on
 inline constexpr int selectedBodyDefault = 0;
 inline constexpr int selectedWheelDefault = 4;
+
+// The settings keys: the player's choices that hold for every build, kept in one settings
+// store that all builds share. Every other key is progress, which each build keeps in a store
+// of its own (several builds count their levels in "count"). A new settings key joins here.
+inline constexpr const char* settings[] = {val, SoundOn};
 }  // namespace keys
 
 // Scene-list positions and names.

@@ -175,6 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrong class value type", {"--static", "Play_Level.levelNo=high"}, "", "expected an integer"},
         BadCase{"bad watch", {"--watch", "Play_Level"}, "", "--watch Play_Level"},
         BadCase{"watch of a plain field", {"--watch", "LiveMenu.Click_Sound"}, "", "not a reference"},
+        BadCase{"watch of a plain element", {"--watch", "LevelRoute.stopAt[0]"}, "", "--watch LevelRoute.stopAt[0]: LevelRoute.stopAt[0] (int) is not a reference"},
+        BadCase{"watch index malformed", {"--watch", "LevelRoute.waitFor[one]"}, "", "--watch LevelRoute.waitFor[one]: expected"},
+        BadCase{"value of an object", {"--value", "/Menu"}, "", "--value /Menu: expected a field"},
+        BadCase{"value of an unknown class", {"--value", "Flyer.speed"}, "", "--value Flyer.speed: unknown component class \"Flyer\""},
+        BadCase{"value of an unknown field", {"--value", "/Menu:LiveMenu.speed"}, "", "LiveMenu has no field \"speed\""},
+        BadCase{"value index on a plain field", {"--value", "Play_Level.levelNo[2]"}, "", "Play_Level.levelNo (int) is not a list"},
+        BadCase{"value index malformed", {"--value", "LevelRoute.waitFor[-1]"}, "", "--value LevelRoute.waitFor[-1]: expected"},
         BadCase{"timeline not JSON", {}, "[{", "not valid JSON"},
         BadCase{"unknown action", {}, R"([{"at": 1, "do": "jump"}])", "action 0 (jump): unknown action"},
         BadCase{"missing at", {}, R"([{"do": "axis", "name": "Vertical", "value": 1}])", "action 0: needs \"at\""},
@@ -218,6 +225,6 @@ TEST_F(Sim, HelpDocumentsTheContract) {
     SimRun r = sim({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"--build", "--scene", "--prefs", "--pref", "--dt", "--seconds", "--frames", "--screen", "--static",
-                            "--timeline", "--watch", "--sample", "--trace", "--check", "--autopilot"})
+                            "--timeline", "--watch", "--value", "[INDEX]", "--sample", "--trace", "--check", "--autopilot"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }

@@ -32,8 +32,8 @@ std::vector<nlohmann::json> SimRun::ofKind(const std::string& kind) const {
     return v;
 }
 
-SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-    std::string cmd = quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir / "prefs.sqlite3").string());
+namespace {
+SimRun runCommand(std::string cmd, const std::filesystem::path& dir, const std::vector<std::string>& args) {
     for (auto& a : args) cmd += " " + quote(a);
     cmd += " 2>" + quote((dir / "err.txt").string());
     SimRun r;
@@ -48,6 +48,16 @@ SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& 
     ss << e.rdbuf();
     r.err = ss.str();
     return r;
+}
+}  // namespace
+
+SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    return runCommand(quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir / "prefs.sqlite3").string()), dir, args);
+}
+
+SimRun runSimWithDataHome(const std::filesystem::path& dir, const std::filesystem::path& dataHome,
+                          const std::vector<std::string>& args) {
+    return runCommand("XDG_DATA_HOME=" + quote(dataHome.string()) + " " + quote(CONVOY_SIM_PATH) + " --quiet", dir, args);
 }
 
 }  // namespace test

@@ -21,5 +21,9 @@ struct SimRun {
 
 // Runs convoy-sim --quiet --prefs DIR/prefs.sqlite3 ARGS..., with stderr kept in DIR.
 SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& args);
+// Runs convoy-sim --quiet ARGS... on the user's stores, with XDG_DATA_HOME set to DATA_HOME
+// and stderr kept in DIR.
+SimRun runSimWithDataHome(const std::filesystem::path& dir, const std::filesystem::path& dataHome,
+                          const std::vector<std::string>& args);
 
 }  // namespace test

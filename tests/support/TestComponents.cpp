@@ -17,6 +17,7 @@ bool Holder::staticFlag = false;
 
 }  // namespace test
 
+using test::Gauges;
 using test::Holder;
 using test::Recorder;
 using test::TestMode;
@@ -52,4 +53,12 @@ CONVOY_REGISTER(Holder) {
     c.op("scale", &Holder::scale);
     c.classValue("staticCount", &Holder::staticCount);
     c.classValue("staticFlag", &Holder::staticFlag);
+}
+
+CONVOY_REGISTER(Gauges) {
+    c.field("caption", &Gauges::caption);
+    c.field("bar", &Gauges::bar);
+    c.field("scroll", &Gauges::scroll);
+    c.field("captions", &Gauges::captions);
+    c.field("bars", &Gauges::bars);
 }

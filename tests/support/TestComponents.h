@@ -1,11 +1,15 @@
 // Components used by the engine's tests.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/gui/Scrollbar.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/Text.h"
 
 namespace test {
 
@@ -70,6 +74,17 @@ public:
     void add(int n) { count += n; }
     void setLabel(std::string s) { label = std::move(s); }
     void scale(float f) { speed *= f; }
+};
+
+// Holds references to widgets, alone and in lists, as a game's HUD classes do.
+class Gauges : public eng::Component {
+    CONVOY_COMPONENT(Gauges)
+public:
+    eng::Ref<eng::Text> caption;
+    eng::Ref<eng::Slider> bar;
+    eng::Ref<eng::Scrollbar> scroll;
+    std::vector<eng::Ref<eng::Text>> captions;
+    std::array<eng::Ref<eng::Slider>, 2> bars;
 };
 
 }  // namespace test

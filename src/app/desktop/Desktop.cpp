@@ -245,7 +245,7 @@ int Desktop::run() {
     imgui_ = true;
     font_ = eng::loadUiFont(32);
 
-    prefs_ = app::openPrefs(o_.prefsPath);
+    prefs_ = app::openPrefs(o_.prefsPath, o_.build);
     world_ = app::makeWorld(root, *prefs_, o_.seed, build);
     eng::World& w = *world_;
     try {

@@ -1,16 +1,23 @@
 #include "app/shared/AppSetup.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "state/GameState.h"
 
 namespace app {
 
@@ -29,9 +36,77 @@ eng::Build loadBuild(const std::filesystem::path& root, const std::string& name,
     return build;
 }
 
-std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath) {
-    return std::make_unique<eng::PrefStore>(prefsPath.empty() ? eng::PrefStore::defaultPath()
-                                                              : std::filesystem::path(prefsPath));
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCampaign = "campaign";
+
+std::set<std::string, std::less<>> settingsKeys() {
+    return {std::begin(state::keys::settings), std::end(state::keys::settings)};
+}
+
+void writeValue(eng::PrefStore& store, const std::string& key, const eng::PrefValue& v) {
+    if (auto* i = std::get_if<int>(&v)) store.setInt(key, *i);
+    else if (auto* f = std::get_if<float>(&v)) store.setFloat(key, *f);
+    else store.setString(key, std::get<std::string>(v));
+}
+
+// The settings store. A new one starts with the settings of the campaign's store: they are
+// written to a store beside it, which is closed and then linked into place, so that the
+// settings store never exists without them (a crash leaves at most a stray file). When the
+// link cannot be made, they are written into the store once it is open; a value already there
+// (another process was first) is kept.
+std::unique_ptr<eng::PrefStore> openSettings(const fs::path& path) {
+    std::error_code ec;
+    const bool fresh = !fs::exists(fs::symlink_status(path, ec));
+    std::vector<std::pair<std::string, eng::PrefValue>> carried;
+    if (fresh) {
+        auto keys = settingsKeys();
+        for (auto& [k, v] : eng::PrefStore::readFile(eng::PrefStore::defaultPath()))
+            if (keys.contains(k)) carried.emplace_back(k, v);
+    }
+    if (!carried.empty()) {
+        fs::path staged = path;
+        staged += fmt::format(".new-{}", ::getpid());
+        auto removeStaged = [&] {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fs::path(staged.string() + suffix), ec);
+        };
+        fs::create_directories(path.parent_path(), ec);
+        removeStaged();  // a leftover of an earlier process that had this id
+        bool written = false;
+        {
+            eng::PrefStore store(staged);
+            if (store.durable()) {
+                for (auto& [k, v] : carried) writeValue(store, k, v);
+                written = true;
+            }
+        }
+        if (written && ::link(staged.c_str(), path.c_str()) != 0 && errno != EEXIST && !fs::exists(path, ec))
+            fs::rename(staged, path, ec);
+        removeStaged();
+    }
+    auto store = std::make_unique<eng::PrefStore>(path);
+    for (auto& [k, v] : carried)
+        if (!store->has(k)) writeValue(*store, k, v);
+    return store;
+}
+
+}  // namespace
+
+fs::path progressStorePath(const std::string& build) {
+    fs::path campaign = eng::PrefStore::defaultPath();
+    if (build == kCampaign) return campaign;
+    return campaign.parent_path() / fmt::format("progress-{}.sqlite3", build);
+}
+
+fs::path settingsStorePath() { return eng::PrefStore::defaultPath().parent_path() / "settings.sqlite3"; }
+
+std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const std::string& build) {
+    if (!prefsPath.empty()) return std::make_unique<eng::PrefStore>(fs::path(prefsPath));
+    auto progress = std::make_unique<eng::PrefStore>(progressStorePath(build));
+    progress->forwardKeys(settingsKeys(), openSettings(settingsStorePath()));
+    return progress;
 }
 
 std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,

@@ -1,6 +1,6 @@
 // AppSetup: what the programs do with their common command-line values before the first
 // frame: find the asset folder, load the build, write --pref values to the store and set
-// --static class-level values. The rules are convoy-sim's (docs/convoy-sim.md): a --pref
+// --static class-level values, open the preference stores. The rules are convoy-sim's (docs/convoy-sim.md): a --pref
 // value is an int if it parses as one, else a float, else a string, and KEY=s:TEXT forces
 // a string; a --static value is JSON, or a bare word taken as a string.
 // Each function throws SetupError with a message that names the option and the problem.
@@ -28,8 +28,19 @@ struct SetupError : std::runtime_error {
 std::filesystem::path assetRoot(const std::string& given);
 // The build's scene list; `scene` must be one of its positions.
 eng::Build loadBuild(const std::filesystem::path& root, const std::string& name, int scene);
-// The preference store at --prefs, or the user's.
-std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath);
+// The preference stores of a run. With --prefs, that one file holds every key. Otherwise the
+// build's progress store holds its keys and forwards the settings keys (state::keys::settings)
+// to the settings store that every build shares, all in the user's data folder
+// ($XDG_DATA_HOME/convoy):
+//   campaign        prefs.sqlite3 (the file the game has always used)
+//   any other NAME  progress-NAME.sqlite3
+//   settings        settings.sqlite3
+// When the settings store does not exist yet, it is created holding the settings found in
+// the campaign's store (which is only read).
+std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const std::string& build);
+// The build's progress store file, and the settings store file.
+std::filesystem::path progressStorePath(const std::string& build);
+std::filesystem::path settingsStorePath();
 // A world on the asset folder, the store and the seed, with the build's scene list.
 std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,
                                       const eng::Build& build);

@@ -7,7 +7,10 @@ namespace app {
 void addCommonOptions(CLI::App& app, CommonOptions& o) {
     app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
     app.add_option("--scene", o.scene, "Scene-list position to start at");
-    app.add_option("--prefs", o.prefsPath, "Preference store file (default $XDG_DATA_HOME/convoy/prefs.sqlite3)");
+    app.add_option("--prefs", o.prefsPath,
+                   "One preference store file for every key of the run (default: the build's progress store, "
+                   "$XDG_DATA_HOME/convoy/prefs.sqlite3 for the campaign and progress-NAME.sqlite3 for others, "
+                   "and the shared settings.sqlite3)");
     app.add_option("--pref", o.prefs,
                    "KEY=VALUE written to the store before the first frame: an int if it parses as one, "
                    "else a float, else a string; KEY=s:TEXT forces a string. Repeatable");

@@ -15,7 +15,7 @@ namespace app {
 struct CommonOptions {
     std::string build = "campaign";
     int scene = 0;
-    std::string prefsPath;              // empty: the user's store
+    std::string prefsPath;              // empty: the user's stores (the build's progress, the shared settings)
     std::vector<std::string> prefs;     // KEY=VALUE, written before the first frame
     std::vector<std::string> statics;   // Class.field=VALUE
     std::string assets;                 // empty: the default asset root

@@ -8,11 +8,11 @@
 
 #include "app/shared/AppSetup.h"
 #include "app/shared/ActionPlayer.h"
+#include "app/shared/Target.h"
 #include "app/shared/Timeline.h"
 #include "app/sim/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
-#include "platform/core/Registry.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdRuntime.h"
@@ -21,8 +21,6 @@ namespace sim {
 
 using app::Action;
 using app::parseTimeline;
-using app::resolveComponent;
-using app::resolveObject;
 using nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
@@ -34,75 +32,21 @@ struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// [SECTION] References: "/Path/To", "tag:NAME", "name:NAME"; a class name for a component
+// [SECTION] Watches and values
 
-// A watch target: an object, or a field of a component that references one.
+// A --watch target and what was last reported of it.
 struct Watch {
-    std::string text;
-    std::string objectRef;  // object reference (plain watch) or the component's object (may be empty)
-    std::string className;  // field watch
-    std::string fieldName;
-    const eng::FieldInfo* field = nullptr;
+    app::Target target;
     bool reported = false;
     std::optional<bool> last;  // nullopt: did not resolve at the last report
 };
 
-Watch parseWatch(const std::string& text) {
-    Watch w;
-    w.text = text;
-    std::string fieldPart;
-    if (text.starts_with("tag:") || text.starts_with("name:")) {
-        w.objectRef = text;
-        return w;
-    }
-    if (text.starts_with("/")) {
-        auto colon = text.rfind(':');
-        if (colon == std::string::npos) {
-            w.objectRef = text;
-            return w;
-        }
-        w.objectRef = text.substr(0, colon);
-        fieldPart = text.substr(colon + 1);
-    } else {
-        fieldPart = text;
-    }
-    auto dot = fieldPart.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == fieldPart.size())
-        throw BadInput(fmt::format("--watch {}: expected an object (/Path, tag:NAME, name:NAME) or a field "
-                                   "(/Path:Class.field, Class.field)",
-                                   text));
-    w.className = fieldPart.substr(0, dot);
-    w.fieldName = fieldPart.substr(dot + 1);
-    const eng::ClassInfo* cls = eng::Registry::instance().find(w.className);
-    if (!cls) throw BadInput(fmt::format("--watch {}: unknown component class \"{}\"", text, w.className));
-    w.field = cls->findField(w.fieldName);
-    if (!w.field) throw BadInput(fmt::format("--watch {}: {} has no field \"{}\"", text, w.className, w.fieldName));
-    if (!w.field->visitRefs)
-        throw BadInput(fmt::format("--watch {}: {}.{} is a {}, not a reference to a scene object", text, w.className,
-                                   w.fieldName, w.field->typeName));
-    return w;
-}
-
-eng::GameObject* resolveWatch(eng::World& world, const Watch& w) {
-    if (!w.field) return resolveObject(world, w.objectRef);
-    eng::Component* c = resolveComponent(world, w.objectRef, w.className);
-    if (!c) return nullptr;
-    struct First : eng::RefVisitor {
-        eng::World* world;
-        eng::GameObject* found = nullptr;
-        void visit(eng::SlotId& id, bool component) override {
-            if (found) return;
-            if (component) {
-                if (auto* k = world->componentAt(id)) found = &k->gameObject();
-            } else {
-                found = world->objectAt(id);
-            }
-        }
-    } first;
-    first.world = &world;
-    w.field->visitRefs(*c, first);
-    return first.found;
-}
+// A --value target and what was last reported of it.
+struct ValueWatch {
+    app::Target target;
+    bool reported = false;
+    json last;  // null also when it did not resolve at the last report
+};
 
 // [SECTION] Values from the command line
 
@@ -138,6 +82,7 @@ private:
     Trace trace_;
     app::ActionPlayer player_;
     std::vector<Watch> watches_;
+    std::vector<ValueWatch> values_;
     double nextSample_ = 0;
     bool stateReported_ = false;
     float lastScale_ = 0, lastVolume_ = 0;
@@ -158,7 +103,7 @@ void Runner::afterFrame() {
         lastPause_ = pause;
     }
     for (auto& wt : watches_) {
-        eng::GameObject* o = resolveWatch(w, wt);
+        eng::GameObject* o = wt.target.object(w);
         std::optional<bool> active = o ? std::optional<bool>(o->activeInHierarchy()) : std::nullopt;
         if (!wt.reported) {
             if (!active) continue;  // reported once it first resolves
@@ -167,14 +112,26 @@ void Runner::afterFrame() {
         }
         wt.reported = true;
         wt.last = active;
-        trace_.event(frame(), now(), "watch", ojson{{"target", wt.text}, {"active", active ? json(*active) : json(nullptr)}});
+        trace_.event(frame(), now(), "watch",
+                     ojson{{"target", wt.target.text}, {"active", active ? json(*active) : json(nullptr)}});
+    }
+    for (auto& v : values_) {
+        std::optional<json> value = v.target.value(w);
+        if (!v.reported) {
+            if (!value) continue;  // reported once it first resolves
+        } else if (value.value_or(json()) == v.last) {
+            continue;
+        }
+        v.reported = true;
+        v.last = value.value_or(json());
+        trace_.event(frame(), now(), "value", ojson{{"target", v.target.text}, {"value", v.last}});
     }
     if (o_.sample && now() + 1e-9 >= nextSample_) {
         for (auto& wt : watches_)
-            if (eng::GameObject* o = resolveWatch(w, wt)) {
+            if (eng::GameObject* o = wt.target.object(w)) {
                 eng::Vec3 p = o->transform().position();
                 auto r = [](float v) { return std::round(v * 1e4) / 1e4; };
-                trace_.event(frame(), now(), "sample", ojson{{"target", wt.text}, {"position", {r(p.x), r(p.y), r(p.z)}}});
+                trace_.event(frame(), now(), "sample", ojson{{"target", wt.target.text}, {"position", {r(p.x), r(p.y), r(p.z)}}});
             }
         while (nextSample_ <= now() + 1e-9) nextSample_ += *o_.sample;
     }
@@ -213,13 +170,14 @@ int Runner::run() {
         app::ActionPlayer::check(*parsed);
         player_ = app::ActionPlayer(std::move(*parsed));
     }
-    for (auto& t : o_.watches) watches_.push_back(parseWatch(t));
+    for (auto& t : o_.watches) watches_.push_back(Watch{app::Target::parse(t, app::Target::Use::Watch), false, std::nullopt});
+    for (auto& t : o_.values) values_.push_back(ValueWatch{app::Target::parse(t, app::Target::Use::Value), false, json()});
     if (!trace_.open(o_.trace)) throw BadInput(fmt::format("--trace {}: cannot be written", o_.trace));
 
     eng::Build build = app::loadBuild(assetRoot, o_.build, o_.scene);
     std::vector<std::string> errors;
 
-    prefs_ = app::openPrefs(o_.prefsPath);
+    prefs_ = app::openPrefs(o_.prefsPath, o_.build);
     world_ = app::makeWorld(assetRoot, *prefs_, o_.seed, build);
     eng::World& w = *world_;
     w.setScreenSize(eng::Vec2(sw, sh));
@@ -305,6 +263,9 @@ int run(const Options& options) {
         std::fprintf(stderr, "convoy-sim: %s\n", e.what());
         return 2;
     } catch (const app::SetupError& e) {
+        std::fprintf(stderr, "convoy-sim: %s\n", e.what());
+        return 2;
+    } catch (const app::TargetError& e) {
         std::fprintf(stderr, "convoy-sim: %s\n", e.what());
         return 2;
     }

@@ -18,6 +18,7 @@ struct Options : app::CommonOptions {
     std::optional<long long> frames;
     std::string screen = "1280x720";
     std::vector<std::string> watches;
+    std::vector<std::string> values;
     std::optional<double> sample;
     std::string trace;
     bool check = false;

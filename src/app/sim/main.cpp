@@ -23,8 +23,13 @@ int main(int argc, char** argv) {
         "  press {object | binding}   call {object?, component, op, args}\n"
         "  move {object, position: [x, y, z] | to: reference}\n"
         "An action whose reference does not resolve at its time ends the run with status 2.\n\n"
+        "Watch and value targets: /Obj:Class.field names that object's component, Class.field the first\n"
+        "  component of the class in the scene (or, for --value, a class-level value); field[INDEX] is an\n"
+        "  element of a list (past the end: not reported until it exists). A value is JSON in the scene-file\n"
+        "  form; a reference reads as its object's path or null, a reference to a Text, Slider or Scrollbar\n"
+        "  as its text, value or position.\n\n"
         "Trace: JSON lines with frame, t and kind: log {level, text}, scene {index, name},\n"
-        "  watch {target, active}, state {timeScale, volume, pause}, pref {key, value},\n"
+        "  watch {target, active}, value {target, value}, state {timeScale, volume, pause}, pref {key, value},\n"
         "  sample {target, position}, quit, end {prefs}.\n"
         "Details: docs/convoy-sim.md");
     app::addCommonOptions(app, o);
@@ -36,7 +41,11 @@ int main(int argc, char** argv) {
     app.add_option("--watch", o.watches,
                    "Report a target's active-in-hierarchy state when it resolves and at every change: an object "
                    "(/Path/To, tag:NAME, name:NAME) or a field that references one (/Obj:Class.field, "
-                   "Class.field). Repeatable");
+                   "Class.field, Class.field[INDEX] for an element of a list). Repeatable");
+    app.add_option("--value", o.values,
+                   "Report a value when it resolves and at every change: a class-level value (Class.field), or a "
+                   "field of a component (/Obj:Class.field, or Class.field for the first in the scene; "
+                   "Class.field[INDEX] for an element of a list). Repeatable");
     app.add_option("--sample", o.sample, "Report the watched objects' world positions every SECONDS")
         ->check(CLI::PositiveNumber);
     app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout)");

@@ -1,12 +1,58 @@
 #include "platform/core/Fields.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 
+namespace eng {
+
+Json FieldSaveContext::object(const GameObject* object) { return object ? Json(object->path()) : Json(nullptr); }
+
+Json FieldSaveContext::component(const Component* component) {
+    return component ? object(&component->gameObject()) : Json(nullptr);
+}
+
+}  // namespace eng
+
 namespace eng::detail {
+
+Json floatJson(float v) {
+    if (!std::isfinite(v)) return nullptr;  // JSON has no infinities or NaN
+    // fmt writes the shortest text that reads back as the same float.
+    std::string text = fmt::format("{}", v);
+    return Json(std::strtod(text.c_str(), nullptr));
+}
+
+Json floatsJson(const float* v, int n) {
+    Json j = Json::array();
+    for (int i = 0; i < n; ++i) j.push_back(floatJson(v[i]));
+    return j;
+}
+
+Json enumJson(const EnumInfo* info, int value) {
+    if (info)
+        for (auto& [name, v] : info->members)
+            if (v == value) return name;
+    return value;
+}
+
+Json saveBinding(const OpBinding& b, FieldSaveContext& ctx) {
+    if (!b.op) return nullptr;
+    Json args = Json::array();
+    for (auto& a : b.args) {
+        if (auto* i = std::get_if<int>(&a)) args.push_back(*i);
+        else if (auto* f = std::get_if<float>(&a)) args.push_back(floatJson(*f));
+        else args.push_back(std::get<std::string>(a));
+    }
+    if (b.op == &OpBinding::setActiveOp())
+        return Json{{"object", ctx.object(b.object.get())}, {"component", "GameObject"}, {"op", b.op->name}, {"args", args}};
+    Component* target = b.target.get();
+    return Json{{"object", ctx.object(target ? &target->gameObject() : nullptr)}, {"component", b.op->className}, {"op", b.op->name}, {"args", args}};
+}
 
 bool loadNumber(const Json& v, double& out, FieldLoadContext& ctx, const char* type) {
     if (!v.is_number()) {

@@ -1,6 +1,7 @@
-// Fields: how scene-settable values are read from scene files.
+// Fields: how scene-settable values are read from scene files, and written back as JSON.
 //
-// FieldCodec<T> reads one JSON value into a T and names the type in error messages. Types:
+// FieldCodec<T> reads one JSON value into a T, names the type in error messages and (save)
+// writes a T as JSON in the same form, references through a FieldSaveContext. Types:
 // bool, int, float, double, string, Vec2/3/4, Color, Rect, registered enumerations, vectors
 // and fixed arrays of any of these, Ref<GameObject>, Ref<Transform>, Ref<SomeComponent>,
 // asset pointers (const Texture*, const Material*, const AudioClip*, const Mesh*,
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -55,7 +57,6 @@ public:
     std::string element;
 };
 
-// A button's click bound to a component's parameterless operation.
 // An argument of an operation called by name: int (also for bool), float or string.
 using OpArg = std::variant<int, float, std::string>;
 
@@ -85,6 +86,16 @@ public:
     const char* fieldName = nullptr;
 };
 
+// What a codec's save asks about the handles it writes. The default writes an object, and a
+// component, as the path of its object (null for none); a subclass may show more of a
+// component (a widget's own value, say).
+class FieldSaveContext {
+public:
+    virtual ~FieldSaveContext() = default;
+    virtual Json object(const GameObject* object);
+    virtual Json component(const Component* component);
+};
+
 // Names and values of a registered enumeration.
 struct EnumInfo {
     std::string name;
@@ -109,6 +120,12 @@ const ClassInfo* classInfoOfType(const std::type_info& type);
 
 template <class T, class = void> struct FieldCodec;  // unsupported types fail to compile
 
+// Codecs that can write their value back as JSON (every codec here; some of the game's own do not).
+template <class T>
+concept HasSave = requires(const T& t, FieldSaveContext& ctx) {
+    { FieldCodec<T>::save(t, ctx) } -> std::same_as<Json>;
+};
+
 namespace detail {
 bool loadNumber(const Json& v, double& out, FieldLoadContext& ctx, const char* type);
 bool loadFloats(const Json& v, float* out, int n, FieldLoadContext& ctx, const char* type);
@@ -116,7 +133,12 @@ bool loadColor(const Json& v, Color& out, FieldLoadContext& ctx);
 GameObject* loadObjectRef(const Json& v, FieldLoadContext& ctx, bool& ok);
 Component* componentOn(GameObject* object, const ClassInfo* cls);
 bool loadBinding(const Json& v, OpBinding& out, FieldLoadContext& ctx);
+Json saveBinding(const OpBinding& b, FieldSaveContext& ctx);
 std::string typeNameOfClass(const ClassInfo* cls);
+// A float as the shortest decimal that reads back as it (0.1f is 0.1, not 0.100000001...).
+Json floatJson(float v);
+Json floatsJson(const float* v, int n);
+Json enumJson(const EnumInfo* info, int value);
 }  // namespace detail
 
 template <> struct FieldCodec<bool> {
@@ -129,6 +151,7 @@ template <> struct FieldCodec<bool> {
         out = v.get<bool>();
         return true;
     }
+    static Json save(const bool& v, FieldSaveContext&) { return v; }
 };
 
 template <class T>
@@ -146,6 +169,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         out = static_cast<T>(d);
         return true;
     }
+    static Json save(const T& v, FieldSaveContext&) {
+        if constexpr (std::is_same_v<T, float>) return detail::floatJson(v);
+        else return Json(v);
+    }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -158,6 +185,7 @@ template <> struct FieldCodec<std::string> {
         out = v.get<std::string>();
         return true;
     }
+    static Json save(const std::string& v, FieldSaveContext&) { return v; }
 };
 
 template <int N, class V> struct VecCodec {
@@ -168,6 +196,11 @@ template <int N, class V> struct VecCodec {
         for (int i = 0; i < N; ++i) out[i] = f[i];
         return true;
     }
+    static Json save(const V& v, FieldSaveContext&) {
+        float f[N];
+        for (int i = 0; i < N; ++i) f[i] = v[i];
+        return detail::floatsJson(f, N);
+    }
 };
 template <> struct FieldCodec<Vec2> : VecCodec<2, Vec2> {};
 template <> struct FieldCodec<Vec3> : VecCodec<3, Vec3> {};
@@ -176,6 +209,10 @@ template <> struct FieldCodec<Vec4> : VecCodec<4, Vec4> {};
 template <> struct FieldCodec<Color> {
     static std::string typeName() { return "colour"; }
     static bool load(Color& out, const Json& v, FieldLoadContext& ctx) { return detail::loadColor(v, out, ctx); }
+    static Json save(const Color& c, FieldSaveContext&) {
+        const float f[4] = {c.r, c.g, c.b, c.a};
+        return detail::floatsJson(f, 4);
+    }
 };
 
 template <> struct FieldCodec<Rect> {
@@ -185,6 +222,10 @@ template <> struct FieldCodec<Rect> {
         if (!detail::loadFloats(v, f, 4, ctx, "[x, y, width, height]")) return false;
         out = Rect{f[0], f[1], f[2], f[3]};
         return true;
+    }
+    static Json save(const Rect& r, FieldSaveContext&) {
+        const float f[4] = {r.x, r.y, r.width, r.height};
+        return detail::floatsJson(f, 4);
     }
 };
 
@@ -217,6 +258,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         ctx.error("expected one of " + info->name + " (" + names + ")");
         return false;
     }
+    static Json save(const E& v, FieldSaveContext&) { return detail::enumJson(EnumRegistration<E>::info, static_cast<int>(v)); }
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {
@@ -240,6 +282,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
     static void visitRefs(std::vector<T>& value, RefVisitor& vis) {
         if constexpr (requires(T& t) { FieldCodec<T>::visitRefs(t, vis); })
             for (auto& e : value) FieldCodec<T>::visitRefs(e, vis);
+    }
+    static Json save(const std::vector<T>& value, FieldSaveContext& ctx)
+        requires HasSave<T>
+    {
+        Json j = Json::array();
+        for (auto& e : value) j.push_back(FieldCodec<T>::save(e, ctx));
+        return j;
     }
 };
 
@@ -265,6 +314,13 @@ template <class T, std::size_t N> struct FieldCodec<std::array<T, N>> {
         if constexpr (requires(T& t) { FieldCodec<T>::visitRefs(t, vis); })
             for (auto& e : value) FieldCodec<T>::visitRefs(e, vis);
     }
+    static Json save(const std::array<T, N>& value, FieldSaveContext& ctx)
+        requires HasSave<T>
+    {
+        Json j = Json::array();
+        for (auto& e : value) j.push_back(FieldCodec<T>::save(e, ctx));
+        return j;
+    }
 };
 
 template <> struct FieldCodec<Ref<GameObject>> {
@@ -275,6 +331,7 @@ template <> struct FieldCodec<Ref<GameObject>> {
         if (ok) out.setId(o ? detail::idOf(o) : SlotId{});
         return ok;
     }
+    static Json save(const Ref<GameObject>& r, FieldSaveContext& ctx) { return ctx.object(r.get()); }
     static void visitRefs(Ref<GameObject>& r, RefVisitor& vis) {
         SlotId id = r.id();
         vis.visit(id, false);
@@ -291,6 +348,7 @@ template <> struct FieldCodec<Ref<Transform>> {
         if (ok) out.setId(o ? detail::idOf(o) : SlotId{});
         return ok;
     }
+    static Json save(const Ref<Transform>& r, FieldSaveContext& ctx) { return ctx.object(detail::resolveObject(r.id())); }
     static void visitRefs(Ref<Transform>& r, RefVisitor& vis) {
         SlotId id = r.id();
         vis.visit(id, false);
@@ -319,6 +377,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         out.setId(detail::idOf(typed));
         return true;
     }
+    static Json save(const Ref<C>& r, FieldSaveContext& ctx) { return ctx.component(r.get()); }
     static void visitRefs(Ref<C>& r, RefVisitor& vis) {
         SlotId id = r.id();
         vis.visit(id, true);
@@ -343,11 +402,13 @@ template <class A> struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_
         out = static_cast<const A*>(a);
         return true;
     }
+    static Json save(const A* const& a, FieldSaveContext&) { return a ? Json(a->path) : Json(nullptr); }
 };
 
 template <> struct FieldCodec<OpBinding> {
     static std::string typeName() { return "binding"; }
     static bool load(OpBinding& out, const Json& v, FieldLoadContext& ctx) { return detail::loadBinding(v, out, ctx); }
+    static Json save(const OpBinding& b, FieldSaveContext& ctx) { return detail::saveBinding(b, ctx); }
     static void visitRefs(OpBinding& b, RefVisitor& vis) {
         if (b.op == &OpBinding::setActiveOp()) {
             SlotId id = b.object.id();
@@ -365,5 +426,14 @@ template <> struct FieldCodec<OpBinding> {
 
 template <class T>
 concept HasRefs = requires(T& t, RefVisitor& v) { FieldCodec<T>::visitRefs(t, v); };
+
+// Vectors and fixed arrays, whose elements a target may name by index ("lockImages[3]").
+template <class T> struct ListField : std::false_type {};
+template <class T> struct ListField<std::vector<T>> : std::true_type {
+    using Element = T;
+};
+template <class T, std::size_t N> struct ListField<std::array<T, N>> : std::true_type {
+    using Element = T;
+};
 
 }  // namespace eng

@@ -145,6 +145,9 @@ struct PrefStore::Impl {
     std::set<std::string, std::less<>> pending;  // cached values whose disk write failed
     std::string lastError;                       // why the last disk write failed
     WriteListener listener;
+    // Keys kept in another store, and that store; fixed before the store is in use.
+    std::set<std::string, std::less<>> forwarded;
+    std::unique_ptr<PrefStore> forwardTo;
 
     ~Impl() { close(); }
 
@@ -163,7 +166,7 @@ struct PrefStore::Impl {
     Outcome initialise();
     Outcome load(sqlite3* from);
     std::optional<fs::path> moveAside(std::string& error);
-    void loadReadOnly();
+    void loadReadOnly(bool withoutJournal = false);
 
     int persist(std::string_view key, const PrefValue& v);
     void flushPending();
@@ -361,8 +364,10 @@ Outcome PrefStore::Impl::load(sqlite3* from) {
 
 // Reads what it can from a store that cannot be written (read-only file or directory). When
 // SQLite cannot set up its shared journal index beside the file, the file is read as immutable,
-// which misses only writes still in a journal left by a crash.
-void PrefStore::Impl::loadReadOnly() {
+// which misses only writes still in a journal left by a crash. `withoutJournal` reads it as
+// immutable straight away: for a file with no write-ahead log beside it, which a read-only
+// connection would otherwise leave behind.
+void PrefStore::Impl::loadReadOnly(bool withoutJournal) {
     std::string uri = "file:";
     for (char c : path.string()) {
         if (c == '%' || c == '?' || c == '#')
@@ -371,6 +376,7 @@ void PrefStore::Impl::loadReadOnly() {
             uri += c;
     }
     for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        if (withoutJournal && query == std::string_view("?mode=ro")) continue;
         sqlite3* ro = nullptr;
         bool loaded = false;
         if (sqlite3_open_v2((uri + query).c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -481,7 +487,12 @@ std::filesystem::path PrefStore::defaultPath() {
     return base / "convoy" / "prefs.sqlite3";
 }
 
+bool PrefStore::forwards(std::string_view key) const {
+    return impl_->forwardTo && impl_->forwarded.find(key) != impl_->forwarded.end();
+}
+
 int PrefStore::getInt(std::string_view key, int def) const {
+    if (forwards(key)) return impl_->forwardTo->getInt(key, def);
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->cache.find(key);
     if (it == impl_->cache.end()) return def;
@@ -490,6 +501,7 @@ int PrefStore::getInt(std::string_view key, int def) const {
 }
 
 float PrefStore::getFloat(std::string_view key, float def) const {
+    if (forwards(key)) return impl_->forwardTo->getFloat(key, def);
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->cache.find(key);
     if (it == impl_->cache.end()) return def;
@@ -498,6 +510,7 @@ float PrefStore::getFloat(std::string_view key, float def) const {
 }
 
 std::string PrefStore::getString(std::string_view key, std::string_view def) const {
+    if (forwards(key)) return impl_->forwardTo->getString(key, def);
     try {
         std::lock_guard lock(impl_->mutex);
         auto it = impl_->cache.find(key);
@@ -509,6 +522,7 @@ std::string PrefStore::getString(std::string_view key, std::string_view def) con
 }
 
 bool PrefStore::has(std::string_view key) const {
+    if (forwards(key)) return impl_->forwardTo->has(key);
     std::lock_guard lock(impl_->mutex);
     return impl_->cache.find(key) != impl_->cache.end();
 }
@@ -526,6 +540,10 @@ void PrefStore::setString(std::string_view key, std::string_view v) {
 
 // Log lines are written after the store's lock is released, so that a log sink may use the store.
 void PrefStore::set(std::string_view key, PrefValue v) {
+    if (forwards(key)) {
+        impl_->forwardTo->set(key, std::move(v));  // its listener passes the write on to ours
+        return;
+    }
     WriteListener listener;
     std::string keyCopy, failure;
     try {
@@ -569,6 +587,7 @@ void PrefStore::set(std::string_view key, PrefValue v) {
 }
 
 void PrefStore::save() {
+    if (impl_->forwardTo) impl_->forwardTo->save();
     std::string failure;
     try {
         std::lock_guard lock(impl_->mutex);
@@ -589,8 +608,48 @@ void PrefStore::save() {
 
 std::vector<std::pair<std::string, PrefValue>> PrefStore::all() const {
     try {
+        std::map<std::string, PrefValue, std::less<>> entries;
+        {
+            std::lock_guard lock(impl_->mutex);
+            for (auto& [k, v] : impl_->cache)
+                if (!forwards(k)) entries.emplace(k, v);
+        }
+        if (impl_->forwardTo)
+            for (auto& [k, v] : impl_->forwardTo->all())
+                if (impl_->forwarded.contains(k)) entries.emplace(k, v);
+        return {entries.begin(), entries.end()};
+    } catch (...) {
+        return {};
+    }
+}
+
+void PrefStore::forwardKeys(std::set<std::string, std::less<>> keys, std::unique_ptr<PrefStore> to) {
+    if (!to) return;
+    to->setWriteListener([this](const std::string& key, const PrefValue& v) { notify(key, v); });
+    impl_->forwarded = std::move(keys);
+    impl_->forwardTo = std::move(to);
+}
+
+PrefStore* PrefStore::forwardStore() const { return impl_->forwardTo.get(); }
+
+void PrefStore::notify(const std::string& key, const PrefValue& v) {
+    WriteListener listener;
+    {
         std::lock_guard lock(impl_->mutex);
-        return {impl_->cache.begin(), impl_->cache.end()};
+        listener = impl_->listener;
+    }
+    if (listener) listener(key, v);  // the forward store catches what it throws
+}
+
+std::vector<std::pair<std::string, PrefValue>> PrefStore::readFile(const std::filesystem::path& path) {
+    try {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) return {};
+        Impl reader;
+        reader.path = path;
+        // Without a write-ahead log, everything committed is in the file itself.
+        reader.loadReadOnly(!pathExists(withSuffix(path, "-wal")));
+        return {reader.cache.begin(), reader.cache.end()};
     } catch (...) {
         return {};
     }
@@ -602,6 +661,7 @@ void PrefStore::setWriteListener(WriteListener f) {
 }
 
 void PrefStore::setBusyTimeout(std::chrono::milliseconds timeout) {
+    if (impl_->forwardTo) impl_->forwardTo->setBusyTimeout(timeout);
     std::lock_guard lock(impl_->mutex);
     impl_->busyMs = static_cast<int>(std::clamp<long long>(timeout.count(), 0, std::numeric_limits<int>::max()));
     if (impl_->db) sqlite3_busy_timeout(impl_->db, impl_->busyMs);

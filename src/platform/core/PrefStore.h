@@ -18,6 +18,11 @@
 // when its process died) is simply initialised. When no store can be used at all, the store
 // runs from memory (durable() == false) after one warning.
 //
+// A store may forward a set of keys to a second store that it owns (forwardKeys): reads and
+// writes of those keys go to the second store's file, the other keys stay in this one's, and
+// save(), all() and the write listener cover both. The game's shared settings live in such a
+// second store beside each build's own progress store.
+//
 // Nothing here throws; failures are logged.
 #pragma once
 
@@ -25,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,14 +74,27 @@ public:
     // Cheap; every successful write is already committed.
     void save();
 
-    // Every entry, sorted by key.
+    // Every entry, sorted by key: this store's own keys and the forwarded keys' entries in the
+    // store they go to.
     std::vector<std::pair<std::string, PrefValue>> all() const;
 
+    // From now on, reads and writes of these keys go to `to` (this store's own entries of them
+    // stay in its file, unseen). Call once, before the store is in use.
+    void forwardKeys(std::set<std::string, std::less<>> keys, std::unique_ptr<PrefStore> to);
+    // The store forwarded keys go to, or nullptr. Its write listener is this store's way of
+    // hearing of the forwarded writes: leave it be.
+    PrefStore* forwardStore() const;
+
+    // The entries of the store file at the path, read without creating, changing or moving
+    // it; empty when there is no such file or it is not a store.
+    static std::vector<std::pair<std::string, PrefValue>> readFile(const std::filesystem::path& path);
+
     // Called after each successful write (on disk, or in memory for a memory-only store),
-    // outside the store's lock.
+    // outside the store's lock; also for the writes of forwarded keys.
     void setWriteListener(WriteListener f);
 
-    // How long a write waits for another process's lock before it fails (default 5 s).
+    // How long a write waits for another process's lock before it fails (default 5 s); also
+    // for the store that forwarded keys go to.
     void setBusyTimeout(std::chrono::milliseconds timeout);
 
     // The path asked for (also when the store fell back to memory); empty for PrefStore().
@@ -86,6 +105,9 @@ public:
 private:
     struct Impl;
     void set(std::string_view key, PrefValue v);
+    // True when the key goes to the forward store.
+    bool forwards(std::string_view key) const;
+    void notify(const std::string& key, const PrefValue& v);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,18 @@ struct FieldInfo {
     std::function<bool(Component&, const Json&, FieldLoadContext&)> load;
     // Visits the handles held by the field (none for plain values).
     std::function<void(Component&, RefVisitor&)> visitRefs;
+    // The value as JSON, in the scene-file form; handles are written through the context.
+    // Empty for the few types that have no JSON form.
+    std::function<Json(const Component&, FieldSaveContext&)> save;
+
+    // Vectors and fixed arrays: the number of elements, one element as JSON (empty when the
+    // element type has no JSON form) and one element's handles (empty for plain elements).
+    // The element functions take an index below size().
+    std::function<std::size_t(const Component&)> size;
+    std::function<Json(const Component&, std::size_t, FieldSaveContext&)> saveElement;
+    std::function<void(Component&, std::size_t, RefVisitor&)> visitElementRefs;
+    std::string elementTypeName;
+    bool isList() const { return static_cast<bool>(size); }
 };
 
 struct OpInfo {
@@ -58,7 +71,7 @@ struct ClassValueInfo {
     std::string typeName;
     std::function<void()> reset;                                      // back to zero / false / none
     std::function<bool(const Json&, std::string& error)> set;          // from a JSON value
-    std::function<Json()> get;                                         // for traces and tests
+    std::function<Json(FieldSaveContext&)> get;                        // as JSON, for traces and tests
 };
 
 struct ClassInfo {
@@ -154,6 +167,26 @@ public:
         if constexpr (HasRefs<M>) {
             f.visitRefs = [member](Component& c, RefVisitor& vis) { FieldCodec<M>::visitRefs(static_cast<T&>(c).*member, vis); };
         }
+        if constexpr (HasSave<M>) {
+            f.save = [member](const Component& c, FieldSaveContext& ctx) {
+                return FieldCodec<M>::save(static_cast<const T&>(c).*member, ctx);
+            };
+        }
+        if constexpr (ListField<M>::value) {
+            using E = typename ListField<M>::Element;
+            f.elementTypeName = FieldCodec<E>::typeName();
+            f.size = [member](const Component& c) { return std::size(static_cast<const T&>(c).*member); };
+            if constexpr (HasSave<E>) {
+                f.saveElement = [member](const Component& c, std::size_t i, FieldSaveContext& ctx) {
+                    return FieldCodec<E>::save((static_cast<const T&>(c).*member)[i], ctx);
+                };
+            }
+            if constexpr (HasRefs<E>) {
+                f.visitElementRefs = [member](Component& c, std::size_t i, RefVisitor& vis) {
+                    FieldCodec<E>::visitRefs((static_cast<T&>(c).*member)[i], vis);
+                };
+            }
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -186,9 +219,8 @@ public:
         cv.typeName = FieldCodec<V>::typeName();
         cv.reset = [value] { *value = V{}; };
         cv.set = [value](const Json& j, std::string& error) { return setClassValue(*value, j, error); };
-        cv.get = [value]() -> Json {
-            if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) return Json(*value);
-            else if constexpr (requires { value->get(); }) return value->get() ? Json("set") : Json(nullptr);
+        cv.get = [value](FieldSaveContext& ctx) -> Json {
+            if constexpr (HasSave<V>) return FieldCodec<V>::save(*value, ctx);
             else return Json(nullptr);
         };
         info_.classValues.push_back(std::move(cv));

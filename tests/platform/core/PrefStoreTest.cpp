@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "support/ScopedEnv.h"
 
 extern char** environ;
 
@@ -398,30 +400,95 @@ TEST_F(PrefStoreFile, WriteListenerSeesEachWriteAfterItIsStored) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Forwarded keys
+
+TEST_F(PrefStoreFile, ForwardedKeysLiveInTheOtherStoreAndTheRestStayHere) {
+    fs::path other = dir.path() / "settings.sqlite3";
+    {
+        PrefStore own(file);
+        own.setInt("val", 1);  // an old copy, hidden once "val" is forwarded
+        own.setInt("count", 2);
+        PrefStore settings(other);
+        settings.setString("SoundOn", "True");
+        settings.setInt("stray", 9);  // not forwarded: not this store's to show
+    }
+    std::vector<std::pair<std::string, PrefValue>> seen;
+    {
+        PrefStore s(file);
+        s.forwardKeys({"val", "SoundOn"}, std::make_unique<PrefStore>(other));
+        s.setWriteListener([&](const std::string& key, const PrefValue& v) { seen.emplace_back(key, v); });
+        EXPECT_FALSE(s.has("val"));
+        EXPECT_EQ(s.getInt("val", -1), -1);
+        EXPECT_EQ(s.getString("SoundOn"), "True");
+        EXPECT_FALSE(s.has("stray"));
+        s.setInt("val", 0);
+        s.setInt("count", 3);
+        s.setFloat("speed", 1.5f);
+        EXPECT_EQ(s.getInt("val", -1), 0);
+        const std::vector<std::pair<std::string, PrefValue>> all = {
+            {"SoundOn", std::string("True")}, {"count", 3}, {"speed", 1.5f}, {"val", 0}};
+        EXPECT_EQ(s.all(), all);
+        s.save();
+    }
+    const std::vector<std::pair<std::string, PrefValue>> writes = {{"val", 0}, {"count", 3}, {"speed", 1.5f}};
+    EXPECT_EQ(seen, writes) << "the listener sees the forwarded write too";
+
+    PrefStore own(file), settings(other);
+    EXPECT_EQ(own.getInt("val"), 1) << "the forwarded write went elsewhere";
+    EXPECT_EQ(own.getInt("count"), 3);
+    EXPECT_FALSE(settings.has("count"));
+    EXPECT_FALSE(settings.has("speed"));
+    EXPECT_EQ(settings.getInt("val", -1), 0);
+}
+
+TEST_F(PrefStoreFile, ReadFileReadsAStoreAndLeavesAnythingElseAlone) {
+    std::unique_ptr<PrefStore> live;  // a store another program has open, its last write still in the journal
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::pair<std::string, PrefValue>> want;
+    } cases[] = {
+        {"no file", [] {}, {}},
+        {"a store",
+         [&] {
+             PrefStore s(file);
+             s.setInt("val", 1);
+             s.setString("SoundOn", "True");
+         },
+         {{"SoundOn", std::string("True")}, {"val", 1}}},
+        {"a store in use",
+         [&] {
+             live = std::make_unique<PrefStore>(file);
+             live->setInt("count", 4);
+         },
+         {{"count", 4}}},
+        {"garbage", [&] { writeBytes(file, randomBytes(4096, 7)); }, {}},
+        {"another program's database", [&] { runSql(file, "CREATE TABLE t (a); INSERT INTO t VALUES (1);"); }, {}},
+        {"a directory", [&] { fs::create_directory(file); }, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        c.make();
+        const bool existed = fs::exists(file);
+        const auto before = existed ? snapshot(file) : std::map<std::string, std::string>{};
+        LogCapture log;
+        EXPECT_EQ(PrefStore::readFile(file), c.want);
+        EXPECT_EQ(fs::exists(file), existed) << "nothing is created";
+        if (existed) {
+            EXPECT_TRUE(snapshot(file) == before) << "nothing is changed";
+        }
+        EXPECT_TRUE(movedAside(file).empty()) << "nothing is moved aside";
+        EXPECT_TRUE(complaints(log).empty()) << describe(log);
+        live.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Default location
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(PrefStoreDefaultPath, FollowsXdgDataHomeElseHome) {
     struct Case {
