@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the generated builds (campaign, missions) into a scratch folder and compares
 every file with the committed one under assets/; fails on any difference, and on a committed
-scene of a generated folder that the generator no longer writes.
+file of the missions game (its scenes, templates and materials) that no generator writes any more.
 
 Run from anywhere: python3 tools/check_generated.py. Exit status 0 when everything matches.
 """
@@ -14,8 +14,8 @@ import tempfile
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(TOOLS, "..", "assets")
 GENERATORS = ["gen_campaign_levels.py", "gen_missions.py"]
-# Folders whose every file a generator writes.
-OWNED = ["scenes/missions"]
+# Files that only a generator writes: (folder, name prefix).
+OWNED = [("scenes/missions", ""), ("templates", "missions_"), ("materials", "missions_")]
 
 
 def files_under(root):
@@ -39,9 +39,9 @@ def main():
                 problems.append(f"assets/{rel}: written by a generator but not committed")
             elif not filecmp.cmp(committed, os.path.join(out, rel), shallow=False):
                 problems.append(f"assets/{rel}: differs from what its generator writes")
-        for folder in OWNED:
+        for folder, prefix in OWNED:
             for rel in files_under(os.path.join(ASSETS, folder)):
-                if os.path.join(folder, rel) not in written:
+                if rel.startswith(prefix) and os.path.join(folder, rel) not in written:
                     problems.append(f"assets/{folder}/{rel}: no generator writes it any more")
     for p in problems:
         print(p)

@@ -76,24 +76,25 @@ ANIMAL_LEVELS = [
 
 # Parking levels: (route from the start through every guide cube to the bay, the last point;
 # hazards: (segment, fraction, side, kind), stars: (segment, fraction, side), glowing pads that
-# light up: (segment, fraction), top-down camera, cruise speed).
+# light up: (segment, fraction), top-down camera, cruise speed, parked cars in the bays beside
+# the player's, which cost life like any hazard).
 PARKING_LEVELS = [
     ([(0, 0), (0, 25), (0, 50), (12, 72), (12, 92)],
      [(2, 0.5, 6, "cone"), (3, 0.5, -6, "barrel"), (4, 0.5, 6, "cone")],
-     [(2, 0.3, 0)], [(1, 0.7)], False, 8),
+     [(2, 0.3, 0)], [(1, 0.7)], False, 8, False),
     ([(0, 0), (0, 22), (-12, 42), (-12, 62), (4, 82), (4, 100), (4, 116)],
      [(1, 0.5, 5, "cone"), (2, 0.5, -5.5, "barrel"), (3, 0.5, 5.5, "wall"), (4, 0.5, -5.5, "cone"),
       (5, 0.5, 5, "barrel"), (6, 0.4, -5, "cone")],
-     [(2, 0.4, 0), (4, 0.5, 0)], [(1, 0.6), (5, 0.4)], False, 8),
+     [(2, 0.4, 0), (4, 0.5, 0)], [(1, 0.6), (5, 0.4)], False, 8, True),
     ([(0, 0), (0, 20), (14, 38), (14, 58), (0, 76), (0, 94), (0, 110)],
      [(1, 0.5, -5, "cone"), (2, 0.5, 5, "barrel"), (3, 0.3, -5, "wall"), (3, 0.7, 5, "cone"),
       (4, 0.5, -5, "barrel"), (5, 0.5, 5, "wall"), (6, 0.4, -5, "cone")],
-     [(1, 0.4, 0), (3, 0.5, 0), (5, 0.4, 0)], [(2, 0.6), (4, 0.6)], True, 7),
+     [(1, 0.4, 0), (3, 0.5, 0), (5, 0.4, 0)], [(2, 0.6), (4, 0.6)], True, 7, True),
     ([(0, 0), (0, 20), (16, 36), (16, 56), (0, 74), (-16, 92), (-16, 112), (-4, 130), (-4, 146)],
      [(1, 0.5, 4.5, "wall"), (2, 0.5, -4.5, "cone"), (3, 0.3, 4.5, "barrel"), (3, 0.7, -4.5, "wall"),
       (4, 0.5, 4.5, "cone"), (5, 0.5, -4.5, "barrel"), (6, 0.3, 4.5, "wall"), (6, 0.7, -4.5, "cone"),
       (7, 0.5, 4.5, "barrel"), (8, 0.4, -4.5, "cone")],
-     [(2, 0.4, 0), (4, 0.5, 0), (6, 0.5, 0), (7, 0.4, 0)], [(1, 0.6), (3, 0.5), (5, 0.6)], False, 7),
+     [(2, 0.4, 0), (4, 0.5, 0), (6, 0.5, 0), (7, 0.4, 0)], [(1, 0.6), (3, 0.5), (5, 0.6)], False, 7, True),
 ]
 
 LEVEL_COUNT = len(ROAD_LEVELS) + len(ANIMAL_LEVELS) + len(PARKING_LEVELS)
@@ -166,7 +167,7 @@ def hazard(name, point, yaw, kind):
             mesh("Band", (0, 0.6, 0), (0.7, 0.15, 0.7), WHITE)])
     if kind == "barrel":
         return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="cylinder", children=[
-            mesh("Ring", (0, 0.9, 0), (1.05, 0.08, 1.05), YELLOW, "cylinder")])
+            mesh("Ring", (0, 0.9, 0), (1.05, 0.05, 1.05), YELLOW, "cylinder")])
     return solid(name, (point[0], 0, point[1]), (3.5, 1.1, 0.6), CONCRETE, "sad", (0, yaw, 0), children=[
         mesh("Stripe", (0, 0.8, 0), (3.52, 0.2, 0.62), RED)])
 
@@ -207,7 +208,7 @@ def windmill(name, point, yaw, speed=2.0, cls="Rotate"):
     sails = [mesh(f"Sail{i}", (0, 0, 0), (0.5, 0.1, 7.0), WHITE, rotation=(0, 45 * i, 0)) for i in range(4)]
     rotor = obj("Rotor", (0, 10, -0.8), (90, 0, 0), components=[comp(cls, speed=speed)], children=sails)
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Tower", (0, 5, 0), (1.2, 10, 1.2), WHITE, "cylinder"), mesh("Head", (0, 10, 0), (1.2, 1.2, 1.8), RED),
+        mesh("Tower", (0, 5, 0), (1.2, 5, 1.2), WHITE, "cylinder"), mesh("Head", (0, 10, 0), (1.2, 1.2, 1.8), RED),
         rotor])
 
 
@@ -447,16 +448,14 @@ def animal_level(n, row):
     children.append(obj("PumpHouse", (pp[0], 0, pp[1]), (0, pick_yaw, 0), children=[
         mesh("House", (0, 1.5, 2.5), (4, 3, 3), WHITE), wheel]))
 
-    waypoints = [(0, -8)] + [along(route[i - 1], route[i], 0.5) for i in range(1, len(route))]
-    # Insert the pick-up point and the finish in driving order.
+    # The drive: every route point and the middle of every segment; it stops at the pick-up
+    # point until the turtles are aboard, and for good at the finish.
     points = [(0, -8)]
     for i in range(1, len(route)):
         points.append(along(route[i - 1], route[i], 0.5))
         points.append(route[i])
-    stop_pick = points.index(pick_pt)
-    level = obj("Level", components=[route_component(points, cruise, [stop_pick, len(points) - 1],
+    level = obj("Level", components=[route_component(points, cruise, [points.index(pick_pt), len(points) - 1],
                                                      ["/Vehicle/Animal1", None])], children=children)
-    del waypoints
 
     bed = [(-0.55, -0.3), (0.55, -0.5), (-0.55, -1.9), (0.55, -2.1)]
     animals = [turtle(f"Animal{i}", (x, 1.0, z), 180 + 20 * (i % 2), active=False, scale=0.75)
@@ -494,7 +493,7 @@ def animal_level(n, row):
 # [SECTION] Parking levels
 
 def parking_level(n, row):
-    route, hazards, stars, pads, top_down, cruise = row
+    route, hazards, stars, pads, top_down, cruise, neighbours = row
     cubes = route[1:-1]
     bay = route[-1]
     bay_yaw = math.degrees(math.atan2(bay[0] - route[-2][0], bay[1] - route[-2][1]))
@@ -513,8 +512,14 @@ def parking_level(n, row):
         mesh("LineL", (-1.9, 0.03, 0), (0.2, 0.02, 6.5), WHITE), mesh("LineR", (1.9, 0.03, 0), (0.2, 0.02, 6.5), WHITE),
         mesh("LineB", (0, 0.03, 3.3), (4.0, 0.02, 0.2), WHITE), mesh("Pad", (0, 0.02, 0), (3.6, 0.02, 6.4),
                                                                       M + "bay.json")]))
-    p, _ = beside(route, len(route) - 1, 1.0, -4.5)
+    p, _ = beside(route, len(route) - 1, 1.0, -6.5 if neighbours else -4.5)
     children.append(sign("BaySign", p, bay_yaw + 180, M + "blink.json", blink=True))
+    if neighbours:
+        for side in (-1, 1):
+            p, _ = beside(route, len(route) - 1, 1.0, 4.2 * side)
+            children.append(solid("ParkedL" if side < 0 else "ParkedR", (p[0], 0, p[1]), (2.0, 1.4, 4.2),
+                                  M + ("car_red.json" if side < 0 else "car_blue.json"), "sad", (0, bay_yaw, 0),
+                                  children=[mesh("Cabin", (0, 1.7, -0.3), (1.8, 0.6, 2.2), M + "glass.json")]))
     children.append(solid("Goal", (goal[0], 0, goal[1]), (3.0, 2.2, 1.0), M + "green.json", "hmmm", (0, bay_yaw, 0),
                           children=[mesh("Pole", (1.7, 2.5, 0), (0.15, 5, 0.15), STEEL),
                                     mesh("Flag", (2.5, 4.4, 0), (1.5, 0.9, 0.05), RED)]))
@@ -661,7 +666,7 @@ def menu_scene():
                      Level_selection=lp, btn_click=CLICK,
                      sound_img=["textures/menu/sound_on.png", "textures/menu/sound_off.png"],
                      sound_btn="/Canvas/MainPanel/Sound",
-                     moreGamesUrl="convoy://games", rateUsUrl="https://store.example.com/app/convoy-missions"),
+                     moreGamesUrl="https://store.example.com/developer/convoy-games", rateUsUrl="https://store.example.com/app/convoy-missions"),
                 comp("SceneStart")]),
             ad_manager(),
             obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
@@ -747,6 +752,8 @@ MATERIALS = {
     "pad_lit": {"color": [0.4, 1.0, 0.35, 1]},
     "lot": {"color": [0.42, 0.44, 0.42, 1]},
     "car_blue": {"color": [0.2, 0.35, 0.75, 1]},
+    "car_red": {"color": [0.75, 0.18, 0.15, 1]},
+    "glass": {"color": [0.3, 0.45, 0.6, 1]},
     "trunk": {"color": [0.42, 0.3, 0.18, 1]},
     "leaves": {"color": [0.18, 0.45, 0.16, 1]},
     "wall": {"color": [0.9, 0.85, 0.72, 1]},

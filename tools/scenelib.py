@@ -123,10 +123,11 @@ def mesh(name, position, scale, material, shape="box", rotation=None, **extra):
 
 def solid(name, position, size, material, tag=None, rotation=None, children=None, shape="box", layer=LEVEL_LAYER):
     """A static block with a box collider of `size` standing on `position` (its base), drawn
-    as one primitive of that size."""
+    as one primitive of that size (the cylinder primitive is two units tall)."""
+    drawn = (size[0], size[1] / 2, size[2]) if shape == "cylinder" else size
     o = obj(name, position, rotation,
             components=[comp("BoxCollider", center=[0, r4(size[1] / 2), 0], size=vec(size))],
-            children=[mesh("Shape", (0, size[1] / 2, 0), size, material, shape), *(children or [])])
+            children=[mesh("Shape", (0, size[1] / 2, 0), drawn, material, shape), *(children or [])])
     if tag:
         o["tag"] = tag
     o["layer"] = layer
