@@ -339,7 +339,10 @@ def bar(name, anchor, size, lo, hi, value, fill, background=(0.12, 0.12, 0.12, 0
 
 def window(name, title, title_color, buttons, lines=(), components=(), active=False):
     """A centred window: a title, optional lines of text under it and a column of buttons,
-    given as (object name, caption, binding)."""
+    given as (object name, caption, binding). The box is opaque, so that a window opened over
+    another (a fail window over the pause window) hides it whole, and it stands on a dimmed
+    backdrop over the whole screen that takes every press outside the box: while a window is
+    up, only its own buttons work (not the HUD's pause button beside it)."""
     kids = [text("Title", (0.5, 0.16), (700, 90), title, 54, title_color)]
     for i, line in enumerate(lines):
         kids.append(text(f"Line{i + 1}", (0.5, 0.3 + 0.08 * i), (640, 50), line, 28, (0.92, 0.92, 0.88, 1)))
@@ -347,8 +350,8 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
     for i, (bname, label, binding) in enumerate(buttons):
         kids.append(button(bname, (0.5, top + step * i), label, binding))
-    return panel(name, (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 0.96), children=kids, active=active,
-                 components=components)
+    box = panel("Box", (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 1), children=kids)
+    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active, components=components)
 
 
 # [SECTION] Files
