@@ -202,7 +202,7 @@ void Desktop::drawOverlay(ImDrawList& dl) {
 }
 
 int Desktop::run() {
-    if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the campaign truck's autopilot drives
+    if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the player's vehicle drives itself
     if (!haveDisplay()) return noDisplay();
     eng::Log::setStderr(true);
     eng::Log::openFile();

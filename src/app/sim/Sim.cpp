@@ -155,7 +155,7 @@ int Runner::run() {
         std::printf("build %s: %zu scene(s) OK\n", o_.build.c_str(), b.scenes.size());
         return 0;
     }
-    if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the campaign truck's autopilot drives
+    if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the player's vehicle drives itself
 
     int sw = 0, sh = 0;
     if (std::sscanf(o_.screen.c_str(), "%dx%d", &sw, &sh) != 2 || sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384)
