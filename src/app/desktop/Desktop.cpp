@@ -226,7 +226,19 @@ int Desktop::run() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    // 1280x720, or less to fit a smaller screen (keeping 16:9); full screen takes the whole
+    // display from the start, so the first frames already have the display's size even where
+    // no window manager answers the full-screen request.
+    int ww = 1280, wh = 720;
+    SDL_Rect bounds{};
+    if (o_.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        ww = bounds.w, wh = bounds.h;
+    } else if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0 &&
+               (bounds.w < ww || bounds.h < wh)) {
+        double fit = std::min(bounds.w / 1280.0, bounds.h / 720.0);
+        ww = std::max(320, static_cast<int>(1280 * fit)), wh = std::max(180, static_cast<int>(720 * fit));
+    }
+    window_ = SDL_CreateWindow("convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!window_) return noDisplay();
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
