@@ -13,8 +13,11 @@
 
 set(CONVOY_HOMEPAGE "https://convoy.example" CACHE STRING
   "The project's web page, named in the metainfo (with its screenshot) and the package")
-set(CONVOY_SCREENSHOT_URL "${CONVOY_HOMEPAGE}/screenshots/main-menu.png" CACHE STRING
-  "Where the metainfo's screenshot (dist/screenshots/main-menu.png) is published")
+set(CONVOY_SCREENSHOT_URL "" CACHE STRING
+  "Where the metainfo's screenshot (dist/screenshots/main-menu.png) is published; empty: under CONVOY_HOMEPAGE")
+if(NOT CONVOY_SCREENSHOT_URL)
+  set(CONVOY_SCREENSHOT_URL "${CONVOY_HOMEPAGE}/screenshots/main-menu.png")
+endif()
 # The application's id (reverse domain name of the web page): the name of the desktop entry, the
 # icon and the metainfo, as software centres and desktops match them up.
 set(CONVOY_APP_ID "example.convoy.Convoy" CACHE STRING "Application id of the desktop entry, icon and metainfo")
@@ -53,7 +56,7 @@ set(CPACK_PACKAGE_NAME convoy)
 set(CPACK_PACKAGE_VENDOR "convoy maintainers")
 set(CPACK_PACKAGE_CONTACT "${CONVOY_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D driving game: an army truck carries a squad through a mined campaign")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "convoy is a single-player 3D driving game. In its campaign of fifteen levels you drive a\n"
   "military truck to a pick-up point, wait while a squad of five boards, and drive on to the\n"
   "drop-off while avoiding mines and deadly obstacles. Timed tasks, road construction, animal\n"
