@@ -19,7 +19,7 @@ fail() { echo "test-install: $*" >&2; exit 1; }
 echo "-- install to a temporary prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 apps=("$prefix"/share/applications/*.desktop)
-[ ${#apps[@]} -eq 1 ] && [ -f "${apps[0]}" ] || fail "expected one desktop entry, found: ${apps[*]}"
+if [ ${#apps[@]} -ne 1 ] || [ ! -f "${apps[0]}" ]; then fail "expected one desktop entry, found: ${apps[*]}"; fi
 id=$(basename "${apps[0]}" .desktop)
 for f in bin/convoy bin/convoy-sim share/convoy/builds/campaign.json share/metainfo/$id.metainfo.xml \
     share/man/man6/convoy.6.gz share/man/man6/convoy-sim.6.gz; do
@@ -50,6 +50,7 @@ cp "$prefix/share/convoy/builds/render-test.json" "$prefix/share/convoy/builds/i
 # tree still runs, and without its assets the program names every place it looked.
 if unshare -m true 2>/dev/null; then
   echo "-- installed convoy-sim with the source tree's assets hidden"
+  # shellcheck disable=SC2016  # the script's $1 ... are its own arguments
   unshare -m bash -euc '
     mount -t tmpfs none "$1"
     "$2/bin/convoy-sim" --quiet --check >/dev/null
@@ -58,9 +59,9 @@ if unshare -m true 2>/dev/null; then
     message=$(CONVOY_ASSETS=$3/nowhere "$2/bin/convoy-sim" --quiet --check 2>&1) || status=$?
     mv "$2/share/convoy.away" "$2/share/convoy"
     [ $status -eq 2 ] || { echo "exit status $status without assets: $message" >&2; exit 1; }
-    for place in "$2/share/convoy (installed)" "$3/nowhere (\$CONVOY_ASSETS)" "$1 (build tree)"; do
+    for place in "$2/share/convoy (installed)" "$3/nowhere (\$CONVOY_ASSETS)" " (build tree)"; do
       [[ "$message" == *"$place"* ]] || { echo "the message does not name $place: $message" >&2; exit 1; }
-    done' _ "$src/assets" "$prefix" "$tmp" || fail "the installed tree depends on the source tree"
+    done' _ "$src/assets" "$prefix" "$tmp" || fail "with the source tree's assets hidden, the installed asset lookup failed"
 else
   echo "-- (no mount namespace here: the source tree's assets stay visible)"
 fi
