@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds convoy and runs every test: the suite in the release
-# build, the suite again under AddressSanitizer + UndefinedBehaviorSanitizer, a check of the
-# shipped scenes, and a short fuzzing run of the scene loader.
+# build, a check of the shipped scenes, the installed tree and the Debian package, the suite
+# again under AddressSanitizer + UndefinedBehaviorSanitizer, and a short fuzzing run of the
+# scene loader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -15,6 +16,9 @@ cmake --preset release -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 build/bin/convoy-sim --check
+
+echo "== installed tree and Debian package (from the release build)"
+tools/test-install.sh build/release
 
 echo "== sanitizer build and tests"
 cmake --preset asan -DCONVOY_WERROR=$werror >/dev/null

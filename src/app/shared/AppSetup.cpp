@@ -22,10 +22,17 @@
 namespace app {
 
 std::filesystem::path assetRoot(const std::string& given) {
-    std::filesystem::path root = given.empty() ? eng::defaultAssetRoot() : std::filesystem::path(given);
-    if (!std::filesystem::is_directory(root / "builds"))
-        throw SetupError(fmt::format("no asset folder at {} (expected a builds/ folder inside)", root.string()));
-    return root;
+    if (!given.empty()) {
+        std::filesystem::path root(given);
+        if (!eng::isAssetRoot(root))
+            throw SetupError(fmt::format("--assets {}: no asset folder there (expected a builds/ folder inside)", given));
+        return root;
+    }
+    eng::AssetRootSearch search = eng::findAssetRoot(eng::assetRootCandidates());
+    if (search.found) return *search.found;
+    throw SetupError(fmt::format("no asset folder found (a folder with builds/ inside); looked in {}; "
+                                 "name one with --assets DIR or $CONVOY_ASSETS",
+                                 search.looked));
 }
 
 eng::Build loadBuild(const std::filesystem::path& root, const std::string& name, int scene) {

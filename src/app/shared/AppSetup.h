@@ -24,7 +24,8 @@ struct SetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The asset folder: the given one, else the default; it must hold a builds/ folder.
+// The asset folder: the given one, else the first of eng::assetRootCandidates() that holds a
+// builds/ folder; when none does, the error names every place looked.
 std::filesystem::path assetRoot(const std::string& given);
 // The build's scene list; `scene` must be one of its positions.
 eng::Build loadBuild(const std::filesystem::path& root, const std::string& name, int scene);

@@ -21,17 +21,50 @@ const char* assetKindName(AssetKind kind) {
     return "asset";
 }
 
-std::filesystem::path defaultAssetRoot() {
+std::vector<AssetRootCandidate> assetRootCandidates(const std::filesystem::path& exe, const char* env) {
     namespace fs = std::filesystem;
-    if (const char* env = std::getenv("CONVOY_ASSETS"); env && *env) return fs::path(env);
+    std::vector<AssetRootCandidate> out;
+    fs::path bin = exe.parent_path();
+    // <prefix>/bin/convoy -> <prefix>/share/convoy
+    out.push_back({bin.empty() ? fs::path() : (bin / CONVOY_INSTALLED_ASSET_DIR).lexically_normal(), "installed"});
+    out.push_back({env && *env ? fs::path(env) : fs::path(), "$CONVOY_ASSETS"});
+    // build/bin/convoy-sim -> <tree>/assets
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        // build/bin/convoy-sim -> <tree>/assets
-        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (fs::is_directory(p / "assets" / "builds", ec)) return p / "assets";
+    for (fs::path p = bin; !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::is_directory(p / "assets" / "builds", ec)) {
+            out.push_back({p / "assets", "build tree"});
+            break;
+        }
+    out.push_back({fs::path(CONVOY_DEFAULT_ASSET_DIR), "build tree"});
+    return out;
+}
+
+std::vector<AssetRootCandidate> assetRootCandidates() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return assetRootCandidates(ec ? std::filesystem::path() : exe, std::getenv("CONVOY_ASSETS"));
+}
+
+bool isAssetRoot(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return !dir.empty() && std::filesystem::is_directory(dir / "builds", ec);
+}
+
+AssetRootSearch findAssetRoot(const std::vector<AssetRootCandidate>& candidates) {
+    AssetRootSearch s;
+    for (auto& c : candidates) {
+        if (isAssetRoot(c.path)) {
+            s.found = c.path;
+            break;
+        }
+        if (!s.looked.empty()) s.looked += ", ";
+        s.looked += c.path.empty() ? fmt::format("{} (not set)", c.origin) : fmt::format("{} ({})", c.path.string(), c.origin);
     }
-    return fs::path(CONVOY_DEFAULT_ASSET_DIR);
+    return s;
+}
+
+std::filesystem::path defaultAssetRoot() {
+    return findAssetRoot(assetRootCandidates()).found.value_or(std::filesystem::path(CONVOY_DEFAULT_ASSET_DIR));
 }
 
 AssetStore::AssetStore(std::filesystem::path root) : root_(std::move(root)) {}

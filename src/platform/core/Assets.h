@@ -91,7 +91,29 @@ private:
     std::map<std::pair<int, std::string>, std::unique_ptr<Asset>, std::less<>> cache_;
 };
 
-// The asset root: $CONVOY_ASSETS, else assets/ beside the build tree, else the source tree's.
+// A place the asset root is looked for, and what it is (for messages).
+struct AssetRootCandidate {
+    std::filesystem::path path;  // empty: nothing to look at (for example an unset variable)
+    std::string origin;          // "installed", "$CONVOY_ASSETS", "build tree"
+};
+
+// The places an asset root is looked for, in order: share/convoy beside the program's bin/
+// folder (an installed tree), $CONVOY_ASSETS, then the build tree's assets/ (the first one found
+// in the program's folder or above it, then the one compiled in). `exe` is the program's path
+// (empty when unknown) and `env` the value of $CONVOY_ASSETS (null when unset).
+std::vector<AssetRootCandidate> assetRootCandidates(const std::filesystem::path& exe, const char* env);
+// The same for this process (/proc/self/exe and its environment).
+std::vector<AssetRootCandidate> assetRootCandidates();
+// True when `dir` holds a builds/ folder.
+bool isAssetRoot(const std::filesystem::path& dir);
+// The first candidate that is an asset root; `looked` lists the ones before it (all of them when
+// none is), each with its origin: "/opt/convoy/share/convoy (installed), $CONVOY_ASSETS (not set)".
+struct AssetRootSearch {
+    std::optional<std::filesystem::path> found;
+    std::string looked;
+};
+AssetRootSearch findAssetRoot(const std::vector<AssetRootCandidate>& candidates);
+// The first candidate that is an asset root, else the build tree's compiled-in folder.
 std::filesystem::path defaultAssetRoot();
 
 }  // namespace eng
