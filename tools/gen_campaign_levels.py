@@ -446,7 +446,7 @@ def camp_template():
              mesh("Tent2", (7, 1.2, 2), (5, 2.4, 4), "materials/army_canvas.json"),
              mesh("Tent3", (0, 1.5, 6), (6, 3, 4), OLIVE)]
     radio = obj("Radio", (-3.5, 0, 0.5), components=[
-        comp("AudioSource", loop=False, playOnAwake=False, volume=0.8),
+        comp("AudioSource", loop=False, playOnAwake=False, spatial=True, volume=0.8),
         comp("SoundManager", clips=["sounds/radio_1.wav", "sounds/radio_2.wav", "sounds/radio_3.wav"])],
         children=[mesh("Table", (0, 0.4, 0), (1.2, 0.8, 0.7), "materials/army_bench.json"),
                   mesh("Set", (0, 0.98, 0), (0.5, 0.36, 0.3), OLIVE_DARK),
