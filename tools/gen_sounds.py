@@ -164,7 +164,7 @@ def explosion(rng):
         v = (0.9 * crack[i] * envelope(t, 0.003, 6)
              + 1.2 * thump * envelope(t, 0.005, 0)
              + 0.9 * rumble[i] / top * envelope(t, 0.02, 2.6))
-        out.append(math.tanh(1.5 * v))
+        out.append(math.tanh(2.6 * v))
     return fade_edges(out, 0.02)
 
 
@@ -216,7 +216,7 @@ def impact(rng):
     for i in range(n):
         t = i / RATE
         thud = math.sin(TAU * (70 * t + 40 * (1 - math.exp(-t * 30)) / 30)) * math.exp(-t * 14)
-        out.append(thud + 0.6 * dull[i] / top * math.exp(-t * 25))
+        out.append(math.tanh(2.2 * (thud + 0.6 * dull[i] / top * math.exp(-t * 25))))
     return fade_edges(out, 0.01)
 
 

@@ -14,7 +14,7 @@ void setPos(ALuint src, Vec3 p) { alSource3f(src, AL_POSITION, p.x, p.y, -p.z); 
 // Distance roll-off of spatial sounds: full loudness within kReferenceDistance of the
 // listener, then reference / distance (half at twice the distance), no further fall beyond
 // kMaxDistance.
-constexpr float kReferenceDistance = 6;
+constexpr float kReferenceDistance = 10;
 constexpr float kMaxDistance = 200;
 
 void setRollOff(ALuint src) {
