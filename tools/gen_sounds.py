@@ -145,6 +145,34 @@ def gear_change(rng):
     return fade_edges(out, 0.005)
 
 
+def boarding(rng):
+    """A squad climbing aboard: boots on the steel tailgate, a few steps on the bed, the
+    tailgate's clank to close."""
+    n = int(RATE * 1.4)
+    out = [0.0] * n
+    grit = one_pole_lowpass(noise(rng, n), 2500)
+    gtop = max(abs(g) for g in grit) or 1
+
+    def hit(at, freq, level, decay, ring=0.0):
+        s0 = int(at * RATE)
+        for k in range(int(0.35 * RATE)):
+            i = s0 + k
+            if i >= n:
+                break
+            t = k / RATE
+            v = math.sin(TAU * freq * t) * math.exp(-t * decay) + 0.8 * grit[i] / gtop * math.exp(-t * decay * 2)
+            if ring:  # the steel's ring: two inharmonic partials
+                v += ring * (math.sin(TAU * 730 * t) + 0.6 * math.sin(TAU * 1190 * t)) * math.exp(-t * 9)
+            out[i] += level * v
+
+    t = 0.02
+    for k in range(6):  # boots: heavy steps, the first two on the tailgate
+        hit(t, 110 + rng.uniform(-15, 15), rng.uniform(0.6, 0.9), 35, 0.35 if k < 2 else 0.1)
+        t += rng.uniform(0.11, 0.17)
+    hit(t + 0.12, 70, 1.0, 18, 0.6)  # the tailgate shut
+    return fade_edges([math.tanh(1.5 * v) for v in out], 0.01)
+
+
 def click(rng):
     """A short, bright interface tick."""
     n = int(RATE * 0.08)
@@ -302,9 +330,9 @@ def volley(rng):
 
 # name: (maker, peak, channels)
 SOUNDS = {
-    'radio_1.wav': (lambda rng: radio(rng, 1.3, 5, 1.0), 0.5, 1),
-    'radio_2.wav': (lambda rng: radio(rng, 1.6, 7, 0.85), 0.5, 1),
-    'radio_3.wav': (lambda rng: radio(rng, 1.1, 4, 1.15), 0.5, 1),
+    'radio_1.wav': (lambda rng: radio(rng, 1.3, 5, 1.0), 0.7, 1),
+    'radio_2.wav': (lambda rng: radio(rng, 1.6, 7, 0.85), 0.7, 1),
+    'radio_3.wav': (lambda rng: radio(rng, 1.1, 4, 1.15), 0.7, 1),
     'volley.wav': (volley, 0.85, 1),
     'engine_loop.wav': (engine_loop, 0.8, 1),
     'explosion.wav': (explosion, 0.95, 1),
@@ -317,6 +345,7 @@ SOUNDS = {
     'car_engine.wav': (car_engine, 0.8, 1),
     'gear_change.wav': (gear_change, 0.8, 1),
     'click.wav': (click, 0.7, 2),
+    'boarding.wav': (boarding, 0.8, 1),
 }
 
 

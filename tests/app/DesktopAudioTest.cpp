@@ -230,9 +230,9 @@ struct Take {
     bool read = false;
 };
 
-// Runs the desktop game for `seconds` with a timeline and preferences, recording its mix.
+// Runs the desktop game for `seconds` with a timeline and more options, recording its mix.
 Take record(const fs::path& assets, const std::string& build, const Json& timeline, double seconds,
-            const std::vector<std::string>& prefs = {}, const std::string& scene = "") {
+            const std::vector<std::string>& options = {}) {
     test::TempDir dir;
     auto wav = dir.path() / "mix.wav";
     dir.write("alsoft.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
@@ -240,8 +240,7 @@ Take record(const fs::path& assets, const std::string& build, const Json& timeli
     dir.write("timeline.json", timeline.dump());
     std::string args = " --build " + build + " --assets " + assets.string() + " --prefs " + (dir.path() / "prefs.sqlite3").string() +
                        " --timeline " + (dir.path() / "timeline.json").string() + " --bench " + std::to_string(seconds);
-    if (!scene.empty()) args += " --scene " + scene;
-    for (auto& p : prefs) args += " --pref " + p;
+    for (auto& o : options) args += " " + o;
     std::string convoy = (fs::path(CONVOY_SIM_PATH).parent_path() / "convoy").string();
     // As in the screenshot tests: the display's and driver's libraries leak at exit under the
     // sanitizer build, so leak checks are off for this one process.
@@ -287,9 +286,10 @@ Json press(double at, const std::string& object) { return {{"at", at}, {"do", "p
 Json click(double at, int x, int y) { return {{"at", at}, {"do", "click"}, {"x", x}, {"y", y}}; }
 
 // A source that waits for a call, heard where it stands.
-Json waitingSource(const std::string& name, Json position, const std::string& clip, double volume = 1) {
+Json waitingSource(const std::string& name, Json position, const std::string& clip, double volume, double minDistance = 10) {
     return obj(name, position,
-               Json::array({comp("AudioSource", {{"clip", clip}, {"playOnAwake", false}, {"spatial", true}, {"volume", volume}})}));
+               Json::array({comp("AudioSource", {{"clip", clip}, {"playOnAwake", false}, {"spatial", true}, {"volume", volume},
+                                                 {"minDistance", minDistance}})}));
 }
 
 class DesktopAudio : public ::testing::Test {
@@ -304,7 +304,7 @@ protected:
 
 TEST_F(DesktopAudio, TheTruckEngineIsHeardAtItsLevelAndRisesInPitchOnceTheTruckDrives) {
     // The test drive as shipped: a second and a half at idle, then the throttle held.
-    Take t = record(assets.path(), "test-drive", Json::array({axis(1.5, "Vertical", 1)}), 5.5, {"SoundOn=True"});
+    Take t = record(assets.path(), "test-drive", Json::array({axis(1.5, "Vertical", 1)}), 5.5, {"--pref SoundOn=True"});
     RECORDED(t);
     auto idle = part(t.windows, 0.08, 0.22), driving = part(t.windows, 0.6, 1.0);
     ASSERT_FALSE(idle.empty()) << describe(t.windows);
@@ -318,7 +318,7 @@ TEST_F(DesktopAudio, TheTruckEngineIsHeardAtItsLevelAndRisesInPitchOnceTheTruckD
 
 struct MenuCase {
     std::string name;
-    std::vector<std::string> prefs;
+    std::vector<std::string> options;
     bool heard;
 };
 
@@ -327,7 +327,7 @@ class MenuClick : public DesktopAudio, public ::testing::WithParamInterface<Menu
 TEST_P(MenuClick, PressingPlayInTheMainMenuClicksOutOfSilenceUnlessTheMusicIsSwitchedOff) {
     // The campaign's main menu has no sound of its own; Play (lower right) clicks and opens
     // the level selection, which is silent too.
-    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630)}), 2.0, GetParam().prefs);
+    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630)}), 2.0, GetParam().options);
     RECORDED(t);
     auto b = bursts(t.windows, kSounding);
     if (!GetParam().heard) {
@@ -344,18 +344,40 @@ TEST_P(MenuClick, PressingPlayInTheMainMenuClicksOutOfSilenceUnlessTheMusicIsSwi
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, MenuClick,
-                         ::testing::Values(MenuCase{"MusicOn", {}, true}, MenuCase{"MusicSwitchedOff", {"val=1"}, false}),
+                         ::testing::Values(MenuCase{"MusicOn", {}, true}, MenuCase{"MusicSwitchedOff", {"--pref val=1"}, false}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(DesktopAudio, TheCampaignClicksIntoLevelOneWhereTheTruckIsHeardDriving) {
+    // Play in the main menu, level 1 in the level selection, then the autopilot drives.
+    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630), press(2.0, "/Canvas/Buttons/Level1")}), 5.0,
+                    {"--autopilot", "--pref SoundOn=True"});
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    ASSERT_GE(b.size(), 2u) << "the first click alone, then the level; " << describe(t.windows);
+    EXPECT_GE(b[0].start, 5u) << describe(t.windows);
+    EXPECT_LE(b[0].length, 4u) << describe(t.windows);
+    EXPECT_GT(b[0].peak, kClickLow) << describe(t.windows);
+    EXPECT_LT(b[0].peak, kClickHigh) << describe(t.windows);
+    // The second click opens the level, and the engine sounds from then on, without a gap.
+    const Burst& level = b.back();
+    EXPECT_EQ(level.start + level.length, t.windows.size()) << describe(t.windows);
+    EXPECT_GT(level.peak, kClickLow) << describe(t.windows);
+    std::vector<Window> engine(t.windows.begin() + static_cast<std::ptrdiff_t>(level.start + level.length / 2), t.windows.end());
+    double at = median(dbs(engine));
+    EXPECT_GT(at, kEngineLow) << describe(t.windows);
+    EXPECT_LT(at, kEngineHigh) << describe(t.windows);
+}
+
 TEST_F(DesktopAudio, AnImpactRisesAboveTheIdlingEngineAndAnExplosionAboveEverything) {
-    // Both beside the idling truck, where a crash or a mine would sound.
+    // Both beside the idling truck, where a crash or a mine would sound, set as the impact
+    // carriers and the mines' blast are.
     Json scene = realScene("scenes/test-drive/track.json");
-    scene["objects"].push_back(waitingSource("Knock", {0, 1, 2}, "sounds/impact.wav", 0.6));
-    scene["objects"].push_back(waitingSource("Blast", {2, 0.5, 3}, "sounds/explosion.wav"));
+    scene["objects"].push_back(waitingSource("Knock", {0, 1, 2}, "sounds/impact.wav", 0.8));
+    scene["objects"].push_back(waitingSource("Blast", {2, 0.5, 3}, "sounds/explosion.wav", 1, 30));
     assets.addScene("audio-blast", scene);
     Take t = record(assets.path(), "audio-blast",
                     Json::array({call(0.8, "/Knock", "AudioSource", "Play"), call(1.6, "/Blast", "AudioSource", "Play")}), 3.5,
-                    {"SoundOn=True"});
+                    {"--pref SoundOn=True"});
     RECORDED(t);
     double engine = median(dbs(part(t.windows, 0.05, 0.15)));
     EXPECT_GT(engine, kEngineLow - 4) << describe(t.windows);
@@ -410,7 +432,7 @@ TEST_F(DesktopAudio, PausingInAWindowTurnsTheListenerDownToSilence) {
     scene["objects"].back()["active"] = false;
     scene["objects"].push_back(obj("Windows", {0, 0, 0}, Json::array({comp("compl_fail", {{"pause_panal", "/PausePanel"}})})));
     assets.addScene("audio-window", scene);
-    Take t = record(assets.path(), "audio-window", Json::array({call(1.0, "/Windows", "compl_fail", "pause")}), 2.0, {"SoundOn=True"});
+    Take t = record(assets.path(), "audio-window", Json::array({call(1.0, "/Windows", "compl_fail", "pause")}), 2.0, {"--pref SoundOn=True"});
     RECORDED(t);
     auto b = bursts(t.windows, kSounding);
     ASSERT_EQ(b.size(), 1u) << describe(t.windows);

@@ -13,6 +13,7 @@ CONVOY_REGISTER(AudioSource) {
     c.field("volume", &AudioSource::volume);
     c.field("pitch", &AudioSource::pitch);
     c.field("spatial", &AudioSource::spatial);
+    c.field("minDistance", &AudioSource::minDistance);
     c.op("Play", &AudioSource::Play);
     c.op("Pause", &AudioSource::Pause);
     c.op("UnPause", &AudioSource::UnPause);

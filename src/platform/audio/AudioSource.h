@@ -4,7 +4,8 @@
 // scene turns it off); disabling it or deactivating its object stops it. Pause keeps the play
 // position and UnPause resumes from it; Stop rewinds; mute silences without stopping. A
 // spatial source is heard from its object's position, quieter with distance from the
-// camera's listener; otherwise it is heard flat, at its volume, wherever it is.
+// camera's listener beyond its minDistance (a blast carries farther than an engine);
+// otherwise it is heard flat, at its volume, wherever it is.
 #pragma once
 
 #include "platform/core/Assets.h"
@@ -22,6 +23,10 @@ public:
     float volume = 1;
     float pitch = 1;
     bool spatial = false;
+    // Spatial sources: full loudness within this distance of the listener, then falling off
+    // as minDistance / distance (half as loud at twice the distance).
+    static constexpr float kDefaultMinDistance = 10;  // also the one of one-shots
+    float minDistance = kDefaultMinDistance;
 
     void Play();
     void Pause();

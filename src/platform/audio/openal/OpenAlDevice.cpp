@@ -11,15 +11,14 @@ namespace eng {
 namespace {
 void setPos(ALuint src, Vec3 p) { alSource3f(src, AL_POSITION, p.x, p.y, -p.z); }
 
-// Distance roll-off of spatial sounds: full loudness within kReferenceDistance of the
-// listener, then reference / distance (half at twice the distance), no further fall beyond
-// kMaxDistance.
-constexpr float kReferenceDistance = 10;
+// Distance roll-off of spatial sounds: full loudness within the reference distance of the
+// listener (a source's minDistance; for one-shots, the default one), then reference /
+// distance (half at twice the distance), no further fall beyond kMaxDistance.
 constexpr float kMaxDistance = 200;
 
-void setRollOff(ALuint src) {
-    alSourcef(src, AL_REFERENCE_DISTANCE, kReferenceDistance);
-    alSourcef(src, AL_MAX_DISTANCE, kMaxDistance);
+void setRollOff(ALuint src, float reference) {
+    alSourcef(src, AL_REFERENCE_DISTANCE, std::max(reference, 0.01f));
+    alSourcef(src, AL_MAX_DISTANCE, std::max(kMaxDistance, reference));
     alSourcef(src, AL_ROLLOFF_FACTOR, 1);
 }
 
@@ -44,7 +43,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(AssetStore& assets) {
     auto dev = std::unique_ptr<OpenAlDevice>(new OpenAlDevice(assets, d, c));
     dev->oneShots_.resize(16);
     alGenSources(static_cast<ALsizei>(dev->oneShots_.size()), dev->oneShots_.data());
-    for (ALuint s : dev->oneShots_) setRollOff(s);
+    for (ALuint s : dev->oneShots_) setRollOff(s, AudioSource::kDefaultMinDistance);
     return dev;
 }
 
@@ -95,7 +94,6 @@ ALuint OpenAlDevice::sourceFor(const AudioSource& s) {
     if (auto it = sources_.find(&s); it != sources_.end()) return it->second;
     ALuint src = 0;
     alGenSources(1, &src);
-    setRollOff(src);
     return sources_[&s] = src;
 }
 
@@ -104,6 +102,7 @@ void OpenAlDevice::apply(const AudioSource& s, ALuint src) {
     alSourcef(src, AL_GAIN, s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f));
     alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     setSpatial(src, s.spatial, s.transform().position());
+    setRollOff(src, s.minDistance);
 }
 
 void OpenAlDevice::start(ALuint src) {
