@@ -389,6 +389,30 @@ TEST_F(DesktopAudio, AnImpactRisesAboveTheIdlingEngineAndAnExplosionAboveEveryth
     EXPECT_LT(b[1].peak, kExplosionHigh) << describe(t.windows);
 }
 
+TEST_F(DesktopAudio, SpatialSoundsFallOffWithDistanceFromTheCameraAndFlatOnesDoNot) {
+    // The same tone three times, a second apart: close by, 40 m off, and flat at 40 m.
+    std::vector<float> tone;
+    for (int i = 0; i < 22050 / 2; ++i) tone.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * i / 22050.0)));
+    assets.addClip("sounds/test_tone.wav", tone);
+    Json flat = waitingSource("Flat", {0, 0, 40}, "sounds/test_tone.wav", 1);
+    flat["components"][0]["fields"]["spatial"] = false;
+    Json scene = {{"name", "Roll-off"},
+                  {"objects", Json::array({obj("Camera", {0, 0, 0}, Json::array({comp("Camera")})),
+                                           waitingSource("Near", {0, 0, 5}, "sounds/test_tone.wav", 1),
+                                           waitingSource("Far", {0, 0, 40}, "sounds/test_tone.wav", 1), flat})}};
+    assets.addScene("audio-rolloff", scene);
+    Take t = record(assets.path(), "audio-rolloff",
+                    Json::array({call(0.5, "/Near", "AudioSource", "Play"), call(1.5, "/Far", "AudioSource", "Play"),
+                                 call(2.5, "/Flat", "AudioSource", "Play")}),
+                    3.4);
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    ASSERT_EQ(b.size(), 3u) << describe(t.windows);
+    // Within its minDistance (10 m) a source is at full loudness; at 40 m a quarter of it.
+    EXPECT_NEAR(b[1].peak - b[0].peak, 20 * std::log10(10.0 / 40.0), 3) << describe(t.windows);
+    EXPECT_NEAR(b[2].peak, b[0].peak, 1.5) << describe(t.windows);
+}
+
 TEST_F(DesktopAudio, TheSoundSwitchPausesALoopAndResumesItWhereItWas) {
     // A four-second loop sweeping up from 150 Hz: its pitch tells where in the clip it plays.
     std::vector<float> sweep;
