@@ -39,7 +39,7 @@ constexpr double kSilence = -80;       // below this a window holds no sound
 constexpr double kSounding = -60;      // above this it does
 constexpr double kEngineLow = -28, kEngineHigh = -16;
 constexpr double kClickLow = -18, kClickHigh = -8;
-constexpr double kExplosionLow = -15, kExplosionHigh = -4;
+constexpr double kExplosionLow = -13, kExplosionHigh = -3;
 constexpr double kWindow = 0.05;
 
 // ---------------------------------------------------------------------------------------
