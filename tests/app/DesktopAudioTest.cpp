@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,8 +313,7 @@ TEST_F(DesktopAudio, TheTruckEngineIsHeardAtItsLevelAndRisesInPitchOnceTheTruckD
     EXPECT_GT(level, kEngineLow) << describe(t.windows);
     EXPECT_LT(level, kEngineHigh) << describe(t.windows);
     EXPECT_GT(median(zcrs(driving)), 1.15 * median(zcrs(idle))) << describe(t.windows);
-    // A loop: no gap while it plays.
-    for (auto& w : part(t.windows, 0, 1)) EXPECT_GT(w.db, kSounding) << describe(t.windows);
+    EXPECT_EQ(bursts(t.windows, kSounding).size(), 1u) << "a loop: no gap while it plays; " << describe(t.windows);
 }
 
 struct MenuCase {
@@ -321,6 +321,7 @@ struct MenuCase {
     std::vector<std::string> options;
     bool heard;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuClick : public DesktopAudio, public ::testing::WithParamInterface<MenuCase> {};
 

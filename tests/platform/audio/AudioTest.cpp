@@ -1,4 +1,6 @@
 // Audio: listener volume and pause, sources, one-shots.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
@@ -67,6 +69,7 @@ struct AwakeCase {
     bool activeAtLoad;
     bool playing;
 };
+void PrintTo(const AwakeCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayOnAwake : public test::EngineTest, public ::testing::WithParamInterface<AwakeCase> {};
 
