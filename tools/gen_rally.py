@@ -243,7 +243,7 @@ def level_scene(n, level):
              pause_panal="/Canvas/PauseWindow"),
         comp("CanvasControl", Levelfail="/Canvas/FailWindow", LevelComplete="/Canvas/CompleteWindow"),
         comp("Autopilot")])
-    car["children"] = [guide_arrow("GuideArrow", 3.2, R + "arrow.json")]
+    car["children"] = [guide_arrow("GuideArrow", 2.6, R + "arrow.json")]
     canvas = level_canvas(n, title, objective, clock)
     xs = [p[0] for p in route]
     zs = [p[1] for p in route]

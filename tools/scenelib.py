@@ -418,5 +418,5 @@ def guide_arrow(name, height, material, damping=6):
     """An arrow floating `height` metres above the vehicle that turns (LookAtTargetController)
     toward its target: its tip is its own +z."""
     return obj(name, (0, height, 0), components=[comp("LookAtTargetController", damping=damping)], children=[
-        mesh("Shaft", (0, 0, -0.3), (0.35, 0.2, 1.4), material),
-        mesh("Head", (0, 0, 0.55), (0.75, 0.2, 0.75), material, rotation=(0, 45, 0))])
+        mesh("Shaft", (0, 0, -0.5), (0.6, 0.35, 2.0), material),
+        mesh("Head", (0, 0, 0.7), (1.3, 0.35, 1.3), material, rotation=(0, 45, 0))])
