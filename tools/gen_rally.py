@@ -263,8 +263,12 @@ def level_scene(n, level):
 def level_canvas(n, title, objective, clock):
     v, cs = "/Vehicle", "/Canvas"
     last = n == LEVEL_COUNT
+    shade = (0, 0, 0, 0.35)
     hud = [
-        text("AllowanceLabel", (0.1, 0.04), (240, 36), "Target", 24),
+        image("AllowanceBack", (0.1, 0.075), (200, 110), color=shade, takes_presses=False),
+        image("ClockBack", (0.5, 0.075), (220, 110), color=shade, takes_presses=False),
+        image("HintBack", (0.5, 0.9), (640, 48), color=shade, takes_presses=False),
+        text("AllowanceLabel", (0.1, 0.04), (240, 36), "Target time", 24),
         text("Allowance", (0.1, 0.1), (240, 60), "000", 46, (0.6, 1, 0.6, 1),
              components=[comp("Timer1", time="/Canvas/HUD/Allowance", game_over="/Canvas/FailWindow")]),
         *clock_widgets(clock),
@@ -321,8 +325,8 @@ def menu_scene():
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
     main_panel = obj("MainPanel", active=False, children=[
-        text("Title", (0.5, 0.14), (1000, 110), "CONVOY RALLY", 80, (1, 0.72, 0.2, 1)),
-        text("Subtitle", (0.5, 0.25), (1000, 50), "Checkpoint runs against the clock", 30),
+        text("Title", (0.5, 0.14), (1000, 110), "CONVOY RALLY", 80, (0.8, 0.25, 0.08, 1)),
+        text("Subtitle", (0.5, 0.25), (1000, 50), "Checkpoint runs against the clock", 30, (0.22, 0.12, 0.05, 1)),
         button("Play", (0.5, 0.5), "Play", bind(menu, "MainMenu", "Play"), (0.85, 0.5, 0.15, 1), (300, 100), 44),
         button("More", (0.5, 0.7), "More Games", bind(menu, "MainMenu", "More"), size=(240, 80)),
         button("SoundOn", (0.93, 0.08), "", bind(menu, "MainMenu", "SoundOn"), (1, 1, 1, 1), (110, 55),
@@ -344,7 +348,6 @@ def menu_scene():
         mesh("Sand", (0, -0.05, 20), (220, 0.1, 220), R + "sand.json"),
         *road_pieces(track, 8, R + "dirt.json", "Track", y=0.02),
         checkpoint_gate("Gate", (3, 8), 0, 8, R + "post.json", R + "banner.json"),
-        instance("small_car", "Car", (2.5, 0.5, 0), (0, 20, 0)),
         *[mesh(f"Mesa{i}", (x, 0, z), (w, h, w), R + "rock.json") for i, (x, z, w, h) in
           enumerate(((-30, 60, 14, 14), (25, 75, 18, 10), (-12, 90, 10, 18), (40, 40, 8, 8)), 1)],
         *[palm(f"Palm{i}", (x, z), 6, M + "trunk.json", M + "leaves.json", 40 * i) for i, (x, z) in
