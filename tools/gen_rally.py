@@ -360,7 +360,7 @@ def menu_scene():
             obj("Menu", components=[
                 comp("MainMenu", levelSelectionPanel=lp, MainPanel="/Canvas/MainPanel", Loading="/Canvas/LoadingPanel",
                      Exit="/Canvas/QuitPanel", Soundf="/Canvas/MainPanel/SoundOff",
-                     Soundn="/Canvas/MainPanel/SoundOn", moreGamesUrl="convoy://games"),
+                     Soundn="/Canvas/MainPanel/SoundOn", moreGamesUrl="https://store.example.com/developer/convoy-games"),
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("SceneStart")]),
             ad_manager(),

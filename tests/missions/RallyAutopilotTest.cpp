@@ -102,4 +102,23 @@ TEST(RallyNext, TheNextLevelShowsItsOwnAllowance) {
     EXPECT_EQ(firstShown, "100");
 }
 
+// Next on the last level leads to the menu; the window's Next leaves time stopped, and the
+// menu scene sets it running, so its loading panel gives way to the main panel.
+TEST(RallyNext, TheLastLevelsNextOpensTheMenuWithTimeRunning) {
+    test::TempDir dir;
+    dir.write("next.json", R"([{"at": 52, "do": "press", "object": "/Canvas/CompleteWindow/Box/Next"}])");
+    auto r = test::runSim(dir.path(), {"--build", "rally", "--scene", "10", "--autopilot", "--pref", "count=9",
+                                       "--seconds", "59", "--dt", "0.04", "--trace", "-", "--timeline",
+                                       (dir.path() / "next.json").string(), "--watch", "/Canvas/MainPanel"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto scenes = r.ofKind("scene");
+    ASSERT_EQ(scenes.size(), 2u) << r.out;
+    EXPECT_EQ(scenes[1]["index"], 0);
+    double menuAt = scenes[1]["t"].get<double>();
+    double shownAt = -1;
+    for (auto& w : r.ofKind("watch"))
+        if (w["active"] == true) shownAt = w["t"].get<double>();
+    EXPECT_NEAR(shownAt - menuAt, 5, 0.1) << "the menu's loading panel stood still\n" << r.out;
+}
+
 }  // namespace
