@@ -25,8 +25,8 @@ private:
     void onStart() override;
     void onFrame() override;
 
-    float startTime = 0;   // seconds left
-    float countDown = 4;   // kept for the scene's inspector; no step reads it
+    float startTime = 0;      // seconds left
+    float countDown = 4;      // kept for the scene's inspector; no step reads it
     bool startLevel = false;  // kept for the scene's inspector; no step reads it
     bool timedOut = false;    // the time-out steps have run
 };

@@ -16,7 +16,7 @@ public:
     static constexpr float kSeconds = 150;
 
     eng::Ref<eng::Text> Timertext;
-    float StartTime = 0;  // seconds left; set to 150 on start, whatever the scene gives
+    float StartTime = 0;                // seconds left; set to 150 on start, whatever the scene gives
     eng::Ref<eng::GameObject> Laitime;  // the time-out window
 
     // The text shown for `secondsLeft`.

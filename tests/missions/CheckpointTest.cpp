@@ -28,14 +28,16 @@ Json chainScene(int checkpoints) {
                                   Json::array({cs::trigger({2, 2, 2}), cs::component("Checkpoint")})));
         list.push_back("/Chain/" + name);
     }
-    Json chain = cs::object("Chain", {0, 0, 0},
-                            Json::array({cs::component("CheckpointController", {{"CheckpointsList", list}, {"Arrow", "/Arrow"}}),
-                                         cs::component("FinishGate", {{"chain", "/Chain"}, {"targets", {"/Finish"}}})}),
-                            kids);
-    return Json::array({chain, cs::object("Arrow", {0, 5, 0}, Json::array({cs::component("LookAtTargetController")})),
-                        cs::inactive(cs::object("Finish")), vehicle(Json::array()),
-                        cs::object("Other", {0, 0, -200}, Json::array({cs::floatingBody(), cs::solid({1, 1, 1})})),
-                        cs::object("Marker", {-30, 0, 0}, Json::array({cs::trigger({2, 2, 2}), cs::component("arrow")}))});
+    Json chain =
+        cs::object("Chain", {0, 0, 0},
+                   Json::array({cs::component("CheckpointController", {{"CheckpointsList", list}, {"Arrow", "/Arrow"}}),
+                                cs::component("FinishGate", {{"chain", "/Chain"}, {"targets", {"/Finish"}}})}),
+                   kids);
+    return Json::array(
+        {chain, cs::object("Arrow", {0, 5, 0}, Json::array({cs::component("LookAtTargetController")})),
+         cs::inactive(cs::object("Finish")), vehicle(Json::array()),
+         cs::object("Other", {0, 0, -200}, Json::array({cs::floatingBody(), cs::solid({1, 1, 1})})),
+         cs::object("Marker", {-30, 0, 0}, Json::array({cs::trigger({2, 2, 2}), cs::component("arrow")}))});
 }
 
 class CheckpointChain : public MissionTest {

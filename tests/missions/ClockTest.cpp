@@ -31,8 +31,9 @@ Json clockScene(const std::string& cls, Json fields = Json::object()) {
         fields["time"] = "/Clock";
         fields["game_over"] = "/Window";
     }
-    return Json::array({adManager(), cs::inactive(cs::object("Window")),
-                        cs::object("Clock", {0, 0, 0}, Json::array({cs::component("Text"), cs::component(cls, fields)}))});
+    return Json::array(
+        {adManager(), cs::inactive(cs::object("Window")),
+         cs::object("Clock", {0, 0, 0}, Json::array({cs::component("Text"), cs::component(cls, fields)}))});
 }
 
 class Clock : public UiTest {
@@ -108,9 +109,9 @@ TEST(TimerFormat, RoundsTheRemainderOfAMinute) {
         float left;
         const char* text;
     };
-    for (Case c : {Case{150, "2:30"}, Case{149.7f, "2:30"}, Case{149.4f, "2:29"}, Case{119.6f, "1:60"},
-                   Case{60.2f, "1:00"}, Case{59.6f, "0:60"}, Case{9.4f, "0:09"}, Case{0.3f, "0:00"},
-                   Case{-0.3f, "0:00"}})
+    for (Case c :
+         {Case{150, "2:30"}, Case{149.7f, "2:30"}, Case{149.4f, "2:29"}, Case{119.6f, "1:60"}, Case{60.2f, "1:00"},
+          Case{59.6f, "0:60"}, Case{9.4f, "0:09"}, Case{0.3f, "0:00"}, Case{-0.3f, "0:00"}})
         EXPECT_EQ(Timer::format(c.left), c.text) << c.left << " s left";
 }
 
@@ -172,8 +173,8 @@ TEST_F(Clock, Timer1CountsOnIntoNegativeNumbersAndTurnsRed) {
         const char* text;
         bool up;  // the allowance is used up
     };
-    for (Case c : {Case{59.4, "059", false}, Case{0.6, "001", false}, Case{0.4, "000", false},
-                   Case{-0.4, "000", true}, Case{-1.2, "-001", true}, Case{-12.6, "-013", true}}) {
+    for (Case c : {Case{59.4, "059", false}, Case{0.6, "001", false}, Case{0.4, "000", false}, Case{-0.4, "000", true},
+                   Case{-1.2, "-001", true}, Case{-12.6, "-013", true}}) {
         lose(timer.timeLeft() - c.left);
         EXPECT_EQ(clockText().text, c.text) << c.left << " s left";
         EXPECT_EQ(clockText().color == running, !c.up) << c.left << " s left";

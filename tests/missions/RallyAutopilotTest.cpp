@@ -17,10 +17,10 @@ using nlohmann::json;
 
 struct Level {
     int n;
-    int gates;       // checkpoints in the chain
-    int markers;     // arrow triggers on the road
-    double clock;    // seconds of the level's own clocks, the smaller of Timer1's and the run clock
-    int seconds;     // simulated seconds the run gets
+    int gates;     // checkpoints in the chain
+    int markers;   // arrow triggers on the road
+    double clock;  // seconds of the level's own clocks, the smaller of Timer1's and the run clock
+    int seconds;   // simulated seconds the run gets
 };
 
 json firstActive(const test::SimRun& r, const std::string& target) {
@@ -36,10 +36,26 @@ protected:
 
 TEST_P(RallyUnderAutopilot, PassesEveryCheckpointAndCrossesTheFinishInTime) {
     const Level& level = GetParam();
-    auto r = test::runSim(dir.path(), {"--build", "rally", "--scene", std::to_string(level.n), "--autopilot", "--pref",
-                                       "count=" + std::to_string(level.n - 1), "--seconds", std::to_string(level.seconds),
-                                       "--dt", "0.04", "--trace", "-", "--watch", "/Canvas/CompleteWindow", "--watch",
-                                       "/Canvas/FailWindow", "--watch", "/Canvas/TimeOutWindow", "--value",
+    auto r = test::runSim(dir.path(), {"--build",
+                                       "rally",
+                                       "--scene",
+                                       std::to_string(level.n),
+                                       "--autopilot",
+                                       "--pref",
+                                       "count=" + std::to_string(level.n - 1),
+                                       "--seconds",
+                                       std::to_string(level.seconds),
+                                       "--dt",
+                                       "0.04",
+                                       "--trace",
+                                       "-",
+                                       "--watch",
+                                       "/Canvas/CompleteWindow",
+                                       "--watch",
+                                       "/Canvas/FailWindow",
+                                       "--watch",
+                                       "/Canvas/TimeOutWindow",
+                                       "--value",
                                        "/Level:CheckpointController.CheckpointId"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(firstActive(r, "/Canvas/FailWindow").is_null()) << "level " << level.n << " failed\n" << r.out;

@@ -19,13 +19,17 @@ const std::vector<std::string> kPanels{"/Canvas/Levels", "/Canvas/Main", "/Canva
 class RallyMenu : public UiTest {
 protected:
     void open(double dt = 0.1) {
-        Json fields = {{"levelSelectionPanel", "/Canvas/Levels"}, {"MainPanel", "/Canvas/Main"},
-                       {"Loading", "/Canvas/Loading"},           {"Exit", "/Canvas/Exit"},
-                       {"Soundf", "/Canvas/Main/SoundOff"},      {"Soundn", "/Canvas/Main/SoundOn"},
+        Json fields = {{"levelSelectionPanel", "/Canvas/Levels"},
+                       {"MainPanel", "/Canvas/Main"},
+                       {"Loading", "/Canvas/Loading"},
+                       {"Exit", "/Canvas/Exit"},
+                       {"Soundf", "/Canvas/Main/SoundOff"},
+                       {"Soundn", "/Canvas/Main/SoundOn"},
                        {"moreGamesUrl", "convoy://games"}};
         Json source = cs::component("AudioSource", {{"clip", kClick}, {"playOnAwake", false}});
-        Json main = cs::inactive(cs::object("Main", {0, 0, 0}, Json::array(),
-                                            Json::array({cs::inactive(cs::object("SoundOff")), cs::object("SoundOn")})));
+        Json main =
+            cs::inactive(cs::object("Main", {0, 0, 0}, Json::array(),
+                                    Json::array({cs::inactive(cs::object("SoundOff")), cs::object("SoundOn")})));
         Json menu = cs::object("Menu", {0, 0, 0}, Json::array({source, cs::component("MainMenu", fields)}));
         Json canvas = cs::object("Canvas", {0, 0, 0}, Json::array(),
                                  Json::array({cs::object("Loading"), main, cs::inactive(cs::object("Levels")),
@@ -57,8 +61,8 @@ struct MenuCase {
     const char* handler;
     std::vector<bool> before;  // kPanels before the press
     std::vector<bool> after;
-    float volume;      // kBefore: unchanged
-    float timeScale;   // kBefore: unchanged
+    float volume;     // kBefore: unchanged
+    float timeScale;  // kBefore: unchanged
     std::optional<int> load;
     int clicks;
     bool opensLink = false;
@@ -75,11 +79,13 @@ TEST_P(RallyMenuHandlers, Handler) {
     world.audio().setListenerVolume(kBefore);
     int clicksBefore = sourcePlays();
     call(menu(), c.handler);
-    for (std::size_t i = 0; i < kPanels.size(); ++i) EXPECT_EQ(shown(kPanels[i]), c.after[i]) << c.handler << " " << kPanels[i];
+    for (std::size_t i = 0; i < kPanels.size(); ++i)
+        EXPECT_EQ(shown(kPanels[i]), c.after[i]) << c.handler << " " << kPanels[i];
     EXPECT_FLOAT_EQ(world.audio().listenerVolume(), c.volume) << c.handler;
     EXPECT_FLOAT_EQ(world.time().timeScale, c.timeScale) << c.handler;
     EXPECT_EQ(sourcePlays() - clicksBefore, c.clicks) << c.handler;
-    EXPECT_EQ(opened, c.opensLink ? std::vector<std::string>{"convoy://games"} : std::vector<std::string>{}) << c.handler;
+    EXPECT_EQ(opened, c.opensLink ? std::vector<std::string>{"convoy://games"} : std::vector<std::string>{})
+        << c.handler;
     EXPECT_EQ(world.quitRequested(), c.quits) << c.handler;
     frames(1, 0.02);
     EXPECT_EQ(loads, c.load ? std::vector<int>{*c.load} : std::vector<int>{}) << c.handler;
@@ -92,9 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"Play", {false, true, false, false, true}, {true, false, false, false, true}, kBefore, kBefore, {}, 1},
         MenuCase{"back", {true, false, false, false, true}, {false, true, false, false, true}, kBefore, kBefore, {}, 1},
         MenuCase{"menu", {false, true, false, false, true}, {false, true, false, false, true}, kBefore, 1, 0, 1},
-        MenuCase{"More", {false, true, false, false, true}, {false, true, false, false, true}, kBefore, kBefore, {}, 0,
+        MenuCase{"More",
+                 {false, true, false, false, true},
+                 {false, true, false, false, true},
+                 kBefore,
+                 kBefore,
+                 {},
+                 0,
                  true},
-        MenuCase{"Yes", {false, true, true, false, true}, {false, true, true, false, true}, kBefore, kBefore, {}, 1, false,
+        MenuCase{"Yes",
+                 {false, true, true, false, true},
+                 {false, true, true, false, true},
+                 kBefore,
+                 kBefore,
+                 {},
+                 1,
+                 false,
                  true},
         MenuCase{"No", {false, true, true, false, true}, {false, true, false, false, true}, kBefore, kBefore, {}, 1},
         MenuCase{"SoundOn", {false, true, false, false, true}, {false, true, false, true, false}, 0, kBefore, {}, 1},
