@@ -13,9 +13,10 @@ import tempfile
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(TOOLS, "..", "assets")
-GENERATORS = ["gen_campaign_levels.py", "gen_missions.py"]
+GENERATORS = ["gen_campaign_levels.py", "gen_missions.py", "gen_rally.py"]
 # Files that only a generator writes: (folder, name prefix).
-OWNED = [("scenes/missions", ""), ("templates", "missions_"), ("materials", "missions_")]
+OWNED = [("scenes/missions", ""), ("templates", "missions_"), ("materials", "missions_"),
+         ("scenes/rally", ""), ("materials", "rally_")]
 
 
 def files_under(root):

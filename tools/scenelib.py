@@ -373,3 +373,50 @@ def assets_root(argv):
     if "--out" in argv:
         return argv[argv.index("--out") + 1]
     return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+
+# [SECTION] Rally pieces: routes by legs, checkpoint gates, the finish line, the guide arrow
+
+def legs(start, yaw, turns):
+    """A route from `start` (x, z) heading `yaw` degrees: each (turn, length) turns the
+    heading by `turn` degrees (positive is to the right) and drives `length` metres."""
+    points = [tuple(start)]
+    x, z = start
+    for turn, length in turns:
+        yaw += turn
+        x += math.sin(math.radians(yaw)) * length
+        z += math.cos(math.radians(yaw)) * length
+        points.append((r4(x), r4(z)))
+    return points
+
+
+def checkpoint_gate(name, point, yaw, width, post_material, banner_material, components=(), tag="Checkpoint"):
+    """A trigger across the road at `point`, turned by `yaw`, between two posts under a
+    banner high enough to drive beneath."""
+    half = width / 2 + 0.4
+    return trigger(name, point, yaw, (width + 2, 4, 3), tag, components=components, children=[
+        mesh("PostL", (-half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
+        mesh("PostR", (half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
+        mesh("Banner", (0, 5.0, 0), (2 * half, 0.9, 0.15), banner_material),
+        mesh("Line", (0, 0.04, 0), (width, 0.02, 0.5), banner_material)])
+
+
+def finish_line(name, point, yaw, width, bar_material, banner_material, post_material, active=False):
+    """The finish: a solid bar across the road tagged "Finish" (reached by a collision) under
+    a chequered arch."""
+    half = width / 2 + 0.5
+    o = solid(name, (point[0], 0, point[1]), (width, 1.1, 0.8), bar_material, "Finish", (0, yaw, 0), children=[
+        mesh("PostL", (-half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
+        mesh("PostR", (half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
+        mesh("Arch", (0, 5.8, 0), (2 * half + 0.4, 1.2, 0.2), banner_material)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def guide_arrow(name, height, material, damping=6):
+    """An arrow floating `height` metres above the vehicle that turns (LookAtTargetController)
+    toward its target: its tip is its own +z."""
+    return obj(name, (0, height, 0), components=[comp("LookAtTargetController", damping=damping)], children=[
+        mesh("Shaft", (0, 0, -0.5), (0.6, 0.35, 2.0), material),
+        mesh("Head", (0, 0, 0.7), (1.3, 0.35, 1.3), material, rotation=(0, 45, 0))])
