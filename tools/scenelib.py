@@ -411,7 +411,7 @@ def final_level_overlay(window_path, menu_binding, note, button_anchor):
     the last level's group carries to show it)."""
     overlay = obj("Final", active=False, children=[
         panel("Cover", (0.02, 0.22), (0.98, 0.4), (0.1, 0.12, 0.08, 1), children=[
-            text("Note", (0.5, 0.5), (620, 80), note, 30, (0.95, 0.85, 0.35, 1))]),
+            text("Note", (0.5, 0.5), (480, 80), note, 26, (0.95, 0.85, 0.35, 1))]),
         button("MainMenu", button_anchor, "Main Menu", menu_binding, (0.45, 0.7, 0.3, 1))])
     return overlay, comp("ShowOnEnable", targets=[f"{window_path}/Box/Final"])
 
