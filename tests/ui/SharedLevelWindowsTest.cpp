@@ -2,6 +2,7 @@
 // Gameplaymenu's handlers as a table, its Next with the "Next = " line; completeandfail on the
 // real physics ("LevelsCleared" and Levels.levelno, the one-second roll-on, a second finish
 // and a fail inside it); LevComplete's order of steps.
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -161,12 +162,19 @@ TEST_F(Finish, ASecondFinishContactInTheRollOnDoesNothing) {
     Levels::levelno = 2;
     open("completeandfail");
     driveAhead();
+    double finishedAt = world.time().time;
     // Back off and drive into the finish again within the second.
     car().setVelocity({0, 0, 0});
     at("/Car").transform().setPosition({0, 0, 0});
     frames(2, kDt);
     car().setVelocity({0, 0, 10});
-    frames(15, kDt);
+    float closest = 0;
+    for (int i = 0; i < 15; ++i) {
+        frames(1, kDt);
+        closest = std::max(closest, at("/Car").transform().position().z);
+    }
+    EXPECT_GT(closest, 2.4f) << "the car reached the finish again";
+    EXPECT_LT(world.time().time - finishedAt, 1.0);
     EXPECT_EQ(count("Level Completed.!!!"), 1);
     EXPECT_EQ(count("prefs"), 1);
     EXPECT_EQ(world.prefs().getInt("LevelsCleared", -1), 3);
