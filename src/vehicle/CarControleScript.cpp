@@ -8,6 +8,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "vehicle/VehicleRules.h"
+#include "vehicle/WheelScriptAndroid.h"
+#include "vehicle/WheelScriptPC.h"
 
 CONVOY_REGISTER(CarControleScript) {
     c.field("centerOfMass", &CarControleScript::centerOfMass);
@@ -40,7 +42,16 @@ CONVOY_REGISTER(CarControleScript) {
 
 void CarControleScript::onStart() { getComponent<eng::Rigidbody>()->setCenterOfMass(centerOfMass); }
 
-void CarControleScript::onPhysicsStep() { HandBrake(); }
+// The wheels take their torques first and the "Jump" poll comes last, so a brake that the Y
+// key, the Brake button or two fingers set since the last step reaches the wheels before the
+// poll overwrites it. A wheel takes part once it is live, enabled and started.
+void CarControleScript::onPhysicsStep() {
+    for (auto* w : gameObject().getComponentsInChildren<WheelScriptPC>())
+        if (w->isActiveAndEnabled() && w->wheel()) w->physicsStep();
+    for (auto* w : gameObject().getComponentsInChildren<WheelScriptAndroid>())
+        if (w->isActiveAndEnabled() && w->wheel()) w->physicsStep();
+    HandBrake();
+}
 
 void CarControleScript::onFrame() {
     BackLight();

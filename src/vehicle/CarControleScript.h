@@ -3,8 +3,8 @@
 //
 // It holds the driving limits that the wheel scripts read every physics step and the shared
 // driving state: the signed speed `currentSpeed` (from the reference wheel's rpm) and the
-// hand-brake flag `braked`. By itself it gives the body its centre of mass on start, polls the
-// "Jump" button every physics step, switches the rear-light material, pitches the engine by
+// hand-brake flag `braked`. By itself it gives the body its centre of mass on start, runs
+// its wheel scripts' physics steps and then polls the "Jump" button every physics step, switches the rear-light material, pitches the engine by
 // gear and recomputes the speed every frame (in that order, so lights and pitch use the
 // previous frame's speed), draws the speedometer in the GUI pass and drops a copy of the
 // impact-sound template at every contact point of a collision.

@@ -45,7 +45,7 @@ void WheelScriptAndroid::onFrame() {
     vehicle::spinVisibleWheel(*wheelCollider, *wheelTransform, world().time().deltaTime, vehicle::steers(role()));
 }
 
-void WheelScriptAndroid::onPhysicsStep() {
+void WheelScriptAndroid::physicsStep() {
     if (vehicle::drives(role())) TorqueControle();
     if (vehicle::steers(role())) SteerControle();
     if (handBreakable) HandBrake();

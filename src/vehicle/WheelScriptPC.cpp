@@ -44,7 +44,7 @@ void WheelScriptPC::onFrame() {
     vehicle::spinVisibleWheel(*wheelCollider, *wheelTransform, world().time().deltaTime, vehicle::steers(role()));
 }
 
-void WheelScriptPC::onPhysicsStep() {
+void WheelScriptPC::physicsStep() {
     if (vehicle::drives(role())) TorqueControle();
     if (vehicle::steers(role())) SteerControle();
     if (handBreakable) HandBrake();
