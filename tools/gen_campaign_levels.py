@@ -25,8 +25,8 @@ import math
 import os
 import sys
 
-from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, r4, seg_distance, text, \
-    trigger, write_json
+from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
+    text, trigger, write_json
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -188,12 +188,23 @@ def picture_button(name, anchor, picture, binding, extra=(), active=True):
     return o
 
 
-def window(name, title, title_color, buttons):
-    kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color)]
-    for i, (bname, caption, op) in enumerate(buttons):
-        kids.append(button(bname, (0.5, 0.45 + 0.2 * i), caption, op))
-    return obj(name, components=[comp("Panel", anchorMin=[0.3, 0.15], anchorMax=[0.7, 0.85], size=[0, 0],
-                                      color=[0.1, 0.12, 0.08, 0.88])], children=kids, active=False)
+def window(name, title, title_color, buttons, extra=(), components=()):
+    """A window over the level: an opaque box on a dimmed backdrop over the whole screen, which
+    takes every press outside the box, so that while a window is up only its own buttons work
+    (not the HUD's pause and sound buttons). Buttons are (object name, caption, op[, active]);
+    a button that starts hidden stands in the place of the one before it."""
+    kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color), *extra]
+    slot = 0
+    for bname, caption, op, *shown in buttons:
+        alternate = bool(shown) and not shown[0]
+        b = button(bname, (0.5, 0.45 + 0.2 * (slot - 1 if alternate else slot)), caption, op)
+        if alternate:
+            b["active"] = False
+        else:
+            slot += 1
+        kids.append(b)
+    box = panel("Box", (0.3, 0.15), (0.7, 0.85), (0.1, 0.12, 0.08, 1), children=kids)
+    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False, components=components)
 
 
 def scene():
@@ -202,7 +213,8 @@ def scene():
     # The carried squad gets off through the right door and walks into the camp ahead.
     # Play_Level shows each Drop_army_N at the door; the soldier inside it walks off and is
     # gone in the camp, while the holder Play_Level refers to stays.
-    drop = [obj(f"Drop_army_{i}", (2.3, -0.55, -3.8), children=[{
+    drop = [obj(f"Drop_army_{i}", (2.3, -0.55, -3.8), components=[
+        comp("LeaveSeat", seat=f"{TRUCK}/Sitting_Army/Seated_{i}")], active=False, children=[{
         "template": "campaign_leaving_soldier", "name": "Soldier", "position": [0, 0, 0],
         "overrides": {".": {"components": {
             "moveFromPlayer": {"fields": {"target": f"{TRUCK}/CampPoint"}},
@@ -233,7 +245,9 @@ def scene():
 
     truck = {
         "template": "army_truck", "name": "truck", "position": [0, 0.6, 0],
-        "components": [comp("Play_Level", **play_level), comp("collsion", **walkers), comp("Autopilot")],
+        "components": [comp("Play_Level", **play_level), comp("collsion", **walkers), comp("Autopilot"),
+                       comp("GameOverReason", reason="/Canvas/GameOver_Window/Box/Reason",
+                            crashEffect={"template": "campaign_burner"})],
         "children": [
             obj("Door1", (-1.6, -0.55, -3.8)),
             obj("Door2", (1.6, -0.55, -3.8)),
@@ -261,17 +275,26 @@ def scene():
             # it is shown and hides itself when pressed.
             picture_button("SoundButton", (0.86, 0.07), "textures/menu/sound_on.png",
                            {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
-                            "args": [True]}),
+                            "args": [True]}, [comp("SpeakerSwitch", offState="/Canvas/HUD/SoundOff")]),
             picture_button("SoundOff", (0.86, 0.07), "textures/menu/sound_off.png",
                            {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
                             "args": [False]}, [comp("audio_on_off")], active=False),
         ]),
         window("pauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", "resume"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+        # After level 15 the window is the finale: its message, and a replay where Next would
+        # lead past the last level.
         window("Level_Complete_Window", "Level Complete", (0.6, 0.95, 0.5, 1),
-               [("Next", "Next Level", "next_Level"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+               [("Next", "Next Level", "next_Level"), ("Replay", "Play Again", "restart", False),
+                ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
+               [text("Finale", (0.5, 0.33), (640, 50), "Campaign complete: every squad is home!", 30,
+                     (1, 0.85, 0.35, 1), active=False)],
+               [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
+                     replayButton="/Canvas/Level_Complete_Window/Box/Replay",
+                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale")]),
         window("GameOver_Window", "Game Over", (1, 0.4, 0.3, 1),
-               [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+               [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
+               [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))]),
     ])
     return {
         "name": "Campaign: fifteen army transport levels (written by tools/gen_campaign_levels.py)",

@@ -112,13 +112,13 @@ void Play_Level::onTriggerEnter(const eng::ContactInfo& info) {
     const std::string& name = info.other->name();
     if (name == "Cube_Pick") {
         isPick = true;
-        truck->freezePosition();
+        truck->freezeAll();
         show(Pick_army_1, true);
         startRoutine(PickArmy1());
     }
     if (name == "Cube_Drop") {
         if (isPick) {
-            truck->freezePosition();
+            truck->freezeAll();
             show(Drop_army_1, true);
             startRoutine(DropArmy1());
         } else {
@@ -147,6 +147,7 @@ eng::Routine Play_Level::DropArmy() {
     co_await eng::seconds(7);
     world().setTimeScale(0);
     show(Sitting_Army, false);
+    show(after_pick, false);  // the "take the squad" hint does not stand over the window
     writeUnlock();
     show(Level_Complete_Window, true);
     world().audio().setListenerVolume(0);

@@ -82,7 +82,8 @@ protected:
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
     eng::Rigidbody& truck() { return *at("/Truck").getComponent<eng::Rigidbody>(); }
     Play_Level& controller() { return *at("/Truck").getComponent<Play_Level>(); }
-    bool frozen() { return truck().constraints() == eng::RigidbodyConstraints{eng::RigidbodyConstraints::FreezePosition}; }
+    // Held: position and rotation, so that a truck that drives on by itself cannot turn.
+    bool frozen() { return truck().constraints() == eng::RigidbodyConstraints{eng::RigidbodyConstraints::FreezeAll}; }
     double now() const { return world.time().time; }
     // Moves the truck into a trigger and runs frames until the entry is seen.
     double enter(const std::string& triggerPath, const std::string& firstSign) {
@@ -138,6 +139,18 @@ TEST_F(Mission, BoardingShowsASoldierASecondAndReleasesTheTruckAt11Seconds) {
     EXPECT_EQ(world.findPath("/Cube_Pick"), nullptr) << "the pick-up trigger is destroyed";
 }
 
+TEST_F(Mission, AHeldTruckNeitherMovesNorTurns) {
+    start();
+    double t0 = enter("/Cube_Pick", "/Squad/Pick_1");
+    eng::Vec3 p0 = at("/Truck").transform().position();
+    eng::Quat r0 = at("/Truck").transform().rotation();
+    truck().setVelocity({0, 0, 8});
+    truck().setAngularVelocity({0, 3, 0});  // what the wheels of a self-driving truck do to it
+    watch(t0, 5, {});
+    EXPECT_LT(glm::length(at("/Truck").transform().position() - p0), 0.01f);
+    EXPECT_GT(std::fabs(glm::dot(at("/Truck").transform().rotation(), r0)), 0.9999f) << "no turning on the spot";
+}
+
 TEST_F(Mission, LeavingCompletesTheLevelAt11SecondsUnderTheFrozenWindow) {
     world.prefs().setInt("unLock", 9);
     Level_Selection::isLevel_3 = true;
@@ -153,6 +166,7 @@ TEST_F(Mission, LeavingCompletesTheLevelAt11SecondsUnderTheFrozenWindow) {
     frames(1, kDt);
     EXPECT_TRUE(shown("/UI/Complete"));
     EXPECT_FALSE(shown("/Truck/Sitting"));
+    EXPECT_FALSE(shown("/UI/AfterPick")) << "the hint goes with the completion";
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
     EXPECT_EQ(world.prefs().getInt("unLock"), 4) << "level 3 writes 4 over a stored 9";
