@@ -7,6 +7,7 @@
 #include "campaign/Level_Selection.h"
 #include "campaign/Play_Level.h"
 #include "platform/core/PrefStore.h"
+#include "platform/gui/Text.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "ui/LiveMenu.h"
@@ -48,7 +49,8 @@ std::string missionScene() {
         squad.push_back(cs::object("Drop_" + std::to_string(i)));
     }
     Json ui = Json::array();
-    for (const char* w : {"Complete", "GameOver", "Pause", "Failed", "BeforePick", "AfterPick"}) ui.push_back(cs::object(w));
+    for (const char* w : {"Complete", "Pause", "Failed", "BeforePick", "AfterPick"}) ui.push_back(cs::object(w));
+    ui.push_back(cs::object("GameOver", {0, 0, 0}, Json::array({cs::component("Text")})));
     return cs::scene(Json::array(
         {cs::object("Groups", {0, 0, 0}, Json::array(), groups),
          cs::tagged(cs::object("Cube_Pick", {0, 0, 30}, Json::array({cs::trigger()})), "Cube_Pick"),
@@ -58,7 +60,9 @@ std::string missionScene() {
          cs::tagged(cs::object("Truck", {0, 0, 0},
                                Json::array({cs::floatingBody(), cs::solid({2, 2, 4}),
                                             cs::component("ParticleSystem", {{"duration", 1.5}, {"playOnAwake", false}}),
-                                            missionController()}),
+                                            missionController(),
+                                            cs::component("GameOverReason", {{"reason", "/UI/GameOver"},
+                                                                             {"crashEffect", {{"template", "crash"}}}})}),
                                Json::array({cs::object("Sitting")})),
                     "Player"),
          cs::object("Squad", {0, 0, 0}, Json::array(), squad), cs::object("UI", {0, 0, 0}, Json::array(), ui)}));
@@ -69,6 +73,7 @@ protected:
     Mission() {
         cs::copyAsset(assets.path(), "sounds/click.wav");
         assets.write("templates/burner.json", R"({"name": "Burner"})");
+        assets.write("templates/crash.json", R"({"name": "Crash"})");
     }
     void start() {
         loadText(missionScene());
@@ -80,6 +85,8 @@ protected:
         return *o;
     }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
+    // What the game-over window says happened.
+    std::string reason() { return at("/UI/GameOver").getComponent<eng::Text>()->text; }
     eng::Rigidbody& truck() { return *at("/Truck").getComponent<eng::Rigidbody>(); }
     Play_Level& controller() { return *at("/Truck").getComponent<Play_Level>(); }
     // Held: position and rotation, so that a truck that drives on by itself cannot turn.
@@ -199,6 +206,7 @@ TEST_F(Mission, DropOffBeforePickUpFailsTheTaskWithoutHoldingTheTruck) {
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
     EXPECT_FALSE(world.prefs().has("unLock"));
+    EXPECT_EQ(reason(), "You reached the camp without the squad.");
 }
 
 TEST_F(Mission, AMineThrowsTheTruckLeavesABurnerAndEndsTheGame3SecondsLater) {
@@ -220,6 +228,7 @@ TEST_F(Mission, AMineThrowsTheTruckLeavesABurnerAndEndsTheGame3SecondsLater) {
     EXPECT_NEAR(first["/UI/GameOver"], 3, 1e-6);
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
+    EXPECT_EQ(reason(), "Your truck drove onto a mine.");
 }
 
 TEST_F(Mission, ADeadlyObstacleEndsTheGameAtOnce) {
@@ -229,8 +238,11 @@ TEST_F(Mission, ADeadlyObstacleEndsTheGameAtOnce) {
     EXPECT_TRUE(shown("/UI/GameOver"));
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
-    EXPECT_EQ(world.findPath("/Burner"), nullptr) << "no burning copy";
+    EXPECT_EQ(world.findPath("/Burner"), nullptr) << "no burning copy of the truck";
     EXPECT_NE(world.findPath("/Mine"), nullptr) << "the mines are not touched";
+    EXPECT_EQ(reason(), "Your truck crashed into a barricade.");
+    ASSERT_NE(world.findPath("/Crash"), nullptr) << "the crash leaves its effect";
+    EXPECT_LT(at("/Crash").transform().position().x, -4) << "where the truck struck the wall";
 }
 
 // ---- Level dispatch ----
