@@ -2,6 +2,7 @@
 // into the drop-off completes the level once, the seated squad leaves the bed as it walks
 // off, the hint goes and the result window takes every press, and the window after the last
 // level is the finale.
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,5 +131,35 @@ TEST_P(LevelEnd, TheSquadLeavesTheBedAndTheWindowTakesEveryPress) {
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelEnd, ::testing::Values(CompleteCase{1, false}, CompleteCase{15, true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// The autopilot slows for each zone as a player does at its sign, instead of arriving at
+// cruise speed and stopping dead.
+TEST(Arrival, TheAutopilotRollsIntoEachZoneSlowly) {
+    test::TempDir dir;
+    test::SimRun r = test::runSim(dir.path(), {"--build", "campaign", "--scene", "2", "--static",
+                                               "Level_Selection.isLevel_2=true", "--autopilot", "--seconds", "60", "--dt",
+                                               "0.02", "--trace", "-", "--watch", "/truck", "--sample", "0.1", "--watch",
+                                               "/truck/before_pick/Pick_army_1", "--watch", "/truck/Drop_army_1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<double, json>> path;
+    for (auto& s : r.ofKind("sample"))
+        if (s["target"] == "/truck") path.emplace_back(s["t"].get<double>(), s["position"]);
+    auto speedBefore = [&](double t) {
+        for (std::size_t i = path.size(); i-- > 1;)
+            if (path[i].first <= t) {
+                double dx = path[i].second[0].get<double>() - path[i - 1].second[0].get<double>();
+                double dz = path[i].second[2].get<double>() - path[i - 1].second[2].get<double>();
+                return std::hypot(dx, dz) / (path[i].first - path[i - 1].first);
+            }
+        return -1.0;
+    };
+    for (const char* zone : {"/truck/before_pick/Pick_army_1", "/truck/Drop_army_1"}) {
+        double at = when(r, zone, true);
+        ASSERT_GT(at, 0) << zone << "\n" << r.out;
+        double v = speedBefore(at);
+        EXPECT_GT(v, 1.0) << zone << ": it still rolls in";
+        EXPECT_LT(v, 6.0) << zone << ": not at cruise speed";
+    }
+}
 
 }  // namespace
