@@ -97,6 +97,33 @@ def clear_spot(route, seg, taken, sides=(13, -13), fractions=(0.5, 0.35, 0.65), 
     return None
 
 
+GATE_AHEAD = 35  # m before a zone's middle
+
+
+def zone_gate(name, a, b, colour):
+    """Two posts, a crossbar with a coloured board and striped ends, GATE_AHEAD before point b
+    on the road from a (or at a, on a short stretch), and a stop line 3 m before b."""
+    length = math.hypot(b[0] - a[0], b[1] - a[1])
+    t = max(0.0, 1 - GATE_AHEAD / length)
+    at = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+    line_t = max(0.0, 1 - 3 / length)
+    line = (a[0] + (b[0] - a[0]) * line_t, a[1] + (b[1] - a[1]) * line_t)
+    yaw = heading(a, b)
+    half = ROAD_WIDTH / 2 + 0.8
+    board = f"materials/{'missions_yellow' if colour[1] > 0.7 else 'missions_green'}.json"
+    gate = obj(name, (at[0], 0, at[1]), (0, r4(yaw), 0), children=[
+        mesh("PostL", (-half, 3, 0), (0.4, 6, 0.4), "materials/missions_white.json"),
+        mesh("PostR", (half, 3, 0), (0.4, 6, 0.4), "materials/missions_white.json"),
+        mesh("Bar", (0, 5.7, 0), (2 * half + 0.4, 0.35, 0.3), "materials/red.json"),
+        mesh("Board", (0, 6.7, 0), (6, 1.6, 0.2), board),
+        mesh("StripeL", (-half, 1.2, 0), (0.45, 0.5, 0.45), "materials/red.json"),
+        mesh("StripeR", (half, 1.2, 0), (0.45, 0.5, 0.45), "materials/red.json"),
+    ])
+    stop = mesh(f"{name}Line", (line[0], 0.03, line[1]), (ROAD_WIDTH, 0.02, 0.6), "materials/missions_white.json",
+                rotation=(0, r4(yaw), 0))
+    return obj(f"{name}s", children=[gate, stop])
+
+
 def level_group(n, row):
     route, pick, cam_switch, mines, obstacles, cruise = row
     children = []
@@ -119,6 +146,10 @@ def level_group(n, row):
                             children=[{"template": "campaign_marker", "name": "DropMarker", "position": [0, 0, 0]},
                                       {"template": "campaign_camp", "name": "Camp",
                                        "position": [0, 0, 14]}]))
+    # A gate over the road well ahead of each zone, so that a player sees it in time to slow
+    # down, and a painted stop line at the zone's near edge.
+    children.append(zone_gate("PickGate", route[pick - 1], pick_pt, (0.95, 0.75, 0.1, 1)))
+    children.append(zone_gate("DropGate", route[-2], drop_pt, (0.3, 0.8, 0.35, 1)))
     if n >= RELIEF_FROM:
         # The same volume as the drop-off: entering it wakes the camp's relief squad.
         children.append(trigger("DropWake", drop_pt, drop_yaw, (ROAD_WIDTH, 4, 6), tag="drop"))
@@ -166,6 +197,8 @@ def level_group(n, row):
 def soldier(name, position, yaw=0, walker=True):
     o = {"template": "campaign_soldier", "name": name, "position": [r4(v) for v in position],
          "rotation": [0, yaw, 0]}
+    if walker:
+        o["components"] = [comp("BoardWhenShown")]
     if not walker:
         o["overrides"] = {".": {"components": {"Passengerscript": {"enabled": False}}}}
     return o
@@ -255,10 +288,17 @@ def scene():
             # Shown until the squad has boarded: the hint and the soldiers waiting at the pick-up
             # point (those that did not walk to the doors go when the squad sits on the truck).
             obj("before_pick", children=[
-                text("Hint", (0.5, 0.07), (900, 60), "Drive to the flag and pick up the squad", 34), *pick]),
+                text("Hint", (0.5, 0.07), (900, 60), "Follow the yellow arrow to the squad's gate", 34), *pick]),
             *drop,
             *relief,
             obj("CampPoint", (4, -0.55, 24)),
+            # The guide arrow over the cab, pointing at the pick-up and then at the drop-off.
+            obj("GuideArrow", (0, 3.3, 0.5), components=[comp("LookAtTargetController", smooth=True, damping=8),
+                                                       comp("GuideArrow", arrow=f"{TRUCK}/GuideArrow/Arrow")],
+                children=[obj("Arrow", children=[
+                    mesh("Shaft", (0, 0, -0.7), (0.7, 0.3, 2.4), "materials/missions_yellow.json"),
+                    mesh("Head", (0, 0, 0.7), (1.5, 0.3, 1.5), "materials/missions_yellow.json", rotation=(0, 45, 0)),
+                ])]),
             # Where the scouts walk to: the middle of the truck at ground level (they climb on
             # as they touch its side).
             obj("Boarding", (0, -0.55, 0)),
@@ -268,7 +308,7 @@ def scene():
     }
     canvas = obj("Canvas", children=[
         obj("HUD", children=[
-            text("after_pick", (0.5, 0.07), (900, 60), "Take the squad to the camp", 34, active=False),
+            text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 34, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70)),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
