@@ -294,7 +294,7 @@ def scene():
             obj("CampPoint", (4, -0.55, 24)),
             # The guide arrow over the cab, pointing at the pick-up and then at the drop-off.
             obj("GuideArrow", (0, 3.3, 0.5), components=[comp("LookAtTargetController", smooth=True, damping=8),
-                                                       comp("GuideArrow", arrow=f"{TRUCK}/GuideArrow/Arrow")],
+                                                       comp("GuideArrow", arrow=f"{TRUCK}/GuideArrow/Arrow", aim="/GuideAim")],
                 children=[obj("Arrow", children=[
                     mesh("Shaft", (0, 0, -0.7), (0.7, 0.3, 2.4), "materials/missions_yellow.json"),
                     mesh("Head", (0, 0, 0.7), (1.5, 0.3, 1.5), "materials/missions_yellow.json", rotation=(0, 45, 0)),
@@ -302,8 +302,11 @@ def scene():
             # Where the scouts walk to: the middle of the truck at ground level (they climb on
             # as they touch its side).
             obj("Boarding", (0, -0.55, 0)),
+            # The boarding camera looks at the boarding point with the world's up, so that its
+            # horizon stays level however the truck stands.
             obj("MainCam", (-11, 3.2, -9), (10, 50, 0),
-                [comp("Camera", fieldOfView=55, depth=2, backgroundColor=[0.55, 0.7, 0.9, 1])], active=False),
+                [comp("Camera", fieldOfView=55, depth=2, backgroundColor=[0.55, 0.7, 0.9, 1]),
+                 comp("LookAtTargetController", Target=f"{TRUCK}/Boarding", smooth=False)], active=False),
         ],
     }
     canvas = obj("Canvas", children=[
@@ -345,6 +348,7 @@ def scene():
             obj("Ground", components=[comp("TerrainCollider")], children=[
                 mesh("GroundPlane", (0, -0.05, 300), (900, 0.1, 1000), "materials/army_grass.json")]),
             obj("Levels", children=levels),
+            obj("GuideAim"),
             truck,
             {"template": "chase_camera", "name": "ChaseCamera", "position": [0, 2.5, -8],
              "overrides": {".": {"components": {

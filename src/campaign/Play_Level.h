@@ -2,7 +2,7 @@
 //
 // Every frame it turns a pending level request (Level_Selection.isLevel_N) or the level
 // number that outlived a reload (levelNo) into the one active level group. Entering
-// "Cube_Pick" holds the truck (position and rotation, so that a truck that drives on by
+// "Cube_Pick" holds the truck (position and heading, so that a truck that drives on by
 // itself does not turn on the spot) while five soldiers show up one a second; 11 s after entry the
 // squad sits on the truck and the truck is free. Entering "Cube_Drop" with the squad holds
 // it again, and 11 s after entry the level is complete: time stops, the next level is stored
@@ -95,6 +95,8 @@ private:
     eng::Routine soldierStep(ObjectRef& soldier, eng::Routine (Play_Level::*next)());
     void hideWindows();
     void writeUnlock();
+    // Holds the truck in a zone: position and heading frozen.
+    void hold();
 
     bool isPick = false;
     ObjectRef lastMine_;  // the mine the truck hit; removed by explode()

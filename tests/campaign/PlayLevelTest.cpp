@@ -89,8 +89,11 @@ protected:
     std::string reason() { return at("/UI/GameOver").getComponent<eng::Text>()->text; }
     eng::Rigidbody& truck() { return *at("/Truck").getComponent<eng::Rigidbody>(); }
     Play_Level& controller() { return *at("/Truck").getComponent<Play_Level>(); }
-    // Held: position and rotation, so that a truck that drives on by itself cannot turn.
-    bool frozen() { return truck().constraints() == eng::RigidbodyConstraints{eng::RigidbodyConstraints::FreezeAll}; }
+    // Held: position and heading, so that a truck that drives on by itself cannot turn.
+    bool frozen() {
+        return truck().constraints() == eng::RigidbodyConstraints{eng::RigidbodyConstraints::FreezePosition |
+                                                                  eng::RigidbodyConstraints::FreezeRotationY};
+    }
     double now() const { return world.time().time; }
     // Moves the truck into a trigger and runs frames until the entry is seen.
     double enter(const std::string& triggerPath, const std::string& firstSign) {
