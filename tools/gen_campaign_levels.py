@@ -349,6 +349,7 @@ def scene():
                 mesh("GroundPlane", (0, -0.05, 300), (900, 0.1, 1000), "materials/army_grass.json")]),
             obj("Levels", children=levels),
             obj("GuideAim"),
+            obj("AdBanner", components=[comp("BannerHider")]),
             truck,
             {"template": "chase_camera", "name": "ChaseCamera", "position": [0, 2.5, -8],
              "overrides": {".": {"components": {
