@@ -478,6 +478,23 @@ def wreck_template():
                          mesh("Wheel2", (1.1, 0.4, -1.8), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90])]}
 
 
+def obstacle_template():
+    """A deadly road block: a striped barrier between two steel hedgehogs, with a wreck burning
+    behind it, so that it reads as something to keep well clear of. The collider covers it all."""
+    steel, stripe = "materials/army_tyre.json", "materials/red.json"
+    kids = [mesh("Barrier", (0, 0.55, 0), (0.5, 1.1, 2.6), "materials/missions_white.json")]
+    for k, z in enumerate((-1.0, -0.35, 0.3, 0.95)):
+        kids.append(mesh(f"Stripe{k + 1}", (0, 0.55, z), (0.52, 1.12, 0.3), stripe))
+    for side, z in (("A", -1.9), ("B", 1.9)):
+        for k, rot in enumerate(((0, 0, 50), (0, 0, -50), (50, 0, 0))):
+            kids.append(mesh(f"Hedgehog{side}{k + 1}", (0, 0.6, z), (0.14, 1.6, 0.14), steel, rotation=rot))
+    kids.append(mesh("Wreck", (1.4, 0.35, 0), (1.0, 0.7, 1.8), DARK, rotation=(0, 20, 8)))
+    kids.append({"template": "campaign_burner", "name": "Fire", "position": [1.4, 0.7, 0]})
+    return {"name": "Barrier", "tag": "GameOver", "comment": "a deadly road block beside the road: a striped "
+            "barrier, steel hedgehogs and a burning wreck",
+            "components": [comp("BoxCollider", center=[0, 0.7, 0], size=[2.4, 1.4, 4.6])], "children": kids}
+
+
 TEMPLATES = {
     "campaign_soldier": soldier_template(
         "a soldier who walks to the truck's nearer door and boards it when woken",
@@ -496,6 +513,7 @@ TEMPLATES = {
     "campaign_camp": camp_template(),
     "campaign_range": range_template(),
     "campaign_wreck": wreck_template(),
+    "campaign_obstacle": obstacle_template(),
 }
 
 
