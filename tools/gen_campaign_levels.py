@@ -98,6 +98,34 @@ def clear_spot(route, seg, taken, sides=(13, -13), fractions=(0.5, 0.35, 0.65), 
 
 
 GATE_AHEAD = 35  # m before a zone's middle
+BEND_RADIUS = 15  # m, the road's bends
+BEND_STEP = 8  # degrees of a bend per straight piece
+
+
+def rounded(route):
+    """The route's points with each bend replaced by an arc of BEND_RADIUS (smaller where the
+    stretches beside it are short), as points BEND_STEP degrees apart."""
+    out = [route[0]]
+    for i in range(1, len(route) - 1):
+        a, b, c = route[i - 1], route[i], route[i + 1]
+        h1, h2 = math.radians(heading(a, b)), math.radians(heading(b, c))
+        turn = (h2 - h1 + math.pi) % (2 * math.pi) - math.pi
+        if abs(turn) < math.radians(1):
+            out.append(b)
+            continue
+        back = min(BEND_RADIUS * math.tan(abs(turn) / 2), 0.45 * math.hypot(b[0] - a[0], b[1] - a[1]),
+                   0.45 * math.hypot(c[0] - b[0], c[1] - b[1]))
+        radius = back / math.tan(abs(turn) / 2)
+        start = (b[0] - math.sin(h1) * back, b[1] - math.cos(h1) * back)
+        # The arc's centre lies to the side the road turns to.
+        side = 1 if turn > 0 else -1
+        centre = (start[0] + math.cos(h1) * radius * side, start[1] - math.sin(h1) * radius * side)
+        steps = max(2, int(math.ceil(math.degrees(abs(turn)) / BEND_STEP)))
+        for k in range(steps + 1):
+            h = h1 + turn * k / steps
+            out.append((centre[0] - math.cos(h) * radius * side, centre[1] + math.sin(h) * radius * side))
+    out.append(route[-1])
+    return out
 
 
 def zone_gate(name, a, b, colour):
@@ -127,15 +155,22 @@ def zone_gate(name, a, b, colour):
 def level_group(n, row):
     route, pick, cam_switch, mines, obstacles, cruise = row
     children = []
-    # Road: one piece per segment, long enough to overlap its neighbours at the bends.
-    for i in range(1, len(route)):
-        a, b = route[i - 1], route[i]
+    # Road: one strip along the route with its bends rounded into arcs, laid as straight
+    # pieces that meet end to end, and a disc of the road's width at every joint so that the
+    # strip turns smoothly instead of showing corners.
+    strip = rounded(route)
+    for i in range(1, len(strip)):
+        a, b = strip[i - 1], strip[i]
         length = math.hypot(b[0] - a[0], b[1] - a[1])
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
         children.append({"template": "campaign_road", "name": f"Road{i}",
-                         "position": [r4(mid[0]), 0.01 + 0.002 * (i % 2), r4(mid[1])],
+                         "position": [r4(mid[0]), 0.01, r4(mid[1])],
                          "rotation": [0, r4(heading(a, b)), 0],
-                         "scale": [ROAD_WIDTH, 0.02, r4(length + ROAD_WIDTH * 0.9)]})
+                         "scale": [ROAD_WIDTH, 0.02, r4(length)]})
+    for i, p in enumerate(strip[1:-1], 1):
+        children.append({"template": "campaign_road", "name": f"Joint{i}", "position": [r4(p[0]), 0.0095, r4(p[1])],
+                         "scale": [ROAD_WIDTH, 0.01, ROAD_WIDTH],
+                         "overrides": {".": {"components": {"MeshRenderer": {"fields": {"mesh": "primitive:cylinder"}}}}}})
     pick_pt, drop_pt = route[pick], route[-1]
     pick_yaw = heading(route[pick - 1], pick_pt)
     drop_yaw = heading(route[-2], drop_pt)
