@@ -128,7 +128,7 @@ def rounded(route):
     return out
 
 
-def zone_gate(name, a, b, colour):
+def zone_gate(name, a, b, board):
     """Two posts, a crossbar with a coloured board and striped ends, GATE_AHEAD before point b
     on the road from a (or at a, on a short stretch), and a stop line 3 m before b."""
     length = math.hypot(b[0] - a[0], b[1] - a[1])
@@ -138,7 +138,6 @@ def zone_gate(name, a, b, colour):
     line = (a[0] + (b[0] - a[0]) * line_t, a[1] + (b[1] - a[1]) * line_t)
     yaw = heading(a, b)
     half = ROAD_WIDTH / 2 + 0.8
-    board = f"materials/{'missions_yellow' if colour[1] > 0.7 else 'missions_green'}.json"
     gate = obj(name, (at[0], 0, at[1]), (0, r4(yaw), 0), children=[
         mesh("PostL", (-half, 3, 0), (0.4, 6, 0.4), "materials/missions_white.json"),
         mesh("PostR", (half, 3, 0), (0.4, 6, 0.4), "materials/missions_white.json"),
@@ -183,8 +182,8 @@ def level_group(n, row):
                                        "position": [0, 0, 14]}]))
     # A gate over the road well ahead of each zone, so that a player sees it in time to slow
     # down, and a painted stop line at the zone's near edge.
-    children.append(zone_gate("PickGate", route[pick - 1], pick_pt, (0.95, 0.75, 0.1, 1)))
-    children.append(zone_gate("DropGate", route[-2], drop_pt, (0.3, 0.8, 0.35, 1)))
+    children.append(zone_gate("PickGate", route[pick - 1], pick_pt, "materials/missions_yellow.json"))
+    children.append(zone_gate("DropGate", route[-2], drop_pt, "materials/missions_green.json"))
     if n >= RELIEF_FROM:
         # The same volume as the drop-off: entering it wakes the camp's relief squad.
         children.append(trigger("DropWake", drop_pt, drop_yaw, (ROAD_WIDTH, 4, 6), tag="drop"))
