@@ -16,6 +16,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/CarControleScript.h"
 #include "vehicle/VehicleRules.h"
+#include "vehicle/TochScript.h"
 #include "vehicle/WheelScriptAndroid.h"
 
 CONVOY_REGISTER(Autopilot) {
@@ -603,6 +604,23 @@ void Autopilot::driveByTouch(eng::Rigidbody& body) {
         planLeg();
     }
     tiltAlongPath(body);
+    // The touch truck drives on by itself: for the zone ahead it holds the Brake button down
+    // whenever it runs faster than the speed that rolls it into the zone at zoneSpeed.
+    const eng::GameObject* zone = nextZone();
+    auto* touch = gameObject().getComponentInChildren<TochScript>();
+    bool brake = false;
+    if (zone && touch) {
+        float d = glm::length(flat(zone->transform().position()) - flat(transform().position())) - kZoneReach;
+        float arrive = std::sqrt(zoneSpeed * zoneSpeed + 2 * brakeDecel * std::max(d, 0.0f));
+        brake = glm::length(body.velocity()) > arrive + kBrakeMargin;
+    }
+    if (brake) {
+        const eng::Rect& r = touch->buttonBrake;
+        world().input().setPointer({r.x + r.width / 2, r.y + r.height / 2}, true);
+    } else if (braking_) {
+        world().input().setPointer(world().input().pointerPosition(), false);
+    }
+    braking_ = brake;
 }
 
 void Autopilot::driveRouteByTouch(eng::Rigidbody& body) {

@@ -128,6 +128,7 @@ private:
     const LevelRoute* route_ = nullptr;
     int target_ = 1;
     // Touch: the tilt's x while the autopilot holds the device.
+    bool braking_ = false;  // touch: the Brake button is held down
     bool tilting_ = false;
     float tilt_ = 0;
     // Touch: the path of the leg being driven and the segment the truck is on; whether the

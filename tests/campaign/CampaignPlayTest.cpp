@@ -134,12 +134,16 @@ INSTANTIATE_TEST_SUITE_P(Campaign, LevelEnd, ::testing::Values(CompleteCase{1, f
 
 // The autopilot slows for each zone as a player does at its sign, instead of arriving at
 // cruise speed and stopping dead.
-TEST(Arrival, TheAutopilotRollsIntoEachZoneSlowly) {
+// By keys it brakes; the touch truck, which drives on by itself, holds the Brake button.
+class Arrival : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Arrival, TheAutopilotRollsIntoEachZoneSlowly) {
     test::TempDir dir;
     test::SimRun r = test::runSim(dir.path(), {"--build", "campaign", "--scene", "2", "--static",
-                                               "Level_Selection.isLevel_2=true", "--autopilot", "--seconds", "60", "--dt",
-                                               "0.02", "--trace", "-", "--watch", "/truck", "--sample", "0.1", "--watch",
-                                               "/truck/before_pick/Pick_army_1", "--watch", "/truck/Drop_army_1"});
+                                               "Level_Selection.isLevel_2=true", "--controls", GetParam(), "--autopilot",
+                                               "--seconds", "60", "--dt", "0.02", "--trace", "-", "--watch", "/truck",
+                                               "--sample", "0.1", "--watch", "/truck/before_pick/Pick_army_1", "--watch",
+                                               "/truck/Drop_army_1"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::pair<double, json>> path;
     for (auto& s : r.ofKind("sample"))
@@ -161,5 +165,8 @@ TEST(Arrival, TheAutopilotRollsIntoEachZoneSlowly) {
         EXPECT_LT(v, 6.0) << zone << ": not at cruise speed";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Campaign, Arrival, ::testing::Values("keyboard", "touch"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
