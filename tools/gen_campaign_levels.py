@@ -241,7 +241,8 @@ def soldier(name, position, yaw=0, walker=True):
 def button(name, anchor, caption, op, color=(0.55, 0.65, 0.35, 1), size=(220, 80)):
     return obj(name, components=[comp("Button", anchorMin=list(anchor), anchorMax=list(anchor), size=list(size),
                                       position=[0, 0], picture="textures/button.png", color=list(color),
-                                      onClick={"object": TRUCK, "component": "Play_Level", "op": op})],
+                                      onClick=op if isinstance(op, dict) else
+                                      {"object": TRUCK, "component": "Play_Level", "op": op})],
                children=[obj("Caption", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0],
                                                          text=caption, fontSize=30)])])
 
@@ -362,13 +363,14 @@ def scene():
         # After level 15 the window is the finale: its message, and a replay where Next would
         # lead past the last level.
         window("Level_Complete_Window", "Level Complete", (0.6, 0.95, 0.5, 1),
-               [("Next", "Next Level", "next_Level"), ("Replay", "Play Again", "restart", False),
+               [("Next", "Next Level", "next_Level"), ("Replay", "From Level 1", {"object": "/Canvas/Level_Complete_Window", "component": "CampaignFinale",
+                                             "op": "playAgain"}, False),
                 ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
                [text("Finale", (0.5, 0.33), (640, 50), "Campaign complete: every squad is home!", 30,
                      (1, 0.85, 0.35, 1), active=False)],
                [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
                      replayButton="/Canvas/Level_Complete_Window/Box/Replay",
-                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale")]),
+                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale", mission=TRUCK)]),
         window("GameOver_Window", "Game Over", (1, 0.4, 0.3, 1),
                [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
                [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))]),

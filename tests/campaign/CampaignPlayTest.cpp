@@ -85,18 +85,23 @@ TEST_P(LevelEnd, TheSquadLeavesTheBedAndTheWindowTakesEveryPress) {
                                 // With the window up, the HUD's pause and sound buttons beside it.
                                 {{"at", 24.5}, {"do", "press"}, {"object", "/Canvas/HUD/PauseButton"}},
                                 {{"at", 24.7}, {"do", "press"}, {"object", "/Canvas/HUD/SoundButton"}}});
+    // Then on: Next to the following level, or after the last one the replay from level 1.
+    const std::string on = c.finale ? win + "/Box/Replay" : win + "/Box/Next";
+    actions.push_back({{"at", 25.0}, {"do", "press"}, {"object", on}});
+    const std::string following = level(c.finale ? 1 : c.level + 1);
     std::vector<std::string> watches = {win,
                                         win + "/Box/Next",
                                         win + "/Box/Replay",
                                         win + "/Box/Finale",
                                         "/Canvas/pauseWindow",
                                         "/Canvas/HUD/SoundOff",
-                                        "/Canvas/HUD/after_pick"};
+                                        "/Canvas/HUD/after_pick",
+                                        following};
     for (int i = 1; i <= 5; ++i) {
         watches.push_back("/truck/Drop_army_" + std::to_string(i));
         watches.push_back("/truck/Sitting_Army/Seated_" + std::to_string(i));
     }
-    test::SimRun r = play(dir, c.level, actions, watches, 25.5);
+    test::SimRun r = play(dir, c.level, actions, watches, 25.6);
     ASSERT_EQ(r.code, 0) << r.err;
 
     double complete = when(r, win, true);
@@ -120,12 +125,19 @@ TEST_P(LevelEnd, TheSquadLeavesTheBedAndTheWindowTakesEveryPress) {
 
     EXPECT_FALSE(everShown(r, "/Canvas/pauseWindow")) << "the HUD's pause button is covered";
     EXPECT_FALSE(everShown(r, "/Canvas/HUD/SoundOff")) << "and so is its sound button";
-    EXPECT_TRUE(watchOf(r, win).back()["active"].get<bool>());
 
     // After the last level: the finale message and a replay in place of Next.
-    EXPECT_EQ(watchOf(r, win + "/Box/Next").back()["active"], !c.finale);
-    EXPECT_EQ(watchOf(r, win + "/Box/Replay").back()["active"], c.finale);
-    EXPECT_EQ(watchOf(r, win + "/Box/Finale").back()["active"], c.finale);
+    auto at = [&](const std::string& target, double t) {
+        json state = nullptr;
+        for (auto& e : watchOf(r, target))
+            if (e["t"].get<double>() <= t) state = e["active"];
+        return state;
+    };
+    EXPECT_EQ(at(win + "/Box/Next", 24.9), !c.finale);
+    EXPECT_EQ(at(win + "/Box/Replay", 24.9), c.finale);
+    EXPECT_EQ(at(win + "/Box/Finale", 24.9), c.finale);
+    EXPECT_EQ(at(win, 24.9), true) << "still up after the presses on the HUD";
+    EXPECT_EQ(watchOf(r, following).back()["active"], true) << following << " is played next\n" << r.out;
     for (auto& l : r.ofKind("log")) EXPECT_NE(l["level"], "error") << l["text"];
 }
 
