@@ -44,14 +44,18 @@ void CarControleScript::onStart() { getComponent<eng::Rigidbody>()->setCenterOfM
 
 // The wheels take their torques first and the "Jump" poll comes last, so a brake that the Y
 // key, the Brake button or two fingers set since the last step reaches the wheels before the
-// poll overwrites it. A wheel takes part once it is live, enabled and started.
+// poll overwrites it. A wheel takes part from its start on, while it is live and enabled.
 void CarControleScript::onPhysicsStep() {
-    for (auto* w : gameObject().getComponentsInChildren<WheelScriptPC>())
-        if (w->isActiveAndEnabled() && w->wheel()) w->physicsStep();
-    for (auto* w : gameObject().getComponentsInChildren<WheelScriptAndroid>())
-        if (w->isActiveAndEnabled() && w->wheel()) w->physicsStep();
+    for (const auto& w : keyboardWheels_)
+        if (WheelScriptPC* p = w.get(); p && p->isActiveAndEnabled()) p->physicsStep();
+    for (const auto& w : touchWheels_)
+        if (WheelScriptAndroid* p = w.get(); p && p->isActiveAndEnabled()) p->physicsStep();
     HandBrake();
 }
+
+void CarControleScript::addWheel(WheelScriptPC& wheel) { keyboardWheels_.emplace_back(&wheel); }
+
+void CarControleScript::addWheel(WheelScriptAndroid& wheel) { touchWheels_.emplace_back(&wheel); }
 
 void CarControleScript::onFrame() {
     BackLight();

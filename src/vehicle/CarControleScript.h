@@ -16,6 +16,9 @@
 #include "platform/core/Component.h"
 #include "platform/physics/WheelCollider.h"
 
+class WheelScriptPC;
+class WheelScriptAndroid;
+
 class CarControleScript : public eng::Component {
     CONVOY_COMPONENT(CarControleScript)
 public:
@@ -54,10 +57,18 @@ public:
     // Puts `material` on the rear-light object's renderer (used by the wheels' hand brake too).
     void setBackLight(const eng::Material* material);
 
+    // A wheel script signs on at its start; from then on its physics step runs inside this
+    // controller's, before the "Jump" poll.
+    void addWheel(WheelScriptPC& wheel);
+    void addWheel(WheelScriptAndroid& wheel);
+
 private:
     void onStart() override;
     void onFrame() override;
     void onPhysicsStep() override;
     void onGui() override;
     void onCollisionEnter(const eng::CollisionInfo& info) override;
+
+    std::vector<eng::Ref<WheelScriptPC>> keyboardWheels_;
+    std::vector<eng::Ref<WheelScriptAndroid>> touchWheels_;
 };

@@ -29,6 +29,7 @@ void WheelScriptAndroid::onStart() {
     wheelCollider = getComponent<eng::WheelCollider>();
     carScript = dynamic_cast<CarControleScript*>(gameObject().root().getComponent("CarControleScript"));
     SetValues();
+    carScript->addWheel(*this);
 }
 
 void WheelScriptAndroid::SetValues() {

@@ -29,6 +29,7 @@ void WheelScriptPC::onStart() {
     wheelCollider = getComponent<eng::WheelCollider>();
     carScript = dynamic_cast<CarControleScript*>(gameObject().root().getComponent("CarControleScript"));
     SetValues();
+    carScript->addWheel(*this);
 }
 
 void WheelScriptPC::SetValues() {
