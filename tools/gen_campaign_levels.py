@@ -228,9 +228,11 @@ def level_group(n, row):
                children=children, active=False)
 
 
-def soldier(name, position, yaw=0, walker=True):
+def soldier(name, position, yaw=0, walker=True, speed=None):
     o = {"template": "campaign_soldier", "name": name, "position": [r4(v) for v in position],
          "rotation": [0, yaw, 0]}
+    if speed is not None:
+        o["overrides"] = {".": {"components": {"Passengerscript": {"fields": {"speedMoving": speed}}}}}
     if walker:
         o["components"] = [comp("BoardWhenShown")]
     if not walker:
@@ -277,7 +279,9 @@ def window(name, title, title_color, buttons, extra=(), components=()):
 
 def scene():
     levels = [level_group(n, row) for n, row in enumerate(LEVELS, 1)]
-    pick = [soldier(f"Pick_army_{i}", (-5.0, -0.55, -7.5 + 1.6 * i), 90) for i in range(1, 6)]
+    # The squad waits in a line off the road and walks up to the left door at a soldier's pace
+    # as each one is shown, so that the boarding fills the time the truck is held.
+    pick = [soldier(f"Pick_army_{i}", (-9.0, -0.55, -8.5 + 1.6 * i), 90, speed=1.5) for i in range(1, 6)]
     # The carried squad gets off through the right door and walks into the camp ahead.
     # Play_Level shows each Drop_army_N at the door; the soldier inside it walks off and is
     # gone in the camp, while the holder Play_Level refers to stays.
