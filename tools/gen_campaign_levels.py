@@ -25,8 +25,8 @@ import math
 import os
 import sys
 
-from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, r4, seg_distance, text, \
-    trigger, write_json
+from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
+    text, trigger, write_json
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -97,18 +97,79 @@ def clear_spot(route, seg, taken, sides=(13, -13), fractions=(0.5, 0.35, 0.65), 
     return None
 
 
+GATE_AHEAD = 35  # m before a zone's middle
+BEND_RADIUS = 15  # m, the road's bends
+BEND_STEP = 8  # degrees of a bend per straight piece
+
+
+def rounded(route):
+    """The route's points with each bend replaced by an arc of BEND_RADIUS (smaller where the
+    stretches beside it are short), as points BEND_STEP degrees apart."""
+    out = [route[0]]
+    for i in range(1, len(route) - 1):
+        a, b, c = route[i - 1], route[i], route[i + 1]
+        h1, h2 = math.radians(heading(a, b)), math.radians(heading(b, c))
+        turn = (h2 - h1 + math.pi) % (2 * math.pi) - math.pi
+        if abs(turn) < math.radians(1):
+            out.append(b)
+            continue
+        back = min(BEND_RADIUS * math.tan(abs(turn) / 2), 0.45 * math.hypot(b[0] - a[0], b[1] - a[1]),
+                   0.45 * math.hypot(c[0] - b[0], c[1] - b[1]))
+        radius = back / math.tan(abs(turn) / 2)
+        start = (b[0] - math.sin(h1) * back, b[1] - math.cos(h1) * back)
+        # The arc's centre lies to the side the road turns to.
+        side = 1 if turn > 0 else -1
+        centre = (start[0] + math.cos(h1) * radius * side, start[1] - math.sin(h1) * radius * side)
+        steps = max(2, int(math.ceil(math.degrees(abs(turn)) / BEND_STEP)))
+        for k in range(steps + 1):
+            h = h1 + turn * k / steps
+            out.append((centre[0] - math.cos(h) * radius * side, centre[1] + math.sin(h) * radius * side))
+    out.append(route[-1])
+    return out
+
+
+def zone_gate(name, a, b, board):
+    """Two posts, a crossbar with a coloured board and striped ends, GATE_AHEAD before point b
+    on the road from a (or at a, on a short stretch), and a stop line 3 m before b."""
+    length = math.hypot(b[0] - a[0], b[1] - a[1])
+    t = max(0.0, 1 - GATE_AHEAD / length)
+    at = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+    line_t = max(0.0, 1 - 3 / length)
+    line = (a[0] + (b[0] - a[0]) * line_t, a[1] + (b[1] - a[1]) * line_t)
+    yaw = heading(a, b)
+    half = ROAD_WIDTH / 2 + 0.8
+    gate = obj(name, (at[0], 0, at[1]), (0, r4(yaw), 0), children=[
+        mesh("PostL", (-half, 3, 0), (0.4, 6, 0.4), "materials/missions_white.json"),
+        mesh("PostR", (half, 3, 0), (0.4, 6, 0.4), "materials/missions_white.json"),
+        mesh("Bar", (0, 5.7, 0), (2 * half + 0.4, 0.35, 0.3), "materials/red.json"),
+        mesh("Board", (0, 6.7, 0), (6, 1.6, 0.2), board),
+        mesh("StripeL", (-half, 1.2, 0), (0.45, 0.5, 0.45), "materials/red.json"),
+        mesh("StripeR", (half, 1.2, 0), (0.45, 0.5, 0.45), "materials/red.json"),
+    ])
+    stop = mesh(f"{name}Line", (line[0], 0.03, line[1]), (ROAD_WIDTH, 0.02, 0.6), "materials/missions_white.json",
+                rotation=(0, r4(yaw), 0))
+    return obj(f"{name}s", children=[gate, stop])
+
+
 def level_group(n, row):
     route, pick, cam_switch, mines, obstacles, cruise = row
     children = []
-    # Road: one piece per segment, long enough to overlap its neighbours at the bends.
-    for i in range(1, len(route)):
-        a, b = route[i - 1], route[i]
+    # Road: one strip along the route with its bends rounded into arcs, laid as straight
+    # pieces that meet end to end, and a disc of the road's width at every joint so that the
+    # strip turns smoothly instead of showing corners.
+    strip = rounded(route)
+    for i in range(1, len(strip)):
+        a, b = strip[i - 1], strip[i]
         length = math.hypot(b[0] - a[0], b[1] - a[1])
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
         children.append({"template": "campaign_road", "name": f"Road{i}",
-                         "position": [r4(mid[0]), 0.01 + 0.002 * (i % 2), r4(mid[1])],
+                         "position": [r4(mid[0]), 0.01, r4(mid[1])],
                          "rotation": [0, r4(heading(a, b)), 0],
-                         "scale": [ROAD_WIDTH, 0.02, r4(length + ROAD_WIDTH * 0.9)]})
+                         "scale": [ROAD_WIDTH, 0.02, r4(length)]})
+    for i, p in enumerate(strip[1:-1], 1):
+        children.append({"template": "campaign_road", "name": f"Joint{i}", "position": [r4(p[0]), 0.0095, r4(p[1])],
+                         "scale": [ROAD_WIDTH, 0.01, ROAD_WIDTH],
+                         "overrides": {".": {"components": {"MeshRenderer": {"fields": {"mesh": "primitive:cylinder"}}}}}})
     pick_pt, drop_pt = route[pick], route[-1]
     pick_yaw = heading(route[pick - 1], pick_pt)
     drop_yaw = heading(route[-2], drop_pt)
@@ -119,6 +180,10 @@ def level_group(n, row):
                             children=[{"template": "campaign_marker", "name": "DropMarker", "position": [0, 0, 0]},
                                       {"template": "campaign_camp", "name": "Camp",
                                        "position": [0, 0, 14]}]))
+    # A gate over the road well ahead of each zone, so that a player sees it in time to slow
+    # down, and a painted stop line at the zone's near edge.
+    children.append(zone_gate("PickGate", route[pick - 1], pick_pt, "materials/missions_yellow.json"))
+    children.append(zone_gate("DropGate", route[-2], drop_pt, "materials/missions_green.json"))
     if n >= RELIEF_FROM:
         # The same volume as the drop-off: entering it wakes the camp's relief squad.
         children.append(trigger("DropWake", drop_pt, drop_yaw, (ROAD_WIDTH, 4, 6), tag="drop"))
@@ -163,9 +228,13 @@ def level_group(n, row):
                children=children, active=False)
 
 
-def soldier(name, position, yaw=0, walker=True):
+def soldier(name, position, yaw=0, walker=True, speed=None):
     o = {"template": "campaign_soldier", "name": name, "position": [r4(v) for v in position],
          "rotation": [0, yaw, 0]}
+    if speed is not None:
+        o["overrides"] = {".": {"components": {"Passengerscript": {"fields": {"speedMoving": speed}}}}}
+    if walker:
+        o["components"] = [comp("BoardWhenShown")]
     if not walker:
         o["overrides"] = {".": {"components": {"Passengerscript": {"enabled": False}}}}
     return o
@@ -174,7 +243,8 @@ def soldier(name, position, yaw=0, walker=True):
 def button(name, anchor, caption, op, color=(0.55, 0.65, 0.35, 1), size=(220, 80)):
     return obj(name, components=[comp("Button", anchorMin=list(anchor), anchorMax=list(anchor), size=list(size),
                                       position=[0, 0], picture="textures/button.png", color=list(color),
-                                      onClick={"object": TRUCK, "component": "Play_Level", "op": op})],
+                                      onClick=op if isinstance(op, dict) else
+                                      {"object": TRUCK, "component": "Play_Level", "op": op})],
                children=[obj("Caption", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0],
                                                          text=caption, fontSize=30)])])
 
@@ -188,21 +258,35 @@ def picture_button(name, anchor, picture, binding, extra=(), active=True):
     return o
 
 
-def window(name, title, title_color, buttons):
-    kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color)]
-    for i, (bname, caption, op) in enumerate(buttons):
-        kids.append(button(bname, (0.5, 0.45 + 0.2 * i), caption, op))
-    return obj(name, components=[comp("Panel", anchorMin=[0.3, 0.15], anchorMax=[0.7, 0.85], size=[0, 0],
-                                      color=[0.1, 0.12, 0.08, 0.88])], children=kids, active=False)
+def window(name, title, title_color, buttons, extra=(), components=()):
+    """A window over the level: an opaque box on a dimmed backdrop over the whole screen, which
+    takes every press outside the box, so that while a window is up only its own buttons work
+    (not the HUD's pause and sound buttons). Buttons are (object name, caption, op[, active]);
+    a button that starts hidden stands in the place of the one before it."""
+    kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color), *extra]
+    slot = 0
+    for bname, caption, op, *shown in buttons:
+        alternate = bool(shown) and not shown[0]
+        b = button(bname, (0.5, 0.45 + 0.2 * (slot - 1 if alternate else slot)), caption, op)
+        if alternate:
+            b["active"] = False
+        else:
+            slot += 1
+        kids.append(b)
+    box = panel("Box", (0.3, 0.15), (0.7, 0.85), (0.1, 0.12, 0.08, 1), children=kids)
+    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False, components=components)
 
 
 def scene():
     levels = [level_group(n, row) for n, row in enumerate(LEVELS, 1)]
-    pick = [soldier(f"Pick_army_{i}", (-5.0, -0.55, -7.5 + 1.6 * i), 90) for i in range(1, 6)]
+    # The squad waits in a line off the road and walks up to the left door at a soldier's pace
+    # as each one is shown, so that the boarding fills the time the truck is held.
+    pick = [soldier(f"Pick_army_{i}", (-9.0, -0.55, -8.5 + 1.6 * i), 90, speed=1.5) for i in range(1, 6)]
     # The carried squad gets off through the right door and walks into the camp ahead.
     # Play_Level shows each Drop_army_N at the door; the soldier inside it walks off and is
     # gone in the camp, while the holder Play_Level refers to stays.
-    drop = [obj(f"Drop_army_{i}", (2.3, -0.55, -3.8), children=[{
+    drop = [obj(f"Drop_army_{i}", (2.3, -0.55, -3.8), components=[
+        comp("LeaveSeat", seat=f"{TRUCK}/Sitting_Army/Seated_{i}")], active=False, children=[{
         "template": "campaign_leaving_soldier", "name": "Soldier", "position": [0, 0, 0],
         "overrides": {".": {"components": {
             "moveFromPlayer": {"fields": {"target": f"{TRUCK}/CampPoint"}},
@@ -233,7 +317,9 @@ def scene():
 
     truck = {
         "template": "army_truck", "name": "truck", "position": [0, 0.6, 0],
-        "components": [comp("Play_Level", **play_level), comp("collsion", **walkers), comp("Autopilot")],
+        "components": [comp("Play_Level", **play_level), comp("collsion", **walkers), comp("Autopilot"),
+                       comp("GameOverReason", reason="/Canvas/GameOver_Window/Box/Reason",
+                            crashEffect={"template": "campaign_burner"})],
         "children": [
             obj("Door1", (-1.6, -0.55, -3.8)),
             obj("Door2", (1.6, -0.55, -3.8)),
@@ -243,37 +329,57 @@ def scene():
             # Shown until the squad has boarded: the hint and the soldiers waiting at the pick-up
             # point (those that did not walk to the doors go when the squad sits on the truck).
             obj("before_pick", children=[
-                text("Hint", (0.5, 0.07), (900, 60), "Drive to the flag and pick up the squad", 34), *pick]),
+                text("Hint", (0.5, 0.07), (900, 60), "Follow the yellow arrow to the squad's gate", 34), *pick]),
             *drop,
             *relief,
             obj("CampPoint", (4, -0.55, 24)),
+            # The guide arrow over the cab, pointing at the pick-up and then at the drop-off.
+            obj("GuideArrow", (0, 3.3, 0.5), components=[comp("LookAtTargetController", smooth=True, damping=8),
+                                                       comp("GuideArrow", arrow=f"{TRUCK}/GuideArrow/Arrow", aim="/GuideAim")],
+                children=[obj("Arrow", children=[
+                    mesh("Shaft", (0, 0, -0.7), (0.7, 0.3, 2.4), "materials/missions_yellow.json"),
+                    mesh("Head", (0, 0, 0.7), (1.5, 0.3, 1.5), "materials/missions_yellow.json", rotation=(0, 45, 0)),
+                ])]),
             # Where the scouts walk to: the middle of the truck at ground level (they climb on
             # as they touch its side).
             obj("Boarding", (0, -0.55, 0)),
+            # The boarding camera looks at the boarding point with the world's up, so that its
+            # horizon stays level however the truck stands.
             obj("MainCam", (-11, 3.2, -9), (10, 50, 0),
-                [comp("Camera", fieldOfView=55, depth=2, backgroundColor=[0.55, 0.7, 0.9, 1])], active=False),
+                [comp("Camera", fieldOfView=55, depth=2, backgroundColor=[0.55, 0.7, 0.9, 1]),
+                 comp("LookAtTargetController", Target=f"{TRUCK}/Boarding", smooth=False)], active=False),
         ],
     }
     canvas = obj("Canvas", children=[
         obj("HUD", children=[
-            text("after_pick", (0.5, 0.07), (900, 60), "Take the squad to the camp", 34, active=False),
+            text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 34, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70)),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
             # it is shown and hides itself when pressed.
             picture_button("SoundButton", (0.86, 0.07), "textures/menu/sound_on.png",
                            {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
-                            "args": [True]}),
+                            "args": [True]}, [comp("SpeakerSwitch", offState="/Canvas/HUD/SoundOff")]),
             picture_button("SoundOff", (0.86, 0.07), "textures/menu/sound_off.png",
                            {"object": "/Canvas/HUD/SoundOff", "component": "GameObject", "op": "SetActive",
                             "args": [False]}, [comp("audio_on_off")], active=False),
         ]),
         window("pauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", "resume"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+        # After level 15 the window is the finale: its message, and a replay where Next would
+        # lead past the last level.
         window("Level_Complete_Window", "Level Complete", (0.6, 0.95, 0.5, 1),
-               [("Next", "Next Level", "next_Level"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+               [("Next", "Next Level", "next_Level"), ("Replay", "From Level 1", {"object": "/Canvas/Level_Complete_Window", "component": "CampaignFinale",
+                                             "op": "playAgain"}, False),
+                ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
+               [text("Finale", (0.5, 0.33), (640, 50), "Campaign complete: every squad is home!", 30,
+                     (1, 0.85, 0.35, 1), active=False)],
+               [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
+                     replayButton="/Canvas/Level_Complete_Window/Box/Replay",
+                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale", mission=TRUCK)]),
         window("GameOver_Window", "Game Over", (1, 0.4, 0.3, 1),
-               [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+               [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
+               [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))]),
     ])
     return {
         "name": "Campaign: fifteen army transport levels (written by tools/gen_campaign_levels.py)",
@@ -284,6 +390,8 @@ def scene():
             obj("Ground", components=[comp("TerrainCollider")], children=[
                 mesh("GroundPlane", (0, -0.05, 300), (900, 0.1, 1000), "materials/army_grass.json")]),
             obj("Levels", children=levels),
+            obj("GuideAim"),
+            obj("AdBanner", components=[comp("BannerHider")]),
             truck,
             {"template": "chase_camera", "name": "ChaseCamera", "position": [0, 2.5, -8],
              "overrides": {".": {"components": {
@@ -412,6 +520,23 @@ def wreck_template():
                          mesh("Wheel2", (1.1, 0.4, -1.8), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90])]}
 
 
+def obstacle_template():
+    """A deadly road block: a striped barrier between two steel hedgehogs, with a wreck burning
+    behind it, so that it reads as something to keep well clear of. The collider covers it all."""
+    steel, stripe = "materials/army_tyre.json", "materials/red.json"
+    kids = [mesh("Barrier", (0, 0.55, 0), (0.5, 1.1, 2.6), "materials/missions_white.json")]
+    for k, z in enumerate((-1.0, -0.35, 0.3, 0.95)):
+        kids.append(mesh(f"Stripe{k + 1}", (0, 0.55, z), (0.52, 1.12, 0.3), stripe))
+    for side, z in (("A", -1.9), ("B", 1.9)):
+        for k, rot in enumerate(((0, 0, 50), (0, 0, -50), (50, 0, 0))):
+            kids.append(mesh(f"Hedgehog{side}{k + 1}", (0, 0.6, z), (0.14, 1.6, 0.14), steel, rotation=rot))
+    kids.append(mesh("Wreck", (1.4, 0.35, 0), (1.0, 0.7, 1.8), DARK, rotation=(0, 20, 8)))
+    kids.append({"template": "campaign_burner", "name": "Fire", "position": [1.4, 0.7, 0]})
+    return {"name": "Barrier", "tag": "GameOver", "comment": "a deadly road block beside the road: a striped "
+            "barrier, steel hedgehogs and a burning wreck",
+            "components": [comp("BoxCollider", center=[0, 0.7, 0], size=[2.4, 1.4, 4.6])], "children": kids}
+
+
 TEMPLATES = {
     "campaign_soldier": soldier_template(
         "a soldier who walks to the truck's nearer door and boards it when woken",
@@ -430,6 +555,7 @@ TEMPLATES = {
     "campaign_camp": camp_template(),
     "campaign_range": range_template(),
     "campaign_wreck": wreck_template(),
+    "campaign_obstacle": obstacle_template(),
 }
 
 

@@ -2,7 +2,7 @@
 """Writes the main menu's and the loading screen's pictures under assets/textures/menu/
 (PNG, RGBA, made here from code with Python's zlib and struct only, so the output is the
 same on every machine):
-  title.png       the title artwork: an olive banner with a truck and a road, 256 x 128
+  title.png       the title artwork: the name and subtitle over a truck on a road, 256 x 128
   play.png        Play: a green button with a white triangle, 128 x 64
   more.png        more games: a blue button with four squares, 128 x 64
   rate.png        rate: an amber button with a star, 128 x 64
@@ -79,27 +79,58 @@ def button(face, symbol):
     return w, h, pixel
 
 
+# 5 x 7 capitals for the title, rows top to bottom.
+GLYPHS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    " ": ["00000"] * 7,
+}
+
+
+def in_text(x, y, text, cx, top, cell):
+    """Whether pixel (x, y) is on `text` in GLYPHS, centred on cx, `cell` pixels per dot."""
+    width = (6 * len(text) - 1) * cell
+    col, row = (x - (cx - width / 2)) / cell, (y - top) / cell
+    if col < 0 or row < 0 or row >= 7:
+        return False
+    i, dot = int(col) // 6, int(col) % 6
+    return i < len(text) and dot < 5 and GLYPHS[text[i]][int(row)][dot] == "1"
+
+
 def title(x, y):
+    """The game's name over its subtitle on an olive sky, a truck on the road below."""
     w, h = 256, 128
     if not inside_rounded(x, y, w, h, 16):
         return (0, 0, 0, 0)
-    if y > 96:  # road
-        return (70, 70, 70, 255) if not (y in (111, 112) and (x // 12) % 2 == 0) else (230, 210, 60, 255)
-    # truck: cab and box with two wheels
-    box = 60 <= x <= 160 and 52 <= y <= 88
-    cab = 160 < x <= 196 and 64 <= y <= 88
-    window = 172 <= x <= 190 and 68 <= y <= 78
-    wheels = any((x - cx) ** 2 + (y - 92) ** 2 <= 100 for cx in (84, 140, 180))
+    if y > 104:  # road
+        return (70, 70, 70, 255) if not (y in (115, 116) and (x // 12) % 2 == 0) else (230, 210, 60, 255)
+    if in_text(x, y, "CONVOY", w / 2, 13, 5):
+        return (250, 238, 190, 255)
+    if in_text(x - 1, y - 1, "CONVOY", w / 2, 13, 5):
+        return (40, 44, 22, 255)  # drop shadow
+    if in_text(x, y, "ARMY TRANSPORT", w / 2, 53, 2):
+        return (230, 205, 90, 255)
+    # truck: cab and box with three wheels, on the road
+    box = 70 <= x <= 150 and 70 <= y <= 98
+    cab = 150 < x <= 180 and 80 <= y <= 98
+    window = 160 <= x <= 176 and 83 <= y <= 91
+    wheels = any((x - cx) ** 2 + (y - 101) ** 2 <= 49 for cx in (90, 135, 168))
     if wheels:
         return (20, 20, 20, 255)
     if window:
         return (170, 210, 230, 255)
     if box or cab:
         return (85, 100, 45, 255) if (x // 10 + y // 10) % 3 else (70, 84, 38, 255)
-    stripe = 16 <= y <= 40 and 20 <= x <= 236 and ((x - 20) // 8) % 3 != 2
-    if stripe:
-        return (235, 225, 180, 255)
-    g = int(150 - 40 * y / 96)
+    g = int(150 - 40 * y / 104)
     return (int(g * 0.9), g, int(g * 0.55), 255)
 
 

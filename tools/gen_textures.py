@@ -5,7 +5,7 @@ Only Python's zlib and struct are used, so the output is the same on every machi
   checker.png      ground: two greys in 8 x 8 squares, 64 x 64
   button.png       a rounded button face with a light rim, 128 x 48
   particle.png     a soft round dot for particles, 32 x 32
-  lock.png         a padlock on a dark disc, 64 x 64
+  lock.png         a padlock on an opaque dark face of the button's shape, 128 x 48
 
 Run from the repository root: tools/gen_textures.py
 """
@@ -51,15 +51,30 @@ def particle(x, y):
     return 255, 255, 255, a
 
 
+# The lock covers a level button (drawn 150 x 100 over a 128 x 48 face), so it has the
+# button's own rounded shape, and the padlock is drawn in the button's on-screen proportions.
+LOCK_W, LOCK_H = 128, 48
+LOCK_SX, LOCK_SY = 150 / LOCK_W, 100 / LOCK_H
+
+
 def lock(x, y):
-    d = math.hypot(x - 31.5, y - 31.5)
-    if d > 31:
+    d = rounded_inside(x + 0.5, y + 0.5, LOCK_W, LOCK_H, 12)
+    if d > 0.5:
         return 0, 0, 0, 0
-    body = 18 <= x <= 45 and 28 <= y <= 50
-    shackle = 20 <= y <= 30 and 10 <= abs(math.hypot(x - 31.5, y - 28) - 0) <= 13 and y <= 28
-    if body or shackle:
+    alpha = clamp(255 * min(1.0, 0.5 - d))
+    if d > -2.5:
+        return 120, 120, 128, alpha  # rim
+    u, v = (x + 0.5) * LOCK_SX, (y + 0.5) * LOCK_SY  # on-screen pixels of the button
+    cx, top = 75, 50  # the shackle's centre, where it meets the body
+    body = abs(u - cx) <= 22 and top <= v <= top + 34
+    keyhole = (math.hypot(u - cx, v - (top + 14)) <= 4.5) or (abs(u - cx) <= 2 and top + 14 <= v <= top + 24)
+    ring = 11 <= math.hypot(u - cx, v - top) <= 17
+    shackle = (ring and v <= top) or (11 <= abs(u - cx) <= 17 and top <= v <= top + 4)
+    if body and not keyhole:
         return 230, 190, 60, 255
-    return 30, 30, 36, 230
+    if shackle:
+        return 205, 205, 215, 255
+    return 30, 30, 36, 255
 
 
 def main():
@@ -67,7 +82,7 @@ def main():
     png(os.path.join(OUT, "checker.png"), 64, 64, checker)
     png(os.path.join(OUT, "button.png"), 128, 48, button)
     png(os.path.join(OUT, "particle.png"), 32, 32, particle)
-    png(os.path.join(OUT, "lock.png"), 64, 64, lock)
+    png(os.path.join(OUT, "lock.png"), LOCK_W, LOCK_H, lock)
 
 
 if __name__ == "__main__":

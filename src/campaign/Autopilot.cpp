@@ -16,6 +16,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/CarControleScript.h"
 #include "vehicle/VehicleRules.h"
+#include "vehicle/TochScript.h"
 #include "vehicle/WheelScriptAndroid.h"
 
 CONVOY_REGISTER(Autopilot) {
@@ -24,6 +25,7 @@ CONVOY_REGISTER(Autopilot) {
     c.field("fullSteerAngle", &Autopilot::fullSteerAngle);
     c.field("sharpBend", &Autopilot::sharpBend);
     c.field("turnSpeed", &Autopilot::turnSpeed);
+    c.field("zoneSpeed", &Autopilot::zoneSpeed);
     c.field("brakeDecel", &Autopilot::brakeDecel);
     c.field("stopRadius", &Autopilot::stopRadius);
     c.field("goalSpeed", &Autopilot::goalSpeed);
@@ -61,6 +63,9 @@ constexpr float kAheadPerSpeed = 0.4f;
 constexpr float kCreepSpeed = 1.0f;
 constexpr float kStopRoll = 0.3f;
 constexpr float kBrakeMargin = 1.0f;
+// How far (m) before a zone's middle the truck should be down to zoneSpeed (the trigger reaches
+// 3 m before it; the rest is room for the brake to take hold).
+constexpr float kZoneReach = 7;
 // The radius (m) that a route's bends are rounded by for a vehicle without wheels to go by.
 constexpr float kTurnRadius = 8;
 
@@ -364,12 +369,34 @@ void Autopilot::driveByKeys(eng::Rigidbody& body) {
         if (bend > sharpBend && toBend < 12 + 2 * route_->cruiseSpeed) desired = std::min(desired, turnSpeed);
     }
     if (std::fabs(angle) > 30) desired = std::min(desired, turnSpeed);
+    // Slow for the zone ahead so as to roll into its near edge at zoneSpeed, braking at
+    // brakeDecel; the brake holds the speed closer there than on the road.
+    float brakeAbove = 3;
+    if (const eng::GameObject* zone = nextZone()) {
+        float d = glm::length(flat(zone->transform().position()) - pos) - kZoneReach;
+        float arrive = std::sqrt(zoneSpeed * zoneSpeed + 2 * brakeDecel * std::max(d, 0.0f));
+        if (arrive < desired) {
+            desired = arrive;
+            brakeAbove = kBrakeMargin;
+        }
+    }
 
     float speed = glm::dot(body.velocity(), glm::length(forward) > 0 ? glm::normalize(forward) : forward);
     eng::Input& in = world().input();
     in.setAxis("Horizontal", steer);
     in.setKey(eng::Key::Up, speed < desired);
-    in.setKey(eng::Key::Space, speed > desired + 3);
+    in.setKey(eng::Key::Space, speed > desired + brakeAbove);
+}
+
+const eng::GameObject* Autopilot::nextZone() const {
+    const eng::GameObject* pick = nullptr;
+    const eng::GameObject* drop = nullptr;
+    for (const eng::GameObject* c : route_->gameObject().children()) {
+        if (c->isDestroyed() || !c->activeInHierarchy()) continue;
+        if (c->name() == "Cube_Pick") pick = c;
+        if (c->name() == "Cube_Drop") drop = c;
+    }
+    return pick ? pick : drop;
 }
 
 // ---- A level's own route (no Play_Level) ----
@@ -577,6 +604,23 @@ void Autopilot::driveByTouch(eng::Rigidbody& body) {
         planLeg();
     }
     tiltAlongPath(body);
+    // The touch truck drives on by itself: for the zone ahead it holds the Brake button down
+    // whenever it runs faster than the speed that rolls it into the zone at zoneSpeed.
+    const eng::GameObject* zone = nextZone();
+    auto* touch = gameObject().getComponentInChildren<TochScript>();
+    bool brake = false;
+    if (zone && touch) {
+        float d = glm::length(flat(zone->transform().position()) - flat(transform().position())) - kZoneReach;
+        float arrive = std::sqrt(zoneSpeed * zoneSpeed + 2 * brakeDecel * std::max(d, 0.0f));
+        brake = glm::length(body.velocity()) > arrive + kBrakeMargin;
+    }
+    if (brake) {
+        const eng::Rect& r = touch->buttonBrake;
+        world().input().setPointer({r.x + r.width / 2, r.y + r.height / 2}, true);
+    } else if (braking_) {
+        world().input().setPointer(world().input().pointerPosition(), false);
+    }
+    braking_ = brake;
 }
 
 void Autopilot::driveRouteByTouch(eng::Rigidbody& body) {

@@ -64,6 +64,9 @@ public:
     // Keyboard: bends sharper than this (degrees) are taken at turnSpeed.
     float sharpBend = 40;
     float turnSpeed = 7;
+    // Keyboard, campaign: the speed (m/s) that the truck arrives at the pick-up and drop-off
+    // zones with, slowing for them as a player does at their signs.
+    float zoneSpeed = 4;
     // A level's own route: the deceleration (m/s^2) that the speeds before bends and stops
     // are planned with, how near (m) a stop counts as reached, and the speed (m/s) that the
     // vehicle drives into the goal at.
@@ -98,6 +101,9 @@ private:
     };
 
     void onFrame() override;
+    // The zone the truck drives to next in the active level group: the pick-up while its
+    // trigger stands, then the drop-off; nullptr without either.
+    const eng::GameObject* nextZone() const;
     void onPhysicsStep() override;
     void driveByKeys(eng::Rigidbody& body);
     void driveByTouch(eng::Rigidbody& body);
@@ -122,6 +128,7 @@ private:
     const LevelRoute* route_ = nullptr;
     int target_ = 1;
     // Touch: the tilt's x while the autopilot holds the device.
+    bool braking_ = false;  // touch: the Brake button is held down
     bool tilting_ = false;
     float tilt_ = 0;
     // Touch: the path of the leg being driven and the segment the truck is on; whether the

@@ -112,13 +112,13 @@ void Play_Level::onTriggerEnter(const eng::ContactInfo& info) {
     const std::string& name = info.other->name();
     if (name == "Cube_Pick") {
         isPick = true;
-        truck->freezePosition();
+        hold();
         show(Pick_army_1, true);
         startRoutine(PickArmy1());
     }
     if (name == "Cube_Drop") {
         if (isPick) {
-            truck->freezePosition();
+            hold();
             show(Drop_army_1, true);
             startRoutine(DropArmy1());
         } else {
@@ -126,6 +126,12 @@ void Play_Level::onTriggerEnter(const eng::ContactInfo& info) {
             startRoutine(failed());
         }
     }
+}
+
+void Play_Level::hold() {
+    // Position and heading: a truck whose wheels drive on by themselves cannot turn on the
+    // spot, while pitch and roll stay free, so that it settles level on its wheels.
+    truck->setConstraints({eng::RigidbodyConstraints::FreezePosition | eng::RigidbodyConstraints::FreezeRotationY});
 }
 
 eng::Routine Play_Level::soldierStep(ObjectRef& soldier, eng::Routine (Play_Level::*next)()) {
@@ -147,6 +153,7 @@ eng::Routine Play_Level::DropArmy() {
     co_await eng::seconds(7);
     world().setTimeScale(0);
     show(Sitting_Army, false);
+    show(after_pick, false);  // the "take the squad" hint does not stand over the window
     writeUnlock();
     show(Level_Complete_Window, true);
     world().audio().setListenerVolume(0);

@@ -2,10 +2,11 @@
 //
 // Every frame it turns a pending level request (Level_Selection.isLevel_N) or the level
 // number that outlived a reload (levelNo) into the one active level group. Entering
-// "Cube_Pick" holds the truck while five soldiers show up one a second; 11 s after entry the
+// "Cube_Pick" holds the truck (position and heading, so that a truck that drives on by
+// itself does not turn on the spot) while five soldiers show up one a second; 11 s after entry the
 // squad sits on the truck and the truck is free. Entering "Cube_Drop" with the squad holds
 // it again, and 11 s after entry the level is complete: time stops, the next level is stored
-// under "unLock" and the complete window opens. "Cube_Drop" without the squad fails the task
+// under "unLock", the "take the squad" hint goes and the complete window opens. "Cube_Drop" without the squad fails the task
 // (game over 2 s later); a "GameOver" obstacle ends the game at once; a mine ("Mines") throws
 // the truck, leaves a burning copy and ends the game 3 s later. It also carries the handlers
 // of the pause, complete and game-over windows.
@@ -94,6 +95,8 @@ private:
     eng::Routine soldierStep(ObjectRef& soldier, eng::Routine (Play_Level::*next)());
     void hideWindows();
     void writeUnlock();
+    // Holds the truck in a zone: position and heading frozen.
+    void hold();
 
     bool isPick = false;
     ObjectRef lastMine_;  // the mine the truck hit; removed by explode()

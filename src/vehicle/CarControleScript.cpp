@@ -8,6 +8,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "vehicle/VehicleRules.h"
+#include "vehicle/WheelScriptAndroid.h"
+#include "vehicle/WheelScriptPC.h"
 
 CONVOY_REGISTER(CarControleScript) {
     c.field("centerOfMass", &CarControleScript::centerOfMass);
@@ -40,7 +42,20 @@ CONVOY_REGISTER(CarControleScript) {
 
 void CarControleScript::onStart() { getComponent<eng::Rigidbody>()->setCenterOfMass(centerOfMass); }
 
-void CarControleScript::onPhysicsStep() { HandBrake(); }
+// The wheels take their torques first and the "Jump" poll comes last, so a brake that the Y
+// key, the Brake button or two fingers set since the last step reaches the wheels before the
+// poll overwrites it. A wheel takes part from its start on, while it is live and enabled.
+void CarControleScript::onPhysicsStep() {
+    for (const auto& w : keyboardWheels_)
+        if (WheelScriptPC* p = w.get(); p && p->isActiveAndEnabled()) p->physicsStep();
+    for (const auto& w : touchWheels_)
+        if (WheelScriptAndroid* p = w.get(); p && p->isActiveAndEnabled()) p->physicsStep();
+    HandBrake();
+}
+
+void CarControleScript::addWheel(WheelScriptPC& wheel) { keyboardWheels_.emplace_back(&wheel); }
+
+void CarControleScript::addWheel(WheelScriptAndroid& wheel) { touchWheels_.emplace_back(&wheel); }
 
 void CarControleScript::onFrame() {
     BackLight();

@@ -3,8 +3,8 @@
 //
 // It holds the driving limits that the wheel scripts read every physics step and the shared
 // driving state: the signed speed `currentSpeed` (from the reference wheel's rpm) and the
-// hand-brake flag `braked`. By itself it gives the body its centre of mass on start, polls the
-// "Jump" button every physics step, switches the rear-light material, pitches the engine by
+// hand-brake flag `braked`. By itself it gives the body its centre of mass on start, runs
+// its wheel scripts' physics steps and then polls the "Jump" button every physics step, switches the rear-light material, pitches the engine by
 // gear and recomputes the speed every frame (in that order, so lights and pitch use the
 // previous frame's speed), draws the speedometer in the GUI pass and drops a copy of the
 // impact-sound template at every contact point of a collision.
@@ -15,6 +15,9 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/physics/WheelCollider.h"
+
+class WheelScriptPC;
+class WheelScriptAndroid;
 
 class CarControleScript : public eng::Component {
     CONVOY_COMPONENT(CarControleScript)
@@ -54,10 +57,18 @@ public:
     // Puts `material` on the rear-light object's renderer (used by the wheels' hand brake too).
     void setBackLight(const eng::Material* material);
 
+    // A wheel script signs on at its start; from then on its physics step runs inside this
+    // controller's, before the "Jump" poll.
+    void addWheel(WheelScriptPC& wheel);
+    void addWheel(WheelScriptAndroid& wheel);
+
 private:
     void onStart() override;
     void onFrame() override;
     void onPhysicsStep() override;
     void onGui() override;
     void onCollisionEnter(const eng::CollisionInfo& info) override;
+
+    std::vector<eng::Ref<WheelScriptPC>> keyboardWheels_;
+    std::vector<eng::Ref<WheelScriptAndroid>> touchWheels_;
 };

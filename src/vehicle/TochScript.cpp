@@ -17,10 +17,18 @@ void TochScript::onStart() {
     nitro = dynamic_cast<CarControleNitro*>(root.getComponent("CarControleNitro"));
 }
 
-void TochScript::onFrame() {
+void TochScript::onAfterFrame() {
     if (world().input().getKey(eng::Key::Y)) carScript->braked = true;
 }
 
+// A repeat button: it brakes in every GUI pass in which the pointer (or a finger) is held on
+// it, so the hand brake holds for as long as the button is pressed.
 void TochScript::onGui() {
-    if (eng::Gui::button(buttonBrake, "Brake")) carScript->braked = true;
+    bool clicked = eng::Gui::button(buttonBrake, "Brake");
+    if (clicked || brakeHeld()) carScript->braked = true;
+}
+
+bool TochScript::brakeHeld() const {
+    const auto& input = world().input();
+    return input.pointerHeld() && buttonBrake.contains(input.pointerPosition());
 }

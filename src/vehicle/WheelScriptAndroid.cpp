@@ -29,6 +29,7 @@ void WheelScriptAndroid::onStart() {
     wheelCollider = getComponent<eng::WheelCollider>();
     carScript = dynamic_cast<CarControleScript*>(gameObject().root().getComponent("CarControleScript"));
     SetValues();
+    carScript->addWheel(*this);
 }
 
 void WheelScriptAndroid::SetValues() {
@@ -45,7 +46,7 @@ void WheelScriptAndroid::onFrame() {
     vehicle::spinVisibleWheel(*wheelCollider, *wheelTransform, world().time().deltaTime, vehicle::steers(role()));
 }
 
-void WheelScriptAndroid::onPhysicsStep() {
+void WheelScriptAndroid::physicsStep() {
     if (vehicle::drives(role())) TorqueControle();
     if (vehicle::steers(role())) SteerControle();
     if (handBreakable) HandBrake();

@@ -42,6 +42,10 @@ public:
     // The touch rule, first in every frame: two fingers brake, then reverse; none drives forward.
     void touchRule();
 
+    // This wheel's share of a physics step: drive torque, steering, hand brake. The car's
+    // CarControleScript runs it for every wheel before it polls "Jump".
+    void physicsStep();
+
     int role() const { return static_cast<int>(typeOfWheel); }
     float speedFactorValue() const { return speedFactor; }
     eng::WheelCollider* wheel() const { return wheelCollider.get(); }
@@ -49,7 +53,6 @@ public:
 private:
     void onStart() override;
     void onFrame() override;
-    void onPhysicsStep() override;
 
     float speedFactor = 0;
     eng::Ref<eng::WheelCollider> wheelCollider;

@@ -29,6 +29,7 @@ void WheelScriptPC::onStart() {
     wheelCollider = getComponent<eng::WheelCollider>();
     carScript = dynamic_cast<CarControleScript*>(gameObject().root().getComponent("CarControleScript"));
     SetValues();
+    carScript->addWheel(*this);
 }
 
 void WheelScriptPC::SetValues() {
@@ -44,7 +45,7 @@ void WheelScriptPC::onFrame() {
     vehicle::spinVisibleWheel(*wheelCollider, *wheelTransform, world().time().deltaTime, vehicle::steers(role()));
 }
 
-void WheelScriptPC::onPhysicsStep() {
+void WheelScriptPC::physicsStep() {
     if (vehicle::drives(role())) TorqueControle();
     if (vehicle::steers(role())) SteerControle();
     if (handBreakable) HandBrake();

@@ -40,6 +40,10 @@ public:
     // Engine-brake torque while neither drive key is held.
     void Decellaration();
 
+    // This wheel's share of a physics step: drive torque, steering, hand brake, engine brake.
+    // The car's CarControleScript runs it for every wheel before it polls "Jump".
+    void physicsStep();
+
     int role() const { return static_cast<int>(typeOfWheel); }
     float speedFactorValue() const { return speedFactor; }
     eng::WheelCollider* wheel() const { return wheelCollider.get(); }
@@ -47,7 +51,6 @@ public:
 private:
     void onStart() override;
     void onFrame() override;
-    void onPhysicsStep() override;
 
     float speedFactor = 0;
     eng::Ref<eng::WheelCollider> wheelCollider;

@@ -173,13 +173,40 @@ TEST_P(SoundSwitch, PressingTheSpeakerPausesAllAudioAndPressingAgainResumesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Campaign, SoundSwitch,
     ::testing::Values(SwitchCase{"LevelHud",
-                                 {"--build", "campaign", "--scene", "2", "--static", "Level_Selection.isLevel_1=true"},
+                                 {"--build", "campaign", "--scene", "2", "--static", "Level_Selection.isLevel_1=true",
+                                  "--static", "LiveMenu.musicBool=true"},
                                  "/Canvas/HUD/SoundButton",
                                  "/Canvas/HUD/SoundOff"},
                       SwitchCase{"LevelSelection",
-                                 {"--build", "campaign", "--scene", "1"},
+                                 {"--build", "campaign", "--scene", "1", "--static", "LiveMenu.musicBool=true"},
                                  "/Canvas/SoundButton",
                                  "/Canvas/SoundOff"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the music turned off on the main menu, each screen opens silent and its speaker shows
+// "off"; pressing it brings the sound back, stores the setting, and the picture shows "on".
+TEST_P(SoundSwitch, WithTheMusicOffTheSpeakerShowsOffUntilPressed) {
+    const SwitchCase& c = GetParam();
+    auto tl = dir.path() / "switch.json";
+    std::ofstream(tl) << json::array({{{"at", 1.0}, {"do", "press"}, {"object", c.off}}}).dump();
+    auto args = c.scene;
+    args.back() = "LiveMenu.musicBool=false";
+    args.insert(args.end(), {"--timeline", tl.string(), "--seconds", "2", "--dt", "0.04", "--trace", "-", "--watch",
+                             c.off});
+    test::SimRun r = test::runSim(dir.path(), args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto states = r.ofKind("state");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front()["volume"], 0.0) << "silent from the start";
+    EXPECT_EQ(watchOf(r, c.off).front()["active"], true) << "and the speaker says so\n" << r.out;
+    EXPECT_LT(when(r, c.off, false), 1.2);
+    EXPECT_GE(when(r, c.off, false), 1.0);
+    EXPECT_EQ(states.back()["volume"], 1.0) << "the press turned the sound on";
+    EXPECT_FALSE(states.back()["pause"].get<bool>());
+    bool stored = false;
+    for (auto& p : r.ofKind("pref"))
+        if (p["key"] == "val" && p["value"] == 0) stored = true;
+    EXPECT_TRUE(stored) << r.out;
+}
 
 }  // namespace

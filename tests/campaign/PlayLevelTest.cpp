@@ -7,6 +7,7 @@
 #include "campaign/Level_Selection.h"
 #include "campaign/Play_Level.h"
 #include "platform/core/PrefStore.h"
+#include "platform/gui/Text.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "ui/LiveMenu.h"
@@ -48,7 +49,8 @@ std::string missionScene() {
         squad.push_back(cs::object("Drop_" + std::to_string(i)));
     }
     Json ui = Json::array();
-    for (const char* w : {"Complete", "GameOver", "Pause", "Failed", "BeforePick", "AfterPick"}) ui.push_back(cs::object(w));
+    for (const char* w : {"Complete", "Pause", "Failed", "BeforePick", "AfterPick"}) ui.push_back(cs::object(w));
+    ui.push_back(cs::object("GameOver", {0, 0, 0}, Json::array({cs::component("Text")})));
     return cs::scene(Json::array(
         {cs::object("Groups", {0, 0, 0}, Json::array(), groups),
          cs::tagged(cs::object("Cube_Pick", {0, 0, 30}, Json::array({cs::trigger()})), "Cube_Pick"),
@@ -58,7 +60,9 @@ std::string missionScene() {
          cs::tagged(cs::object("Truck", {0, 0, 0},
                                Json::array({cs::floatingBody(), cs::solid({2, 2, 4}),
                                             cs::component("ParticleSystem", {{"duration", 1.5}, {"playOnAwake", false}}),
-                                            missionController()}),
+                                            missionController(),
+                                            cs::component("GameOverReason", {{"reason", "/UI/GameOver"},
+                                                                             {"crashEffect", {{"template", "crash"}}}})}),
                                Json::array({cs::object("Sitting")})),
                     "Player"),
          cs::object("Squad", {0, 0, 0}, Json::array(), squad), cs::object("UI", {0, 0, 0}, Json::array(), ui)}));
@@ -69,6 +73,7 @@ protected:
     Mission() {
         cs::copyAsset(assets.path(), "sounds/click.wav");
         assets.write("templates/burner.json", R"({"name": "Burner"})");
+        assets.write("templates/crash.json", R"({"name": "Crash"})");
     }
     void start() {
         loadText(missionScene());
@@ -80,9 +85,15 @@ protected:
         return *o;
     }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
+    // What the game-over window says happened.
+    std::string reason() { return at("/UI/GameOver").getComponent<eng::Text>()->text; }
     eng::Rigidbody& truck() { return *at("/Truck").getComponent<eng::Rigidbody>(); }
     Play_Level& controller() { return *at("/Truck").getComponent<Play_Level>(); }
-    bool frozen() { return truck().constraints() == eng::RigidbodyConstraints{eng::RigidbodyConstraints::FreezePosition}; }
+    // Held: position and heading, so that a truck that drives on by itself cannot turn.
+    bool frozen() {
+        return truck().constraints() == eng::RigidbodyConstraints{eng::RigidbodyConstraints::FreezePosition |
+                                                                  eng::RigidbodyConstraints::FreezeRotationY};
+    }
     double now() const { return world.time().time; }
     // Moves the truck into a trigger and runs frames until the entry is seen.
     double enter(const std::string& triggerPath, const std::string& firstSign) {
@@ -138,6 +149,18 @@ TEST_F(Mission, BoardingShowsASoldierASecondAndReleasesTheTruckAt11Seconds) {
     EXPECT_EQ(world.findPath("/Cube_Pick"), nullptr) << "the pick-up trigger is destroyed";
 }
 
+TEST_F(Mission, AHeldTruckNeitherMovesNorTurns) {
+    start();
+    double t0 = enter("/Cube_Pick", "/Squad/Pick_1");
+    eng::Vec3 p0 = at("/Truck").transform().position();
+    eng::Quat r0 = at("/Truck").transform().rotation();
+    truck().setVelocity({0, 0, 8});
+    truck().setAngularVelocity({0, 3, 0});  // what the wheels of a self-driving truck do to it
+    watch(t0, 5, {});
+    EXPECT_LT(glm::length(at("/Truck").transform().position() - p0), 0.01f);
+    EXPECT_GT(std::fabs(glm::dot(at("/Truck").transform().rotation(), r0)), 0.9999f) << "no turning on the spot";
+}
+
 TEST_F(Mission, LeavingCompletesTheLevelAt11SecondsUnderTheFrozenWindow) {
     world.prefs().setInt("unLock", 9);
     Level_Selection::isLevel_3 = true;
@@ -153,6 +176,7 @@ TEST_F(Mission, LeavingCompletesTheLevelAt11SecondsUnderTheFrozenWindow) {
     frames(1, kDt);
     EXPECT_TRUE(shown("/UI/Complete"));
     EXPECT_FALSE(shown("/Truck/Sitting"));
+    EXPECT_FALSE(shown("/UI/AfterPick")) << "the hint goes with the completion";
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
     EXPECT_EQ(world.prefs().getInt("unLock"), 4) << "level 3 writes 4 over a stored 9";
@@ -185,6 +209,7 @@ TEST_F(Mission, DropOffBeforePickUpFailsTheTaskWithoutHoldingTheTruck) {
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
     EXPECT_FALSE(world.prefs().has("unLock"));
+    EXPECT_EQ(reason(), "You reached the camp without the squad.");
 }
 
 TEST_F(Mission, AMineThrowsTheTruckLeavesABurnerAndEndsTheGame3SecondsLater) {
@@ -206,6 +231,7 @@ TEST_F(Mission, AMineThrowsTheTruckLeavesABurnerAndEndsTheGame3SecondsLater) {
     EXPECT_NEAR(first["/UI/GameOver"], 3, 1e-6);
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
+    EXPECT_EQ(reason(), "Your truck drove onto a mine.");
 }
 
 TEST_F(Mission, ADeadlyObstacleEndsTheGameAtOnce) {
@@ -215,8 +241,11 @@ TEST_F(Mission, ADeadlyObstacleEndsTheGameAtOnce) {
     EXPECT_TRUE(shown("/UI/GameOver"));
     EXPECT_EQ(world.time().timeScale, 0);
     EXPECT_EQ(world.audio().listenerVolume(), 0);
-    EXPECT_EQ(world.findPath("/Burner"), nullptr) << "no burning copy";
+    EXPECT_EQ(world.findPath("/Burner"), nullptr) << "no burning copy of the truck";
     EXPECT_NE(world.findPath("/Mine"), nullptr) << "the mines are not touched";
+    EXPECT_EQ(reason(), "Your truck crashed into a barricade.");
+    ASSERT_NE(world.findPath("/Crash"), nullptr) << "the crash leaves its effect";
+    EXPECT_LT(at("/Crash").transform().position().x, -4) << "where the truck struck the wall";
 }
 
 // ---- Level dispatch ----

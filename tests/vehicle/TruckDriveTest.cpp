@@ -59,9 +59,9 @@ TEST_F(ArmyTruck, JumpBrakesItAndTheRearLightsShowBraking) {
     world.input().setKey(eng::Key::Up, false);
     world.input().setButton("Jump", true);
     float before = glm::length(body->velocity());
-    seconds(2);
+    seconds(0.5);  // still rolling: the lights show braking above speed 1
     float after = glm::length(body->velocity());
-    EXPECT_LT(after, before - 3) << "before " << before << " after " << after;
+    EXPECT_LT(after, before - 1.5f) << "before " << before << " after " << after;
     EXPECT_TRUE(car->braked);
     EXPECT_EQ(car->backLightObject->getComponent<eng::MeshRenderer>()->materials.at(0), car->brakeLightMaterial);
 }
@@ -110,7 +110,7 @@ TEST_F(TouchRun, TouchControlsSwapTheKeyboardWheelScripts) {
     ASSERT_EQ(touch.size(), 6u);
     int handBrakes = 0;
     for (auto* w : touch) handBrakes += w->handBreakable;
-    EXPECT_EQ(handBrakes, 4);
+    EXPECT_EQ(handBrakes, 6) << "every wheel brakes; the rear ones slide";
     // The touch car drives forward by itself.
     seconds(2);
     EXPECT_GT(truck->getComponent<CarControleScript>()->currentSpeed, 5);

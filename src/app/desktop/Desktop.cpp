@@ -185,20 +185,26 @@ void Desktop::events(bool& running) {
     }
 }
 
+// The overlay's top edge (pixels): under the nitro labels (which end about y 130).
+constexpr float kOverlayTop = 190;
+
 void Desktop::drawOverlay(ImDrawList& dl) {
     if (frameTimes_.empty()) return;
     std::vector<double> last(frameTimes_.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(frameTimes_.size(), 120)),
                              frameTimes_.end());
     double median = percentile(last, 0.5), worst = percentile(last, 0.99);
     std::string text = fmt::format("{:.1f} fps  frame {:.2f} ms  (99%: {:.2f} ms)", median > 0 ? 1000.0 / median : 0.0, median, worst);
-    dl.AddRectFilled(ImVec2(8, 8), ImVec2(420, 40), IM_COL32(0, 0, 0, 160), 4);
-    dl.AddText(font_ ? font_ : ImGui::GetFont(), 18, ImVec2(16, 14), IM_COL32(255, 255, 255, 255), text.c_str());
+    // Left, below the nitro labels and above the Brake button, clear of the HUD.
+    const float top = kOverlayTop;
+    dl.AddRectFilled(ImVec2(8, top + 8), ImVec2(420, top + 40), IM_COL32(0, 0, 0, 160), 4);
+    dl.AddText(font_ ? font_ : ImGui::GetFont(), 18, ImVec2(16, top + 14), IM_COL32(255, 255, 255, 255), text.c_str());
     // A bar per frame: its height is the frame time (16.7 ms reaches the dashed line).
     for (std::size_t i = 0; i < last.size(); ++i) {
         float hgt = static_cast<float>(std::min(last[i], 50.0) * 1.5);
-        dl.AddRectFilled(ImVec2(8 + 3.0f * i, 120 - hgt), ImVec2(10 + 3.0f * i, 120), IM_COL32(120, 220, 120, 200));
+        dl.AddRectFilled(ImVec2(8 + 3.0f * i, top + 120 - hgt), ImVec2(10 + 3.0f * i, top + 120),
+                         IM_COL32(120, 220, 120, 200));
     }
-    dl.AddLine(ImVec2(8, 120 - 25), ImVec2(368, 120 - 25), IM_COL32(255, 255, 255, 120));
+    dl.AddLine(ImVec2(8, top + 120 - 25), ImVec2(368, top + 120 - 25), IM_COL32(255, 255, 255, 120));
 }
 
 int Desktop::run() {

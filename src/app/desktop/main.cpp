@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
         "convoy"};
     app.option_defaults()->always_capture_default();
     app.footer(
-        "Controls: arrows or WASD drive (Horizontal, Vertical), Space jumps, Escape goes back, Q / E tilt;\n"
+        "Controls: arrows or WASD drive (Horizontal, Vertical), Space or Y holds the brake, Escape goes back, Q / E tilt;\n"
         "the left mouse button is a touch and the pointer, the right one held adds a second touch;\n"
-        "gamepad: left stick steers and tilts, triggers drive, south button jumps, start is Escape.\n"
+        "gamepad: left stick steers and tilts, triggers drive, south button brakes, start is Escape.\n"
         "Without a display, run the same engine headless: convoy-sim.");
     app::addCommonOptions(app, o);
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
