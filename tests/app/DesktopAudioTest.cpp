@@ -436,7 +436,9 @@ TEST_F(DesktopAudio, TheSoundSwitchPausesALoopAndResumesItWhereItWas) {
     Json scene = {{"name", "Sound switch"},
                   {"objects", Json::array({canvas, obj("Radio", {0, 0, 0}, Json::array({comp("AudioSource", {{"clip", "sounds/test_sweep.wav"}, {"loop", true}})}))})}};
     assets.addScene("audio-switch", scene);
-    Take t = record(assets.path(), "audio-switch", Json::array({press(1.5, "/Canvas/SoundButton"), press(2.3, "/Canvas/SoundOff")}), 3.2);
+    // Music on, as after the main menu: with it off the screen would open on the "off" switch.
+    Take t = record(assets.path(), "audio-switch", Json::array({press(1.5, "/Canvas/SoundButton"), press(2.3, "/Canvas/SoundOff")}), 3.2,
+                    {"--static LiveMenu.musicBool=true"});
     RECORDED(t);
     auto b = bursts(t.windows, kSounding);
     ASSERT_EQ(b.size(), 2u) << "sound, a pause, sound again; " << describe(t.windows);
