@@ -72,7 +72,7 @@ struct Reader {
 // Fails unless `name` is one of `known`, listing them.
 void knownName(Reader& r, const char* what, const std::string& name, const std::vector<std::string>& known) {
     if (std::find(known.begin(), known.end(), name) == known.end())
-        r.fail(fmt::format("unknown {} \"{}\" ({}s: {})", what, name, what, fmt::join(known, ", ")));
+        r.fail(fmt::format("unknown {} \"{}\" (known: {})", what, name, fmt::join(known, ", ")));
 }
 }  // namespace
 

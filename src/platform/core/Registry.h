@@ -62,6 +62,9 @@ struct FieldInfo {
     std::optional<double> min, max;
     bool minExclusive = false;
     std::vector<std::string> oneOf;
+    // For an enumeration (or a list of one): its names, looked up when asked, since
+    // enumerations may register after the classes that use them.
+    std::function<const EnumInfo*()> enumInfo;
     bool hasLimits() const { return min || max || !oneOf.empty(); }
     // "1 to 400", "above 0", "at least 0", "one of a, b, c"; empty without limits.
     std::string describeLimits() const;
@@ -199,8 +202,10 @@ public:
                 return FieldCodec<M>::save(static_cast<const T&>(c).*member, ctx);
             };
         }
+        if constexpr (std::is_enum_v<M>) f.enumInfo = [] { return EnumRegistration<M>::info; };
         if constexpr (ListField<M>::value) {
             using E = typename ListField<M>::Element;
+            if constexpr (std::is_enum_v<E>) f.enumInfo = [] { return EnumRegistration<E>::info; };
             f.elementTypeName = FieldCodec<E>::typeName();
             f.size = [member](const Component& c) { return std::size(static_cast<const T&>(c).*member); };
             if constexpr (HasSave<E>) {
