@@ -25,8 +25,9 @@ bool ContactLog::matches(const eng::ContactInfo& c) const {
 }
 
 void ContactLog::report(const char* what, const eng::ContactInfo& c) const {
-    eng::Log::info(fmt::format("ContactLog {}: {} {} (tag {})", gameObject().path(), what, c.other->path(),
-                               c.other->tag().empty() ? c.otherRoot()->tag() : c.other->tag()));
+    // The tag that matched: the collider's object's, else its root's.
+    const std::string& shown = tag.empty() || c.other->tag() == tag ? c.other->tag() : c.otherRoot()->tag();
+    eng::Log::info(fmt::format("ContactLog {}: {} {} (tag {})", gameObject().path(), what, c.other->path(), shown));
 }
 
 namespace {
