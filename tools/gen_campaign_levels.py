@@ -237,7 +237,9 @@ def scene():
         "children": [
             obj("Door1", (-1.6, -0.55, -3.8)),
             obj("Door2", (1.6, -0.55, -3.8)),
-            obj("Sitting_Army", (0, 0, -1.15), children=seated, active=False),
+            # Shown as the squad boards: the sound of their climbing aboard starts with it.
+            obj("Sitting_Army", (0, 0, -1.15), children=seated, active=False,
+                components=[comp("AudioSource", clip="sounds/boarding.wav", spatial=True, volume=0.8)]),
             # Shown until the squad has boarded: the hint and the soldiers waiting at the pick-up
             # point (those that did not walk to the doors go when the squad sits on the truck).
             obj("before_pick", children=[
@@ -377,7 +379,7 @@ def camp_template():
              mesh("Tent2", (7, 1.2, 2), (5, 2.4, 4), "materials/army_canvas.json"),
              mesh("Tent3", (0, 1.5, 6), (6, 3, 4), OLIVE)]
     radio = obj("Radio", (-3.5, 0, 0.5), components=[
-        comp("AudioSource", loop=False, playOnAwake=False, volume=0.8),
+        comp("AudioSource", loop=False, playOnAwake=False, spatial=True, volume=1),
         comp("SoundManager", clips=["sounds/radio_1.wav", "sounds/radio_2.wav", "sounds/radio_3.wav"])],
         children=[mesh("Table", (0, 0.4, 0), (1.2, 0.8, 0.7), "materials/army_bench.json"),
                   mesh("Set", (0, 0.98, 0), (0.5, 0.36, 0.3), OLIVE_DARK),

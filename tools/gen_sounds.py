@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the small synthesised sound effects under assets/sounds/ (16-bit mono WAV, 22050 Hz).
+"""Writes the small synthesised sound effects under assets/sounds/ (16-bit WAV, 22050 Hz).
 
 Everything here is made from sines and seeded noise, so a run always writes the same bytes.
-The loops (engine_loop, skid, music_loop) are a whole number of periods of every component
-they contain, so they wrap round without a click.
+The loops (engine_loop, car_engine, skid, music_loop) are a whole number of periods of every
+component they contain, so they wrap round without a click.
+
+Sounds heard at a point in the world are mono; the interface sounds (click, countdown) are
+written in stereo, which the engine plays flat, at the same loudness wherever the camera is.
+The peaks below set the mix together with the sources' volumes (docs/sound.md).
 
     python3 tools/gen_sounds.py [out_dir]
 """
@@ -14,24 +18,17 @@ RATE = 22050
 TAU = 2 * math.pi
 
 
-def write(path, samples, peak=0.9):
-    """Normalises `samples` (floats) to `peak` of full scale and writes a 16-bit mono WAV."""
+def write(path, samples, peak=0.9, channels=1):
+    """Normalises `samples` (floats) to `peak` of full scale and writes a 16-bit WAV; with two
+    channels both carry the same signal."""
     top = max(1e-9, max(abs(s) for s in samples))
     scale = peak * 32767 / top
-    data = struct.pack('<%dh' % len(samples), *(int(round(max(-32767, min(32767, s * scale)))) for s in samples))
+    ints = [int(round(max(-32767, min(32767, s * scale)))) for s in samples]
+    if channels == 2:
+        ints = [v for v in ints for _ in (0, 1)]
+    data = struct.pack('<%dh' % len(ints), *ints)
     with wave.open(str(path), 'wb') as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(RATE); w.writeframes(data)
-
-
-def tone(path, seconds, freq, decay):
-    n = int(RATE * seconds)
-    frames = bytearray()
-    for i in range(n):
-        t = i / RATE
-        v = math.sin(2 * math.pi * freq * t) * math.exp(-decay * t)
-        frames += struct.pack('<h', int(max(-1, min(1, v)) * 20000))
-    with wave.open(str(path), 'wb') as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(RATE); w.writeframes(bytes(frames))
+        w.setnchannels(channels); w.setsampwidth(2); w.setframerate(RATE); w.writeframes(data)
 
 
 # [SECTION] Filters
@@ -89,26 +86,98 @@ def fade_edges(xs, seconds=0.004):
 
 # [SECTION] Sounds
 
-def engine_loop(rng):
-    """A diesel idle: a fundamental of exactly 352 samples (62.64 Hz), 63 periods long (1.006 s),
-    odd-heavy harmonics, a firing-pulse shape and a little low-passed noise gated at the
-    firing rate. The noise is the loop's own buffer filtered round the wrap, so it closes too."""
-    f0 = RATE / 352.0          # 62.64 Hz: an exact 352-sample period
-    periods = 63               # 22176 samples, about 1.006 s
-    n = 352 * periods
-    harmonics = [(1, 1.0), (2, 0.55), (3, 0.7), (4, 0.3), (5, 0.35), (6, 0.15), (7, 0.18), (9, 0.08), (11, 0.05)]
+def firing_engine(rng, period, periods, harmonics, cylinders, hiss_cut, hiss, clatter, drive):
+    """An engine at idle: a fundamental of exactly `period` samples, `periods` long, the given
+    harmonics, `cylinders` firing pulses per fundamental period shaping the tone, low-passed
+    noise gated by the pulses and, for a diesel, a knock: band-passed noise struck at each
+    firing. The noise buffers are filtered round the wrap, so the loop closes."""
+    f0 = RATE / float(period)
+    n = period * periods
     phases = [rng.uniform(0, TAU) for _ in harmonics]
-    hiss = one_pole_lowpass(noise(rng, n), 900, wrap=True)
+    rumble = one_pole_lowpass(noise(rng, n), hiss_cut, wrap=True)
+    knock = bandpass(noise(rng, n), 2600, 1.5, wrap=True) if clatter else [0.0] * n
+    ktop = max(abs(k) for k in knock) or 1
     out = []
     for i in range(n):
         t = i / RATE
         ph = TAU * f0 * t
         v = sum(a * math.sin(h * ph + p) for (h, a), p in zip(harmonics, phases))
-        # Four-cylinder firing: a pulse twice per fundamental period roughens the tone.
-        pulse = 0.5 + 0.5 * math.cos(2 * ph)
-        v = v * (0.75 + 0.25 * pulse) + 0.35 * hiss[i] * (0.3 + pulse)
-        out.append(math.tanh(0.8 * v))
+        pulse = 0.5 + 0.5 * math.cos(cylinders * ph)
+        # The knock: a sharp strike right after each firing, decaying within the stroke.
+        stroke = (cylinders * f0 * t) % 1.0
+        strike = math.exp(-stroke * 14)
+        v = v * (0.7 + 0.3 * pulse) + hiss * rumble[i] * (0.3 + pulse) + clatter * knock[i] / ktop * strike
+        out.append(math.tanh(drive * v))
     return out
+
+
+def engine_loop(rng):
+    """A diesel truck at idle: 352-sample fundamental (62.64 Hz), 63 periods (1.006 s), heavy
+    odd harmonics, two firings per period and the diesel's knock."""
+    harmonics = [(1, 1.0), (2, 0.6), (3, 0.75), (4, 0.35), (5, 0.4), (6, 0.18), (7, 0.22), (8, 0.08), (9, 0.1),
+                 (11, 0.06), (13, 0.04)]
+    return firing_engine(rng, 352, 63, harmonics, 2, 900, 0.35, 0.28, 0.9)
+
+
+def car_engine(rng):
+    """A small petrol engine at idle: 196-sample fundamental (112.5 Hz), 113 periods (1.004 s),
+    smoother and brighter than the truck, no knock."""
+    harmonics = [(1, 0.8), (2, 1.0), (3, 0.35), (4, 0.45), (6, 0.2), (8, 0.1), (10, 0.05)]
+    return firing_engine(rng, 196, 113, harmonics, 2, 1500, 0.2, 0.0, 0.8)
+
+
+def gear_change(rng):
+    """A gear change: the clutch's dull clunk, the lever's knock and a short puff of air."""
+    n = int(RATE * 0.45)
+    air = bandpass(noise(rng, n), 3500, 0.8)
+    atop = max(abs(a) for a in air) or 1
+    body = one_pole_lowpass(noise(rng, n), 500)
+    btop = max(abs(b) for b in body) or 1
+    out = []
+    for i in range(n):
+        t = i / RATE
+        clunk = math.sin(TAU * 95 * t) * math.exp(-t * 30) + 0.6 * body[i] / btop * math.exp(-t * 40)
+        d = t - 0.09
+        knock = math.sin(TAU * 420 * d) * math.exp(-d * 60) if d >= 0 else 0.0
+        d2 = t - 0.12
+        puff = 0.35 * air[i] / atop * envelope(d2, 0.02, 10) if d2 >= 0 else 0.0
+        out.append(clunk + 0.5 * knock + puff)
+    return fade_edges(out, 0.005)
+
+
+def boarding(rng):
+    """A squad climbing aboard: boots on the steel tailgate, a few steps on the bed, the
+    tailgate's clank to close."""
+    n = int(RATE * 1.4)
+    out = [0.0] * n
+    grit = one_pole_lowpass(noise(rng, n), 2500)
+    gtop = max(abs(g) for g in grit) or 1
+
+    def hit(at, freq, level, decay, ring=0.0):
+        s0 = int(at * RATE)
+        for k in range(int(0.35 * RATE)):
+            i = s0 + k
+            if i >= n:
+                break
+            t = k / RATE
+            v = math.sin(TAU * freq * t) * math.exp(-t * decay) + 0.8 * grit[i] / gtop * math.exp(-t * decay * 2)
+            if ring:  # the steel's ring: two inharmonic partials
+                v += ring * (math.sin(TAU * 730 * t) + 0.6 * math.sin(TAU * 1190 * t)) * math.exp(-t * 9)
+            out[i] += level * v
+
+    t = 0.02
+    for k in range(6):  # boots: heavy steps, the first two on the tailgate
+        hit(t, 110 + rng.uniform(-15, 15), rng.uniform(0.6, 0.9), 35, 0.35 if k < 2 else 0.1)
+        t += rng.uniform(0.11, 0.17)
+    hit(t + 0.12, 70, 1.0, 18, 0.6)  # the tailgate shut
+    return fade_edges([math.tanh(1.5 * v) for v in out], 0.01)
+
+
+def click(rng):
+    """A short, bright interface tick."""
+    n = int(RATE * 0.08)
+    return fade_edges([(math.sin(TAU * 1200 * i / RATE) + 0.3 * math.sin(TAU * 2400 * i / RATE)) * math.exp(-40 * i / RATE)
+                       for i in range(n)], 0.002)
 
 
 def explosion(rng):
@@ -123,22 +192,24 @@ def explosion(rng):
         v = (0.9 * crack[i] * envelope(t, 0.003, 6)
              + 1.2 * thump * envelope(t, 0.005, 0)
              + 0.9 * rumble[i] / top * envelope(t, 0.02, 2.6))
-        out.append(math.tanh(1.5 * v))
+        out.append(math.tanh(2.6 * v))
     return fade_edges(out, 0.02)
 
 
 def skid(rng):
-    """Tyre squeal over band-passed noise; 1.0 s = 22050 samples, partials at whole hertz
-    so that every one closes over the loop."""
+    """A tyre screech: a wavering squeal with its overtones over band-passed scrub noise;
+    1.0 s = 22050 samples, partials and wobbles at whole hertz so every one closes over the loop."""
     n = RATE
-    hiss = bandpass(noise(rng, n), 1400, 1.2, wrap=True)
+    hiss = bandpass(noise(rng, n), 1800, 1.5, wrap=True)
     top = max(abs(h) for h in hiss) or 1
     out = []
     for i in range(n):
         t = i / RATE
-        wobble = 1 + 0.25 * math.sin(TAU * 3 * t)   # 3 Hz: whole periods in the loop
-        squeal = 0.25 * math.sin(TAU * 820 * t + 0.8 * math.sin(TAU * 6 * t)) + 0.12 * math.sin(TAU * 1640 * t)
-        out.append(hiss[i] / top * wobble * 0.8 + squeal)
+        wobble = 1 + 0.3 * math.sin(TAU * 3 * t)   # 3 Hz: whole periods in the loop
+        fm = 1.2 * math.sin(TAU * 7 * t) + 0.4 * math.sin(TAU * 13 * t)
+        squeal = (0.45 * math.sin(TAU * 1150 * t + fm) + 0.25 * math.sin(TAU * 2300 * t + 2 * fm)
+                  + 0.1 * math.sin(TAU * 3450 * t + 3 * fm))
+        out.append(0.5 * hiss[i] / top * wobble + squeal * (0.8 + 0.2 * wobble))
     return out
 
 
@@ -173,7 +244,7 @@ def impact(rng):
     for i in range(n):
         t = i / RATE
         thud = math.sin(TAU * (70 * t + 40 * (1 - math.exp(-t * 30)) / 30)) * math.exp(-t * 14)
-        out.append(thud + 0.6 * dull[i] / top * math.exp(-t * 25))
+        out.append(math.tanh(2.2 * (thud + 0.6 * dull[i] / top * math.exp(-t * 25))))
     return fade_edges(out, 0.01)
 
 
@@ -257,29 +328,33 @@ def volley(rng):
     return [math.tanh(s) for s in one_pole_lowpass(out, 5000)]
 
 
+# name: (maker, peak, channels)
 SOUNDS = {
-    'radio_1.wav': (lambda rng: radio(rng, 1.3, 5, 1.0), 0.5),
-    'radio_2.wav': (lambda rng: radio(rng, 1.6, 7, 0.85), 0.5),
-    'radio_3.wav': (lambda rng: radio(rng, 1.1, 4, 1.15), 0.5),
-    'volley.wav': (volley, 0.85),
-    'engine_loop.wav': (engine_loop, 0.8),
-    'explosion.wav': (explosion, 0.95),
-    'skid.wav': (skid, 0.6),
-    'gunfire.wav': (gunfire, 0.9),
-    'countdown_beep.wav': (lambda rng: beep(0.15, 880), 0.6),
-    'countdown_go.wav': (lambda rng: beep(0.45, 1320), 0.65),
-    'impact.wav': (impact, 0.85),
-    'music_loop.wav': (lambda rng: music_loop(), 0.5),
+    'radio_1.wav': (lambda rng: radio(rng, 1.3, 5, 1.0), 0.7, 1),
+    'radio_2.wav': (lambda rng: radio(rng, 1.6, 7, 0.85), 0.7, 1),
+    'radio_3.wav': (lambda rng: radio(rng, 1.1, 4, 1.15), 0.7, 1),
+    'volley.wav': (volley, 0.85, 1),
+    'engine_loop.wav': (engine_loop, 0.8, 1),
+    'explosion.wav': (explosion, 0.95, 1),
+    'skid.wav': (skid, 0.6, 1),
+    'gunfire.wav': (gunfire, 0.9, 1),
+    'countdown_beep.wav': (lambda rng: beep(0.15, 880), 0.6, 2),
+    'countdown_go.wav': (lambda rng: beep(0.45, 1320), 0.65, 2),
+    'impact.wav': (impact, 0.85, 1),
+    'music_loop.wav': (lambda rng: music_loop(), 0.5, 1),
+    'car_engine.wav': (car_engine, 0.8, 1),
+    'gear_change.wav': (gear_change, 0.8, 1),
+    'click.wav': (click, 0.7, 2),
+    'boarding.wav': (boarding, 0.8, 1),
 }
 
 
 if __name__ == '__main__':
     out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / 'assets' / 'sounds')
     out.mkdir(parents=True, exist_ok=True)
-    tone(out / 'click.wav', 0.08, 1200, 40)
-    for name, (make, peak) in SOUNDS.items():
+    for name, (make, peak, channels) in SOUNDS.items():
         rng = random.Random(0xC0 + sum(map(ord, name)))  # a fixed seed per sound
-        write(out / name, make(rng), peak)
+        write(out / name, make(rng), peak, channels)
     for path in sorted(out.glob('*.wav')):
         with wave.open(str(path), 'rb') as w:
             print('%-20s %6.3f s  %7d bytes' % (path.name, w.getnframes() / w.getframerate(), path.stat().st_size))

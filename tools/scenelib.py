@@ -373,3 +373,97 @@ def assets_root(argv):
     if "--out" in argv:
         return argv[argv.index("--out") + 1]
     return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+
+# [SECTION] Rally pieces: routes by legs, checkpoint gates, the finish line, the guide arrow
+
+def legs(start, yaw, turns):
+    """A route from `start` (x, z) heading `yaw` degrees: each (turn, length) turns the
+    heading by `turn` degrees (positive is to the right) and drives `length` metres."""
+    points = [tuple(start)]
+    x, z = start
+    for turn, length in turns:
+        yaw += turn
+        x += math.sin(math.radians(yaw)) * length
+        z += math.cos(math.radians(yaw)) * length
+        points.append((r4(x), r4(z)))
+    return points
+
+
+def checkpoint_gate(name, point, yaw, width, post_material, banner_material, components=(), tag="Checkpoint"):
+    """A trigger across the road at `point`, turned by `yaw`, between two posts under a
+    banner high enough to drive beneath."""
+    half = width / 2 + 0.4
+    return trigger(name, point, yaw, (width + 2, 4, 3), tag, components=components, children=[
+        mesh("PostL", (-half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
+        mesh("PostR", (half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
+        mesh("Banner", (0, 5.0, 0), (2 * half, 0.9, 0.15), banner_material),
+        mesh("Line", (0, 0.04, 0), (width, 0.02, 0.5), banner_material)])
+
+
+def finish_line(name, point, yaw, width, bar_material, banner_material, post_material, active=False):
+    """The finish: a solid bar across the road tagged "Finish" (reached by a collision) under
+    a chequered arch."""
+    half = width / 2 + 0.5
+    o = solid(name, (point[0], 0, point[1]), (width, 1.1, 0.8), bar_material, "Finish", (0, yaw, 0), children=[
+        mesh("PostL", (-half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
+        mesh("PostR", (half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
+        mesh("Arch", (0, 5.8, 0), (2 * half + 0.4, 1.2, 0.2), banner_material)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def guide_arrow(name, height, material, damping=6):
+    """An arrow floating `height` metres above the vehicle that turns (LookAtTargetController)
+    toward its target: its tip is its own +z."""
+    return obj(name, (0, height, 0), components=[comp("LookAtTargetController", damping=damping)], children=[
+        mesh("Shaft", (0, 0, -0.5), (0.6, 0.35, 2.0), material),
+        mesh("Head", (0, 0, 0.7), (1.3, 0.35, 1.3), material, rotation=(0, 45, 0))])
+
+
+# [SECTION] Shared-scene task levels (cargo, rescue): ten level groups in one scene
+
+def legs_route(legs, start=(0.0, 0.0)):
+    """A route from `start` heading +z, given as legs (turn in degrees, positive right, then
+    length in metres)."""
+    points, yaw = [start], 0.0
+    for turn, length in legs:
+        yaw += turn
+        x, z = points[-1]
+        points.append((r4(x + math.sin(math.radians(yaw)) * length), r4(z + math.cos(math.radians(yaw)) * length)))
+    return points
+
+
+def level_button_grid(prefix, count, binding, lock_from=2, lock_count=None, lock_picture="textures/lock.png",
+                      top=0.36, color=(0.55, 0.65, 0.35, 1)):
+    """`count` level buttons in rows of five (names prefix1 ...), each bound by binding(n), and
+    the lock images over levels lock_from ... (lock_count of them, all by default): returns
+    (buttons, locks), the locks as the objects of a "Locks" group."""
+    buttons, locks = [], []
+    last_lock = count if lock_count is None else lock_from + lock_count - 1
+    for i in range(1, count + 1):
+        col, row = (i - 1) % 5, (i - 1) // 5
+        anchor = (0.18 + 0.16 * col, top + 0.24 * row)
+        buttons.append(button(f"{prefix}{i}", anchor, str(i), binding(i), color, (130, 110), 44))
+        if lock_from <= i <= last_lock:
+            locks.append(image(f"Lock_{i}", anchor, (104, 104), lock_picture, (1, 1, 1, 0.97)))
+    return buttons, locks
+
+
+def final_level_overlay(window_path, menu_binding, note, button_anchor):
+    """What the last level adds to a shared complete window: a line saying the game is
+    complete and a Main Menu button over the window's Next button (it takes Next's presses).
+    Returns (the overlay object, inactive, to put in the window's box; the ShowOnEnable that
+    the last level's group carries to show it)."""
+    overlay = obj("Final", active=False, children=[
+        panel("Cover", (0.02, 0.22), (0.98, 0.4), (0.1, 0.12, 0.08, 1), children=[
+            text("Note", (0.5, 0.5), (480, 80), note, 26, (0.95, 0.85, 0.35, 1))]),
+        button("MainMenu", button_anchor, "Main Menu", menu_binding, (0.45, 0.7, 0.3, 1))])
+    return overlay, comp("ShowOnEnable", targets=[f"{window_path}/Box/Final"])
+
+
+def finish_block(name, point, yaw, width, tag, material, stripe_material, children=()):
+    """A solid block across the road's end, tagged for the level's finish detector."""
+    return solid(name, (point[0], 0, point[1]), (width, 1.4, 1.6), material, tag, (0, yaw, 0), children=[
+        mesh("Stripe", (0, 1.1, 0), (width + 0.02, 0.3, 1.62), stripe_material), *children])

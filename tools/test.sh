@@ -15,7 +15,7 @@ echo "== release build and tests"
 cmake --preset release -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
-build/bin/convoy-sim --check
+for build in assets/builds/*.json; do build/bin/convoy-sim --check --build "$(basename "$build" .json)"; done
 
 echo "== installed tree and Debian package (from the release build)"
 tools/test-install.sh build/release

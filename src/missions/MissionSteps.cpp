@@ -1,5 +1,7 @@
 #include "missions/MissionSteps.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 
@@ -16,6 +18,12 @@ void setAllActive(const std::vector<ObjectRef>& objects, bool active) {
 }
 
 std::string shortestText(float value) { return fmt::format("{}", value); }
+
+std::string paddedWhole(double value, int digits) {
+    long long whole = std::llround(value);
+    std::string text = fmt::format("{:0{}d}", whole < 0 ? -whole : whole, digits);
+    return whole < 0 ? "-" + text : text;
+}
 
 void swingStep(eng::Transform& transform, int& a, int& b, int turnPoint) {
     if (b == 0) {

@@ -30,6 +30,10 @@ void setAllActive(const std::vector<ObjectRef>& objects, bool active);
 // The shortest decimal text that reads back as the number: 25 -> "25", 12.5 -> "12.5".
 std::string shortestText(float value);
 
+// The number rounded to a whole one (halves away from zero) in at least `digits` digits, the
+// sign before them: (79.6, 3) -> "080", (-1.2, 3) -> "-001", (-0.4, 3) -> "000".
+std::string paddedWhole(double value, int digits);
+
 // One frame of a swinging prop: out by 0.3 degrees about its own z axis until `a` reaches
 // `turnPoint`, then back until `a` reaches 12, and so on. `b` is 0 outward, 1 back.
 void swingStep(eng::Transform& transform, int& a, int& b, int turnPoint);

@@ -1,6 +1,7 @@
 // VehicleRules: the driving rules that more than one vehicle component applies.
 //
 //   speedFromRpm      signed speed of a wheel in whole numbers (about km/h for radii in metres)
+//   gearIndex         the gear interval a speed falls in
 //   gearPitch         engine pitch from the speed within the gear it falls in
 //   steerRange        steering range in degrees, narrowing with the body's speed
 //   pointerAngle      speedometer pointer angle for a speed
@@ -25,20 +26,26 @@ inline float speedFromRpm(float radius, float rpm) {
     return std::nearbyint(s);  // the default rounding mode rounds halves to even
 }
 
+// The gear `speed` falls in with ascending gear thresholds: the index of the first threshold
+// above it (standstill and reverse are in the first gear, 0), or the number of thresholds when
+// none lies above it.
+inline std::size_t gearIndex(const std::vector<int>& gearRatio, float speed) {
+    std::size_t i = 0;
+    while (i < gearRatio.size() && !(static_cast<float>(gearRatio[i]) > speed)) ++i;
+    return i;
+}
+
 // The pitch for `speed` with ascending gear thresholds: within the gear whose upper threshold
 // is the first one above the speed, (speed - low) / (high - low) + 1, with low = 0 in the
 // first gear. Nothing (the pitch stays as it is) when no threshold lies above the speed, or
 // when a gear has no width (a first threshold of 0 or less) and the division has no value.
 inline std::optional<float> gearPitch(const std::vector<int>& gearRatio, float speed) {
-    for (std::size_t i = 0; i < gearRatio.size(); ++i) {
-        if (static_cast<float>(gearRatio[i]) > speed) {
-            float low = i > 0 ? static_cast<float>(gearRatio[i - 1]) : 0.0f;
-            float high = static_cast<float>(gearRatio[i]);
-            if (high == low) return std::nullopt;
-            return (speed - low) / (high - low) + 1.0f;
-        }
-    }
-    return std::nullopt;
+    std::size_t i = gearIndex(gearRatio, speed);
+    if (i == gearRatio.size()) return std::nullopt;
+    float low = i > 0 ? static_cast<float>(gearRatio[i - 1]) : 0.0f;
+    float high = static_cast<float>(gearRatio[i]);
+    if (high == low) return std::nullopt;
+    return (speed - low) / (high - low) + 1.0f;
 }
 
 // lowAngle at standstill, highAngle from `lowestAtSpeed` on, linear in between. A speed of

@@ -1,4 +1,4 @@
-// comp_fail and compl_fail on a vehicle driven into tagged objects on the real physics:
+// comp_fail, compl_fail and CanvasControl on a vehicle driven into tagged objects on the real physics:
 // which contact kind and tag opens which window, mutes, stops time, advances "count" and asks
 // for an ad; the "count" rule in scenes 1, 2 and 4; and their windows' handlers as one table
 // each.
@@ -21,6 +21,8 @@ constexpr double kDt = 0.02;
 Json detectorScene(const std::string& detector, const std::string& tag, bool trigger) {
     Json fields = detector == "comp_fail"
                       ? Json{{"fail", "/UI/Fail"}, {"comp", "/UI/Complete"}, {"paused", "/UI/Pause"}}
+                  : detector == "CanvasControl"
+                      ? Json{{"Levelfail", "/UI/Fail"}, {"LevelComplete", "/UI/Complete"}}
                       : Json{{"fail", "/UI/Fail"}, {"complete", "/UI/Complete"}, {"pause_panal", "/UI/Pause"}};
     Json source = cs::component("AudioSource", {{"clip", kClick}, {"playOnAwake", false}});
     Json target = cs::object("Target", {0, 0, 4}, Json::array({trigger ? cs::trigger({4, 4, 1}) : cs::solid({4, 4, 1})}));
@@ -83,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ContactCase{"compl_fail", "fail", false, nullptr, false, false, 0},
                       ContactCase{"compl_fail", "Finish", false, "Complete", false, true, 0},
                       ContactCase{"compl_fail", "Finish", true, nullptr, false, false, 0},
-                      ContactCase{"compl_fail", "sad", false, nullptr, false, false, 0}),
+                      ContactCase{"compl_fail", "sad", false, nullptr, false, false, 0},
+                      // CanvasControl stores nothing, mutes nothing and asks for no ad.
+                      ContactCase{"CanvasControl", "LevelFail", false, "Fail", false, false, 0},
+                      ContactCase{"CanvasControl", "LevelComp", false, "Complete", false, false, 0},
+                      ContactCase{"CanvasControl", "LevelFail", true, nullptr, false, false, 0},
+                      ContactCase{"CanvasControl", "Finish", false, nullptr, false, false, 0},
+                      ContactCase{"CanvasControl", "fail", false, nullptr, false, false, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // [SECTION] "count"

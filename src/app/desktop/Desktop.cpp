@@ -364,7 +364,10 @@ int Desktop::run() {
             }
         }
         double before = w.time().unscaledTime;
+        const std::string shownScene = w.sceneName();
         w.frame(raw);
+        // The busy indicator a selection screen starts ends when its scene gives way.
+        if (w.sceneName() != shownScene) eng::GuiSystem::setBusy(false);
         player.afterFrame(w);
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);

@@ -12,6 +12,9 @@ void RecordingAudioDevice::play(const AudioSource& s) {
 void RecordingAudioDevice::pause(const AudioSource& s) {
     events.push_back({"pause", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
 }
+void RecordingAudioDevice::unpause(const AudioSource& s) {
+    events.push_back({"unpause", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+}
 void RecordingAudioDevice::stop(const AudioSource& s) {
     events.push_back({"stop", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
 }

@@ -24,6 +24,8 @@ public:
     virtual ~AudioDevice() = default;
     virtual void play(const AudioSource&) {}
     virtual void pause(const AudioSource&) {}
+    // Resumes a paused source where it was (play, by contrast, starts from the clip's start).
+    virtual void unpause(const AudioSource& s) { play(s); }
     virtual void stop(const AudioSource&) {}
     // The source's pitch, volume, mute, loop or position changed.
     virtual void update(const AudioSource&) {}
@@ -35,7 +37,7 @@ public:
 class RecordingAudioDevice : public AudioDevice {
 public:
     struct Event {
-        std::string kind;  // "play", "pause", "stop", "oneShot", "listener"
+        std::string kind;  // "play", "pause", "unpause", "stop", "oneShot", "listener"
         std::string clip;
         float loudness = 0;  // one-shots: volume x listener volume; listener: its volume
         Vec3 position{0, 0, 0};
@@ -43,6 +45,7 @@ public:
     };
     void play(const AudioSource& s) override;
     void pause(const AudioSource& s) override;
+    void unpause(const AudioSource& s) override;
     void stop(const AudioSource& s) override;
     void playOneShot(const AudioClip& clip, Vec3 position, float loudness) override;
     void listener(float volume, bool paused) override;

@@ -12,6 +12,8 @@ CONVOY_REGISTER(AudioSource) {
     c.field("mute", &AudioSource::mute);
     c.field("volume", &AudioSource::volume);
     c.field("pitch", &AudioSource::pitch);
+    c.field("spatial", &AudioSource::spatial);
+    c.field("minDistance", &AudioSource::minDistance);
     c.op("Play", &AudioSource::Play);
     c.op("Pause", &AudioSource::Pause);
     c.op("UnPause", &AudioSource::UnPause);
@@ -24,7 +26,7 @@ void AudioSource::onCreated() {
 }
 
 void AudioSource::onEnabled() {
-    if (playOnAwake && !playing_) Play();
+    if (playOnAwake && clip && !playing_) Play();
 }
 
 void AudioSource::onDisabled() {
@@ -52,7 +54,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!playing_ || !paused_) return;
     paused_ = false;
-    world().audio().device().play(*this);
+    world().audio().device().unpause(*this);
 }
 
 void AudioSource::Stop() {

@@ -1,4 +1,6 @@
 // Audio: listener volume and pause, sources, one-shots.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
@@ -58,4 +60,94 @@ TEST_F(Audio, PlayOnAwakeStartsWhenTheObjectBecomesLive) {
     EXPECT_FALSE(s.isPlaying());
     o.setActive(true);
     EXPECT_TRUE(s.isPlaying());
+}
+
+// Sources as a scene writes them: what starts by itself when its object goes live.
+struct AwakeCase {
+    const char* name;
+    const char* fields;  // the AudioSource's fields in the scene
+    bool activeAtLoad;
+    bool playing;
+};
+void PrintTo(const AwakeCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayOnAwake : public test::EngineTest, public ::testing::WithParamInterface<AwakeCase> {};
+
+TEST_P(PlayOnAwake, ASourceWithAClipStartsWhenItsObjectGoesLiveUnlessTheSceneSaysWait) {
+    std::filesystem::create_directories(assets.path() / "sounds");
+    std::filesystem::copy_file(std::filesystem::path(CONVOY_DEFAULT_ASSET_DIR) / "sounds/engine_loop.wav", assets.path() / "sounds/loop.wav");
+    const AwakeCase& c = GetParam();
+    auto objects = loadText(std::string(R"({"objects": [{"name": "S", "active": )") + (c.activeAtLoad ? "true" : "false") +
+                            R"(, "components": [{"type": "AudioSource", "fields": )" + c.fields + "}]}]}");
+    ASSERT_EQ(objects.size(), 1u);
+    auto* s = objects[0]->getComponent<AudioSource>();
+    ASSERT_NE(s, nullptr);
+    if (!c.activeAtLoad) {
+        EXPECT_FALSE(s->isPlaying()) << "an inactive object is silent";
+        objects[0]->setActive(true);
+    }
+    frames(1);
+    EXPECT_EQ(s->isPlaying(), c.playing);
+    int plays = 0;
+    for (auto& e : world.audio().recording()->events) plays += e.kind == "play";
+    EXPECT_EQ(plays, c.playing ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PlayOnAwake,
+    ::testing::Values(AwakeCase{"ALoopByDefault", R"({"clip": "sounds/loop.wav", "loop": true})", true, true},
+                      AwakeCase{"WhenActivatedLater", R"({"clip": "sounds/loop.wav", "loop": true})", false, true},
+                      AwakeCase{"NotWithoutAClip", R"({"loop": true})", true, false},
+                      AwakeCase{"NotWhenTheSceneSaysWait", R"({"clip": "sounds/loop.wav", "playOnAwake": false})", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Audio, PauseKeepsThePlacePlayAndStopRewindAndMuteGoesOnPlaying) {
+    GameObject& o = world.createObject("radio");
+    auto& s = o.addComponent<AudioSource>();
+    s.clip = &clip;
+    s.loop = true;
+    s.Play();
+    frames(1);
+    frames(30, 1.0 / 60);
+    double at = s.playbackTime();
+    ASSERT_GT(at, 0.4);
+    s.Pause();
+    frames(20, 1.0 / 60);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_DOUBLE_EQ(s.playbackTime(), at) << "paused where it was";
+    s.UnPause();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_DOUBLE_EQ(s.playbackTime(), at) << "resumed where it was";
+    s.setMute(true);
+    frames(6, 1.0 / 60);
+    EXPECT_TRUE(s.isPlaying()) << "muted, not stopped";
+    EXPECT_GT(s.playbackTime(), at);
+    s.Pause();
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_DOUBLE_EQ(s.playbackTime(), 0) << "Play starts over, even from a pause";
+    frames(10, 1.0 / 60);
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_DOUBLE_EQ(s.playbackTime(), 0);
+    std::vector<std::string> kinds;
+    for (auto& e : rec().events)
+        if (e.kind != "listener") kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"play", "pause", "unpause", "pause", "play", "stop"}))
+        << "the device hears a resume as such, so that it does not start the clip over";
+}
+
+TEST_F(Audio, ASourceStartedUnderTheListenerPauseWaitsForIt) {
+    world.audio().setListenerPaused(true);
+    GameObject& o = world.createObject("engine");
+    auto& s = o.addComponent<AudioSource>();
+    s.clip = &clip;
+    s.loop = true;
+    s.Play();
+    frames(1);
+    frames(30, 1.0 / 60);
+    EXPECT_DOUBLE_EQ(s.playbackTime(), 0);
+    world.audio().setListenerPaused(false);
+    frames(30, 1.0 / 60);
+    EXPECT_GT(s.playbackTime(), 0.4);
 }

@@ -1,11 +1,13 @@
 // OpenAlDevice: sound through OpenAL Soft.
 //
 // Clips are read with SDL_LoadWAV (converted to 16-bit when needed) into one buffer each.
-// Every playing AudioSource has an OpenAL source at its object's position with its pitch,
-// volume (0 when muted) and loop; one-shots take a source from a small pool and are heard
-// with distance attenuation from the listener, which sits at the drawing camera. The
-// listener's volume is OpenAL's listener gain; pausing the listener pauses every source
-// where it is, and resuming plays on the ones it paused. OpenAL is right-handed: z flips.
+// Every playing AudioSource has an OpenAL source with its pitch, volume (0 when muted) and
+// loop; a spatial one sits at its object's position, a flat one on the listener. One-shots
+// take a source from a small pool: a mono clip is heard at its point, a stereo clip flat.
+// Spatial sounds roll off with distance from the listener, which sits at the drawing camera.
+// The listener's volume is OpenAL's listener gain; pausing the listener pauses every source
+// where it is, sources started meanwhile wait, and resuming plays on the ones it held.
+// OpenAL is right-handed: z flips.
 #pragma once
 
 #include <AL/al.h>
@@ -28,6 +30,7 @@ public:
 
     void play(const AudioSource& s) override;
     void pause(const AudioSource& s) override;
+    void unpause(const AudioSource& s) override;
     void stop(const AudioSource& s) override;
     void update(const AudioSource& s) override;
     void playOneShot(const AudioClip& clip, Vec3 position, float loudness) override;
@@ -41,11 +44,14 @@ private:
     ALuint buffer(const AudioClip* clip);
     ALuint sourceFor(const AudioSource& s);
     void apply(const AudioSource& s, ALuint src);
+    // Plays a source now, or holds it while the listener is paused.
+    void start(ALuint src);
 
     AssetStore& assets_;
     ALCdevice* device_;
     ALCcontext* context_;
     std::map<const AudioClip*, ALuint> buffers_;
+    std::map<const AudioClip*, int> channels_;  // of each loaded buffer
     std::map<const AudioSource*, ALuint> sources_;
     std::vector<ALuint> oneShots_;
     std::size_t nextOneShot_ = 0;

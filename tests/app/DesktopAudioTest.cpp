@@ -1,0 +1,469 @@
+// The desktop game's real mixed output. Each case runs convoy under a virtual display with
+// OpenAL Soft writing its mix to a WAV file (the wave-file backend), then reads the file and
+// looks at what is in it: loudness (dBFS RMS) in short windows, and zero crossings for pitch.
+//
+// A run lasts a number of real seconds (--bench), so the game's clock and the recording keep
+// roughly in step; still nothing here reads a time off the recording, which a slow machine
+// stretches: the parts of a sound are found by their content (the first sound, a burst above
+// the engine, a gap of silence), or as fractions of the sounding span.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/EngineFixture.h"
+#include "support/SceneJson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using test::scene::comp;
+using test::scene::obj;
+
+// The levels of docs/sound.md, in dBFS RMS over 50 ms windows of the stereo mix.
+constexpr double kSilence = -80;       // below this a window holds no sound
+constexpr double kSounding = -60;      // above this it does
+constexpr double kEngineLow = -28, kEngineHigh = -16;
+constexpr double kClickLow = -18, kClickHigh = -8;
+constexpr double kExplosionLow = -13, kExplosionHigh = -3;
+constexpr double kWindow = 0.05;
+
+// ---------------------------------------------------------------------------------------
+// The recording: a WAV file as OpenAL Soft's wave backend writes it (PCM 16-bit or 32-bit
+// float, plain or extensible header).
+
+struct Recording {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> frames;  // interleaved, -1 ... 1
+};
+
+std::uint32_t u32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::optional<Recording> readWav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return std::nullopt;
+    Recording r;
+    int format = 0, bits = 0;
+    std::size_t pos = 12;
+    while (pos + 8 <= b.size()) {
+        std::uint32_t size = u32(&b[pos + 4]);
+        const unsigned char* body = &b[pos + 8];
+        if (std::memcmp(&b[pos], "fmt ", 4) == 0 && size >= 16) {
+            format = u16(body);
+            r.channels = u16(body + 2);
+            r.rate = static_cast<int>(u32(body + 4));
+            bits = u16(body + 14);
+            if (format == 0xFFFE && size >= 40) format = u16(body + 24);  // the sub-format's tag
+        } else if (std::memcmp(&b[pos], "data", 4) == 0) {
+            // A recording cut short may leave the size unwritten: then the data runs to the end.
+            std::size_t n = size && pos + 8 + size <= b.size() ? size : b.size() - pos - 8;
+            if (r.channels <= 0) return std::nullopt;
+            if (format == 1 && bits == 16) {
+                for (std::size_t i = 0; i + 1 < n; i += 2) r.frames.push_back(static_cast<std::int16_t>(u16(body + i)) / 32768.0f);
+            } else if (format == 3 && bits == 32) {
+                for (std::size_t i = 0; i + 3 < n; i += 4) {
+                    float f;
+                    std::uint32_t v = u32(body + i);
+                    std::memcpy(&f, &v, 4);
+                    r.frames.push_back(f);
+                }
+            } else {
+                return std::nullopt;
+            }
+            r.frames.resize(r.frames.size() / r.channels * r.channels);
+            return r;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+struct Window {
+    double db;   // RMS over all channels, dBFS
+    double zcr;  // zero crossings per second of the channels' mean
+};
+
+std::vector<Window> windows(const Recording& r, double seconds = kWindow) {
+    std::vector<Window> out;
+    auto len = static_cast<std::size_t>(seconds * r.rate);
+    std::size_t ch = static_cast<std::size_t>(r.channels), total = r.frames.size() / ch;
+    for (std::size_t s = 0; s + len <= total; s += len) {
+        double sum = 0;
+        int crossings = 0;
+        float last = 0;
+        for (std::size_t i = s; i < s + len; ++i) {
+            float mean = 0;
+            for (std::size_t c = 0; c < ch; ++c) {
+                float v = r.frames[i * ch + c];
+                sum += static_cast<double>(v) * v;
+                mean += v;
+            }
+            if (i > s && (mean < 0) != (last < 0)) ++crossings;
+            last = mean;
+        }
+        double rms = std::sqrt(sum / static_cast<double>(len * ch));
+        out.push_back({20 * std::log10(std::max(rms, 1e-12)), crossings / seconds});
+    }
+    return out;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The windows from fraction a to fraction b of the span between the first and the last
+// sounding window.
+std::vector<Window> part(const std::vector<Window>& w, double a, double b) {
+    auto first = std::find_if(w.begin(), w.end(), [](const Window& x) { return x.db > kSounding; });
+    auto last = std::find_if(w.rbegin(), w.rend(), [](const Window& x) { return x.db > kSounding; }).base();
+    if (first >= last) return {};
+    auto span = static_cast<double>(last - first);
+    return {first + static_cast<std::ptrdiff_t>(a * span), first + static_cast<std::ptrdiff_t>(b * span)};
+}
+
+std::vector<double> dbs(const std::vector<Window>& w) {
+    std::vector<double> v;
+    for (auto& x : w) v.push_back(x.db);
+    return v;
+}
+std::vector<double> zcrs(const std::vector<Window>& w) {
+    std::vector<double> v;
+    for (auto& x : w) v.push_back(x.zcr);
+    return v;
+}
+
+// Runs of windows louder than `above`, bridging dips of up to `bridge` windows (a decaying
+// blast dips now and then): their start index, length and peak.
+struct Burst {
+    std::size_t start, length;
+    double peak;
+};
+std::vector<Burst> bursts(const std::vector<Window>& w, double above, std::size_t bridge = 0) {
+    std::vector<Burst> out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i].db <= above) continue;
+        if (out.empty() || out.back().start + out.back().length + bridge < i) out.push_back({i, 0, w[i].db});
+        out.back().length = i + 1 - out.back().start;
+        out.back().peak = std::max(out.back().peak, w[i].db);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// The game: the installed assets seen through a folder of links, to which a case adds its
+// own builds, scenes and clips.
+
+class AssetOverlay {
+public:
+    AssetOverlay() {
+        fs::path real = CONVOY_DEFAULT_ASSET_DIR;
+        for (auto& e : fs::directory_iterator(real)) {
+            auto name = e.path().filename();
+            if (name == "builds" || name == "scenes" || name == "sounds") {
+                fs::create_directories(dir_.path() / name);
+                for (auto& f : fs::directory_iterator(e.path())) fs::create_symlink(f.path(), dir_.path() / name / f.path().filename());
+            } else {
+                fs::create_symlink(e.path(), dir_.path() / name);
+            }
+        }
+    }
+    const fs::path& path() const { return dir_.path(); }
+
+    // A build of one scene, `name`.
+    void addScene(const std::string& name, const Json& scene) {
+        dir_.write("scenes/audio-test/" + name + ".json", scene.dump(1));
+        Json build = {{"name", name}, {"scenes", Json::array({{{"index", 0}, {"name", name}, {"file", "scenes/audio-test/" + name + ".json"}}})}};
+        dir_.write("builds/" + name + ".json", build.dump(1));
+    }
+
+    // A 16-bit mono clip at 22050 Hz.
+    void addClip(const std::string& relative, const std::vector<float>& samples) {
+        std::string data;
+        auto put = [&](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) data.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        const std::uint32_t rate = 22050, bytes = static_cast<std::uint32_t>(samples.size() * 2);
+        data += "RIFF";
+        put(36 + bytes, 4);
+        data += "WAVEfmt ";
+        put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+        data += "data";
+        put(bytes, 4);
+        for (float s : samples) put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))), 2);
+        dir_.write(relative, data);
+    }
+
+private:
+    test::TempDir dir_;
+};
+
+Json realScene(const std::string& relative) {
+    std::ifstream in(fs::path(CONVOY_DEFAULT_ASSET_DIR) / relative);
+    return Json::parse(in);
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Take {
+    int code = -1;
+    std::string err;
+    std::vector<Window> windows;
+    bool read = false;
+};
+
+// Runs the desktop game for `seconds` with a timeline and more options, recording its mix.
+Take record(const fs::path& assets, const std::string& build, const Json& timeline, double seconds,
+            const std::vector<std::string>& options = {}) {
+    test::TempDir dir;
+    auto wav = dir.path() / "mix.wav";
+    dir.write("alsoft.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+                             "hrtf = false\ndither = false\n[wave]\nfile = " + wav.string() + "\n");
+    dir.write("timeline.json", timeline.dump());
+    std::string args = " --build " + build + " --assets " + assets.string() + " --prefs " + (dir.path() / "prefs.sqlite3").string() +
+                       " --timeline " + (dir.path() / "timeline.json").string() + " --bench " + std::to_string(seconds);
+    for (auto& o : options) args += " " + o;
+    std::string convoy = (fs::path(CONVOY_SIM_PATH).parent_path() / "convoy").string();
+    // As in the screenshot tests: the display's and driver's libraries leak at exit under the
+    // sanitizer build, so leak checks are off for this one process.
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+                      "ALSOFT_CONF=" + (dir.path() / "alsoft.conf").string() + " " + convoy + args + " 2>" +
+                      (dir.path() / "err.txt").string() + " >/dev/null";
+    Take t;
+    int status = std::system(cmd.c_str());
+    t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(dir.path() / "err.txt");
+    std::stringstream ss;
+    ss << e.rdbuf();
+    t.err = ss.str();
+    if (auto r = readWav(wav)) {
+        t.read = true;
+        t.windows = windows(*r);
+    }
+    return t;
+}
+
+std::string describe(const std::vector<Window>& w) {
+    std::string s;
+    char buf[48];
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%s%.0f/%.0f", i ? " " : "", w[i].db, w[i].zcr);
+        s += buf;
+    }
+    return "windows (dB/zcr): " + s;
+}
+
+#define RECORDED(take)                                                 \
+    do {                                                               \
+        ASSERT_EQ((take).code, 0) << (take).err;                       \
+        ASSERT_TRUE((take).read) << "no WAV written: " << (take).err;  \
+        ASSERT_GT((take).windows.size(), 10u) << (take).err;           \
+    } while (0)
+
+Json axis(double at, const std::string& name, double value) { return {{"at", at}, {"do", "axis"}, {"name", name}, {"value", value}}; }
+Json call(double at, const std::string& object, const std::string& component, const std::string& op) {
+    return {{"at", at}, {"do", "call"}, {"object", object}, {"component", component}, {"op", op}, {"args", Json::array()}};
+}
+Json press(double at, const std::string& object) { return {{"at", at}, {"do", "press"}, {"object", object}}; }
+Json click(double at, int x, int y) { return {{"at", at}, {"do", "click"}, {"x", x}, {"y", y}}; }
+
+// A source that waits for a call, heard where it stands.
+Json waitingSource(const std::string& name, Json position, const std::string& clip, double volume, double minDistance = 10) {
+    return obj(name, position,
+               Json::array({comp("AudioSource", {{"clip", clip}, {"playOnAwake", false}, {"spatial", true}, {"volume", volume},
+                                                 {"minDistance", minDistance}})}));
+}
+
+class DesktopAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    }
+    AssetOverlay assets;
+};
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(DesktopAudio, TheTruckEngineIsHeardAtItsLevelAndRisesInPitchOnceTheTruckDrives) {
+    // The test drive as shipped: a second and a half at idle, then the throttle held.
+    Take t = record(assets.path(), "test-drive", Json::array({axis(1.5, "Vertical", 1)}), 5.5, {"--pref SoundOn=True"});
+    RECORDED(t);
+    auto idle = part(t.windows, 0.08, 0.22), driving = part(t.windows, 0.6, 1.0);
+    ASSERT_FALSE(idle.empty()) << describe(t.windows);
+    double level = median(dbs(driving));
+    EXPECT_GT(level, kEngineLow) << describe(t.windows);
+    EXPECT_LT(level, kEngineHigh) << describe(t.windows);
+    EXPECT_GT(median(zcrs(driving)), 1.15 * median(zcrs(idle))) << describe(t.windows);
+    EXPECT_EQ(bursts(t.windows, kSounding).size(), 1u) << "a loop: no gap while it plays; " << describe(t.windows);
+}
+
+struct MenuCase {
+    std::string name;
+    std::vector<std::string> options;
+    bool heard;
+};
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuClick : public DesktopAudio, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuClick, PressingPlayInTheMainMenuClicksOutOfSilenceUnlessTheMusicIsSwitchedOff) {
+    // The campaign's main menu has no sound of its own; Play (lower right) clicks and opens
+    // the level selection, which is silent too.
+    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630)}), 2.0, GetParam().options);
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    if (!GetParam().heard) {
+        EXPECT_TRUE(b.empty()) << describe(t.windows);
+        for (auto& w : t.windows) EXPECT_LT(w.db, kSilence) << describe(t.windows);
+        return;
+    }
+    ASSERT_EQ(b.size(), 1u) << describe(t.windows);
+    EXPECT_GE(b[0].start, 5u) << "silence before the click; " << describe(t.windows);
+    for (std::size_t i = 0; i < b[0].start; ++i) EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
+    EXPECT_LE(b[0].length, 4u) << "a click is short; " << describe(t.windows);
+    EXPECT_GT(b[0].peak, kClickLow) << describe(t.windows);
+    EXPECT_LT(b[0].peak, kClickHigh) << describe(t.windows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, MenuClick,
+                         ::testing::Values(MenuCase{"MusicOn", {}, true}, MenuCase{"MusicSwitchedOff", {"--pref val=1"}, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(DesktopAudio, TheCampaignClicksIntoLevelOneWhereTheTruckIsHeardDriving) {
+    // Play in the main menu, level 1 in the level selection, then the autopilot drives.
+    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630), press(2.0, "/Canvas/Buttons/Level1")}), 5.0,
+                    {"--autopilot", "--pref SoundOn=True"});
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    ASSERT_GE(b.size(), 2u) << "the first click alone, then the level; " << describe(t.windows);
+    EXPECT_GE(b[0].start, 5u) << describe(t.windows);
+    EXPECT_LE(b[0].length, 4u) << describe(t.windows);
+    EXPECT_GT(b[0].peak, kClickLow) << describe(t.windows);
+    EXPECT_LT(b[0].peak, kClickHigh) << describe(t.windows);
+    // The second click opens the level, and the engine sounds from then on, without a gap.
+    const Burst& level = b.back();
+    EXPECT_EQ(level.start + level.length, t.windows.size()) << describe(t.windows);
+    EXPECT_GT(level.peak, kClickLow) << describe(t.windows);
+    std::vector<Window> engine(t.windows.begin() + static_cast<std::ptrdiff_t>(level.start + level.length / 2), t.windows.end());
+    double at = median(dbs(engine));
+    EXPECT_GT(at, kEngineLow) << describe(t.windows);
+    EXPECT_LT(at, kEngineHigh) << describe(t.windows);
+}
+
+TEST_F(DesktopAudio, AnImpactRisesAboveTheIdlingEngineAndAnExplosionAboveEverything) {
+    // Both beside the idling truck, where a crash or a mine would sound, set as the impact
+    // carriers and the mines' blast are.
+    Json scene = realScene("scenes/test-drive/track.json");
+    scene["objects"].push_back(waitingSource("Knock", {0, 1, 2}, "sounds/impact.wav", 0.8));
+    scene["objects"].push_back(waitingSource("Blast", {2, 0.5, 3}, "sounds/explosion.wav", 1, 30));
+    assets.addScene("audio-blast", scene);
+    Take t = record(assets.path(), "audio-blast",
+                    Json::array({call(0.8, "/Knock", "AudioSource", "Play"), call(1.6, "/Blast", "AudioSource", "Play")}), 3.5,
+                    {"--pref SoundOn=True"});
+    RECORDED(t);
+    double engine = median(dbs(part(t.windows, 0.05, 0.15)));
+    EXPECT_GT(engine, kEngineLow - 4) << describe(t.windows);
+    auto b = bursts(t.windows, engine + 4, 3);
+    ASSERT_EQ(b.size(), 2u) << "the impact, then the explosion; engine " << engine << " dB; " << describe(t.windows);
+    EXPECT_GT(b[0].peak, engine + 6) << describe(t.windows);
+    EXPECT_GT(b[1].peak, b[0].peak + 3) << describe(t.windows);
+    EXPECT_GT(b[1].peak, kExplosionLow) << describe(t.windows);
+    EXPECT_LT(b[1].peak, kExplosionHigh) << describe(t.windows);
+}
+
+TEST_F(DesktopAudio, SpatialSoundsFallOffWithDistanceFromTheCameraAndFlatOnesDoNot) {
+    // The same tone three times, a second apart: close by, 40 m off, and flat at 40 m.
+    std::vector<float> tone;
+    for (int i = 0; i < 22050 / 2; ++i) tone.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * i / 22050.0)));
+    assets.addClip("sounds/test_tone.wav", tone);
+    Json flat = waitingSource("Flat", {0, 0, 40}, "sounds/test_tone.wav", 1);
+    flat["components"][0]["fields"]["spatial"] = false;
+    Json scene = {{"name", "Roll-off"},
+                  {"objects", Json::array({obj("Camera", {0, 0, 0}, Json::array({comp("Camera")})),
+                                           waitingSource("Near", {0, 0, 5}, "sounds/test_tone.wav", 1),
+                                           waitingSource("Far", {0, 0, 40}, "sounds/test_tone.wav", 1), flat})}};
+    assets.addScene("audio-rolloff", scene);
+    Take t = record(assets.path(), "audio-rolloff",
+                    Json::array({call(0.5, "/Near", "AudioSource", "Play"), call(1.5, "/Far", "AudioSource", "Play"),
+                                 call(2.5, "/Flat", "AudioSource", "Play")}),
+                    3.4);
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    ASSERT_EQ(b.size(), 3u) << describe(t.windows);
+    // Within its minDistance (10 m) a source is at full loudness; at 40 m a quarter of it.
+    EXPECT_NEAR(b[1].peak - b[0].peak, 20 * std::log10(10.0 / 40.0), 3) << describe(t.windows);
+    EXPECT_NEAR(b[2].peak, b[0].peak, 1.5) << describe(t.windows);
+}
+
+TEST_F(DesktopAudio, TheSoundSwitchPausesALoopAndResumesItWhereItWas) {
+    // A four-second loop sweeping up from 150 Hz: its pitch tells where in the clip it plays.
+    std::vector<float> sweep;
+    double phase = 0;
+    for (int i = 0; i < 4 * 22050; ++i) {
+        double t = i / 22050.0;
+        phase += 2 * M_PI * 150 * std::pow(2.0, t / 0.8) / 22050.0;
+        sweep.push_back(static_cast<float>(0.5 * std::sin(phase)));
+    }
+    assets.addClip("sounds/test_sweep.wav", sweep);
+    Json level = realScene("scenes/campaign/level_selection.json");
+    Json canvas;
+    for (auto& o : level["objects"])
+        if (o["name"] == "Canvas") canvas = o;
+    ASSERT_TRUE(canvas.is_object());
+    Json kept = Json::array();
+    for (auto& c : canvas["children"])
+        if (c["name"] == "SoundButton" || c["name"] == "SoundOff") kept.push_back(c);
+    canvas["children"] = kept;
+    Json scene = {{"name", "Sound switch"},
+                  {"objects", Json::array({canvas, obj("Radio", {0, 0, 0}, Json::array({comp("AudioSource", {{"clip", "sounds/test_sweep.wav"}, {"loop", true}})}))})}};
+    assets.addScene("audio-switch", scene);
+    Take t = record(assets.path(), "audio-switch", Json::array({press(1.5, "/Canvas/SoundButton"), press(2.3, "/Canvas/SoundOff")}), 3.2);
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    ASSERT_EQ(b.size(), 2u) << "sound, a pause, sound again; " << describe(t.windows);
+    for (std::size_t i = b[0].start + b[0].length; i < b[1].start; ++i) EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
+    ASSERT_GE(b[0].length, 4u) << describe(t.windows);
+    ASSERT_GE(b[1].length, 3u) << describe(t.windows);
+    // Whole windows only: the ones at the edges of the gap are partly silent.
+    double start = t.windows[b[0].start + 1].zcr, before = t.windows[b[0].start + b[0].length - 2].zcr,
+           after = t.windows[b[1].start + 1].zcr;
+    EXPECT_GT(before, 1.3 * start) << describe(t.windows);
+    EXPECT_NEAR(after / before, 1.0, 0.25) << "resumed where it was, not from the start; " << describe(t.windows);
+}
+
+TEST_F(DesktopAudio, PausingInAWindowTurnsTheListenerDownToSilence) {
+    // The window handler's pause sets the listener volume to 0; the engine goes on underneath.
+    Json scene = realScene("scenes/test-drive/track.json");
+    scene["objects"].push_back(obj("PausePanel", {0, 0, 0}, Json::array()));
+    scene["objects"].back()["active"] = false;
+    scene["objects"].push_back(obj("Windows", {0, 0, 0}, Json::array({comp("compl_fail", {{"pause_panal", "/PausePanel"}})})));
+    assets.addScene("audio-window", scene);
+    Take t = record(assets.path(), "audio-window", Json::array({call(1.0, "/Windows", "compl_fail", "pause")}), 2.0, {"--pref SoundOn=True"});
+    RECORDED(t);
+    auto b = bursts(t.windows, kSounding);
+    ASSERT_EQ(b.size(), 1u) << describe(t.windows);
+    std::size_t end = b[0].start + b[0].length;
+    ASSERT_GE(t.windows.size() - end, 5u) << "silence after the pause; " << describe(t.windows);
+    for (std::size_t i = end; i < t.windows.size(); ++i) EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
+}
+
+}  // namespace
