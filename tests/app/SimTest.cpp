@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Registry.h"
 #include "support/EngineFixture.h"
 #include "support/SimProcess.h"
 
@@ -183,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"value index on a plain field", {"--value", "Play_Level.levelNo[2]"}, "", "Play_Level.levelNo (int) is not a list"},
         BadCase{"value index malformed", {"--value", "LevelRoute.waitFor[-1]"}, "", "--value LevelRoute.waitFor[-1]: expected"},
         BadCase{"timeline not JSON", {}, "[{", "not valid JSON"},
+        BadCase{"timeline with a missing comma", {}, "[\n  {\"at\": 0 \"do\": \"quit\"}]", "timeline.json:2:15: not valid JSON"},
+        BadCase{"timeline key twice", {}, R"([{"at": 0, "at": 1, "do": "quit"}])", "timeline.json:1:12: key \"at\" given twice"},
+        BadCase{"unknown axis", {}, R"([{"at": 0, "do": "axis", "name": "Verticle", "value": 1}])",
+                "unknown axis \"Verticle\" (known: Horizontal, Vertical)"},
+        BadCase{"unknown button", {}, R"([{"at": 0, "do": "button", "name": "Fire", "held": true}])",
+                "unknown button \"Fire\" (known: Jump, Vertical, Horizontal)"},
         BadCase{"unknown action", {}, R"([{"at": 1, "do": "jump"}])", "action 0 (jump): unknown action"},
         BadCase{"missing at", {}, R"([{"do": "axis", "name": "Vertical", "value": 1}])", "action 0: needs \"at\""},
         BadCase{"axis out of range", {}, R"([{"at": 0, "do": "axis", "name": "Vertical", "value": 2}])", "goes from -1 to 1"},
@@ -225,6 +232,31 @@ TEST_F(Sim, HelpDocumentsTheContract) {
     SimRun r = sim({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"--build", "--scene", "--prefs", "--pref", "--dt", "--seconds", "--frames", "--screen", "--static",
-                            "--timeline", "--watch", "--value", "[INDEX]", "--sample", "--trace", "--check", "--autopilot"})
+                            "--timeline", "--watch", "--value", "[INDEX]", "--sample", "--trace", "--check", "--autopilot",
+                            "--list-components"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+// The reference lists the game's registry (the one linked here too, with the tests' own
+// classes besides), and for one class its fields with their limits.
+TEST_F(Sim, TheComponentReferenceListsTheRegistry) {
+    SimRun all = sim({"--list-components"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    std::size_t headings = 0;
+    std::istringstream lines(all.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("## ")) {
+            ++headings;
+            EXPECT_NE(eng::Registry::instance().find(line.substr(3)), nullptr) << line;
+        }
+    EXPECT_NE(all.out.find(std::to_string(headings) + " component classes."), std::string::npos) << headings;
+    for (const char* cls : {"Rigidbody", "Text", "ParticleSystem", "ContactLog", "Play_Level", "CarControleScript"})
+        EXPECT_NE(all.out.find("\n## " + std::string(cls) + "\n"), std::string::npos) << cls;
+    SimRun text = sim({"--list-components", "Text"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("| `fontSize` | int | `24` | 1 to 500 |"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("## Rigidbody"), std::string::npos);
+    SimRun unknown = sim({"--list-components", "Txet"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("unknown component class \"Txet\""), std::string::npos) << unknown.err;
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "platform/core/Fields.h"
 
 namespace app {
 
@@ -66,6 +69,11 @@ struct Reader {
         }
     }
 };
+// Fails unless `name` is one of `known`, listing them.
+void knownName(Reader& r, const char* what, const std::string& name, const std::vector<std::string>& known) {
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        r.fail(fmt::format("unknown {} \"{}\" (known: {})", what, name, fmt::join(known, ", ")));
+}
 }  // namespace
 
 std::string Action::describe() const {
@@ -77,9 +85,10 @@ std::string Action::describe() const {
 }
 
 std::optional<std::vector<Action>> parseTimeline(const std::string& text, const std::string& file, std::string& error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    json doc;
+    std::string parseError;
+    if (!eng::parseJsonText(text, doc, parseError)) {
+        error = file + ":" + parseError;
         return std::nullopt;
     }
     if (!doc.is_array()) {
@@ -108,18 +117,24 @@ std::optional<std::vector<Action>> parseTimeline(const std::string& text, const 
             double v = 0;
             r.string("name", act.name) && r.number("value", v);
             if (r.ok && (v < -1 || v > 1)) r.fail("\"value\" goes from -1 to 1");
+            if (r.ok) knownName(r, "axis", act.name, eng::Input::axisNames());
             act.value = static_cast<float>(v);
             r.onlyKeys({"name", "value"});
         } else if (what == "button") {
             act.kind = Action::Kind::Button;
-            r.string("name", act.name) && r.boolean("held", act.held);
+            if (r.string("name", act.name) && r.boolean("held", act.held))
+                knownName(r, "button", act.name, eng::Input::buttonNames());
             r.onlyKeys({"name", "held"});
         } else if (what == "key") {
             act.kind = Action::Kind::Key;
             std::string k;
             if (r.string("key", k) && r.boolean("held", act.held)) {
                 auto key = eng::keyFromName(k);
-                if (!key) r.fail(fmt::format("unknown key \"{}\"", k));
+                if (!key) {
+                    std::vector<std::string> keys;
+                    for (int i = 1; i < static_cast<int>(eng::Key::Count); ++i) keys.push_back(eng::keyName(static_cast<eng::Key>(i)));
+                    r.fail(fmt::format("unknown key \"{}\" (keys: {})", k, fmt::join(keys, ", ")));
+                }
                 else act.key = *key;
             }
             r.onlyKeys({"key", "held"});

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/sim/ComponentReference.h"
 #include "app/sim/Sim.h"
 
 int main(int argc, char** argv) {
@@ -51,7 +52,22 @@ int main(int argc, char** argv) {
     app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout)");
     app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
+    std::string listClass;
+    auto* list = app.add_option("--list-components", listClass,
+                                "Print the component reference (fields with type, default and limits, operations, "
+                                "moments) of every class, or of CLASS, and exit")
+                     ->expected(0, 1)
+                     ->default_str("");
     if (auto status = app::parse(app, argc, argv)) return *status;
+    if (list->count() > 0) {
+        auto text = sim::componentReference(listClass.empty() ? std::nullopt : std::optional<std::string>(listClass));
+        if (!text) {
+            std::fprintf(stderr, "convoy-sim: unknown component class \"%s\"\n", listClass.c_str());
+            return 2;
+        }
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     try {
         return sim::run(o);
     } catch (const std::exception& e) {

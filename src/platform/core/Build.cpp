@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Fields.h"
+
 namespace eng {
 
 const BuildScene* Build::find(int index) const {
@@ -39,11 +41,17 @@ Build Build::load(const std::filesystem::path& root, std::string_view name, std:
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    nlohmann::json j;
+    std::string parseError;
+    if (!parseJsonText(ss.str(), j, parseError)) {
+        errors.push_back(fmt::format("{}:{}", display, parseError));
+        return b;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         errors.push_back(display + ": expected {\"name\": ..., \"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
         return b;
     }
+    const std::size_t errorsBefore = errors.size();
     std::set<int> indexes;
     std::set<std::string> names;
     for (auto& s : j["scenes"]) {
@@ -59,6 +67,8 @@ Build Build::load(const std::filesystem::path& root, std::string_view name, std:
             errors.push_back(fmt::format("{}: scene file \"{}\" must be relative to the asset folder", display, bs.file));
         b.scenes.push_back(std::move(bs));
     }
+    if (errors.size() == errorsBefore && !b.find(0))
+        errors.push_back(fmt::format("{}: no scene at position 0 (the scene a run starts with)", display));
     return b;
 }
 

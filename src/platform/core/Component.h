@@ -137,9 +137,9 @@ private:
 };
 
 namespace detail {
-template <class T, class F>
+template <class T, class F, class Base = void (Component::*)()>
 constexpr bool overrides() {
-    return !std::is_same_v<F, void (Component::*)()>;
+    return !std::is_same_v<F, Base>;
 }
 }  // namespace detail
 
@@ -148,7 +148,15 @@ constexpr bool overrides() {
     ((::eng::detail::overrides<T, decltype(&T::onFrame)>() ? ::eng::kMomentFrame : 0u) |               \
      (::eng::detail::overrides<T, decltype(&T::onPhysicsStep)>() ? ::eng::kMomentPhysicsStep : 0u) |   \
      (::eng::detail::overrides<T, decltype(&T::onAfterFrame)>() ? ::eng::kMomentAfterFrame : 0u) |     \
-     (::eng::detail::overrides<T, decltype(&T::onGui)>() ? ::eng::kMomentGui : 0u))
+     (::eng::detail::overrides<T, decltype(&T::onGui)>() ? ::eng::kMomentGui : 0u) |                   \
+     (::eng::detail::overrides<T, decltype(&T::onTriggerEnter), void (::eng::Component::*)(const ::eng::ContactInfo&)>() || \
+              ::eng::detail::overrides<T, decltype(&T::onTriggerStay), void (::eng::Component::*)(const ::eng::ContactInfo&)>() || \
+              ::eng::detail::overrides<T, decltype(&T::onTriggerExit), void (::eng::Component::*)(const ::eng::ContactInfo&)>() \
+          ? ::eng::kMomentTrigger : 0u) |                                                              \
+     (::eng::detail::overrides<T, decltype(&T::onCollisionEnter), void (::eng::Component::*)(const ::eng::CollisionInfo&)>() \
+          ? ::eng::kMomentCollision : 0u) |                                                            \
+     (::eng::detail::overrides<T, decltype(&T::onVisible)>() || ::eng::detail::overrides<T, decltype(&T::onInvisible)>() \
+          ? ::eng::kMomentVisibility : 0u))
 
 // Opens the body of every component class. Leaves the class in private access.
 #define CONVOY_COMPONENT(T)                                                   \

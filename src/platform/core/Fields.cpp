@@ -1,7 +1,9 @@
 #include "platform/core/Fields.h"
 
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,103 @@
 #include "platform/core/Registry.h"
 
 namespace eng {
+
+namespace {
+// Line and column (from 1) of a byte offset.
+std::string lineColumn(const std::string& text, std::size_t offset) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return fmt::format("{}:{}", line, col);
+}
+
+// Walks JSON text that the parser accepted (or stopped on a number overflow in) and reports
+// what the parser lets through: a key given twice in one object, a number beyond a double.
+bool scanJson(const std::string& text, std::string& error) {
+    struct Level {
+        bool object;
+        bool expectKey;
+        std::set<std::string> keys;
+    };
+    std::vector<Level> stack;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char ch = text[i];
+        if (ch == '{') {
+            stack.push_back(Level{true, true, {}});
+            ++i;
+        } else if (ch == '[') {
+            stack.push_back(Level{false, false, {}});
+            ++i;
+        } else if (ch == '}' || ch == ']') {
+            if (!stack.empty()) stack.pop_back();
+            ++i;
+        } else if (ch == ',') {
+            if (!stack.empty() && stack.back().object) stack.back().expectKey = true;
+            ++i;
+        } else if (ch == ':') {
+            if (!stack.empty()) stack.back().expectKey = false;
+            ++i;
+        } else if (ch == '"') {
+            std::size_t start = i++;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            ++i;
+            if (!stack.empty() && stack.back().object && stack.back().expectKey) {
+                std::string key;
+                try {
+                    key = Json::parse(text.substr(start, i - start)).get<std::string>();
+                } catch (const std::exception&) {
+                    key = text.substr(start + 1, i - start - 2);
+                }
+                if (!stack.back().keys.insert(key).second) {
+                    error = fmt::format("{}: key \"{}\" given twice in one object", lineColumn(text, start), key);
+                    return false;
+                }
+            }
+        } else if (ch == '-' || (ch >= '0' && ch <= '9')) {
+            std::size_t start = i;
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-' ||
+                                       text[i] == '+' || text[i] == '.' || text[i] == 'e' || text[i] == 'E'))
+                ++i;
+            std::string token = text.substr(start, i - start);
+            if (!std::isfinite(std::strtod(token.c_str(), nullptr))) {
+                error = fmt::format("{}: number {} is too large", lineColumn(text, start), token);
+                return false;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool parseJsonText(const std::string& text, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // The library's text repeats the position as "at line L, column C"; keep what follows.
+        auto pos = what.find(": ", what.find("parse error"));
+        std::string why = pos == std::string::npos ? what : what.substr(pos + 2);
+        error = fmt::format("{}: not valid JSON: {}", lineColumn(text, e.byte == 0 ? 0 : e.byte - 1), why);
+        return false;
+    } catch (const Json::out_of_range&) {
+        if (!scanJson(text, error)) return false;
+        error = "1:1: not valid JSON: a number is out of range";
+        return false;
+    } catch (const std::exception& e) {
+        error = fmt::format("1:1: not valid JSON: {}", e.what());
+        return false;
+    }
+    return scanJson(text, error);
+}
 
 Json FieldSaveContext::object(const GameObject* object) { return object ? Json(object->path()) : Json(nullptr); }
 

@@ -118,6 +118,11 @@ const EnumInfo& registerEnumInfo(EnumInfo info);
 
 const ClassInfo* classInfoOfType(const std::type_info& type);
 
+// Parses JSON text for the engine's files (scenes, templates, builds, timelines). Fails on a
+// syntax error, on a number too large for a double and on a key repeated within one object;
+// `error` then reads "LINE:COLUMN: what is wrong".
+bool parseJsonText(const std::string& text, Json& out, std::string& error);
+
 template <class T, class = void> struct FieldCodec;  // unsupported types fail to compile
 
 // Codecs that can write their value back as JSON (every codec here; some of the game's own do not).

@@ -1,10 +1,58 @@
 #include "platform/core/Registry.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/core/World.h"
 
 namespace eng {
+
+namespace {
+std::string number(double v) { return fmt::format("{}", v); }
+}  // namespace
+
+std::string FieldInfo::describeLimits() const {
+    if (!oneOf.empty()) {
+        std::string names;
+        for (auto& n : oneOf) names += (names.empty() ? "" : ", ") + n;
+        return "one of " + names;
+    }
+    if (min && max) return number(*min) + " to " + number(*max);
+    if (min) return (minExclusive ? "above " : "at least ") + number(*min);
+    if (max) return "at most " + number(*max);
+    return "";
+}
+
+bool FieldInfo::checkLimits(const Json& v, FieldLoadContext& ctx) const {
+    if (!hasLimits()) return true;
+    if (v.is_array()) {
+        bool ok = true;
+        std::string outer = ctx.element;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ctx.element = outer + "[" + std::to_string(i) + "]";
+            ok = checkLimits(v[i], ctx) && ok;
+        }
+        ctx.element = outer;
+        return ok;
+    }
+    if (v.is_number() && (min || max)) {
+        double d = v.get<double>();
+        bool low = min && (minExclusive ? !(d > *min) : !(d >= *min));
+        bool high = max && !(d <= *max);
+        if (low || high) {
+            ctx.error(fmt::format("{} is out of range (expected {})", v.dump(), describeLimits()));
+            return false;
+        }
+    }
+    if (v.is_string() && !oneOf.empty()) {
+        if (std::find(oneOf.begin(), oneOf.end(), v.get<std::string>()) == oneOf.end()) {
+            ctx.error(fmt::format("{} is not allowed (expected {})", v.dump(), describeLimits()));
+            return false;
+        }
+    }
+    return true;
+}
 
 const FieldInfo* ClassInfo::findField(std::string_view n) const {
     for (auto& f : fields)

@@ -10,6 +10,13 @@
 //       c.classValue("levelNo", &Play_Level::levelNo);        // class-level (static) value
 //   }
 //
+// A field may carry limits, declared right after it and checked by the scene loader:
+//   c.field("fontSize", &Text::fontSize).range(1, 400);     // every number of the value
+//   c.field("mass", &Rigidbody::mass_).above(0);             // strictly greater
+//   c.field("alignment", &Text::alignment).oneOf({"upper-left", ...});   // a fixed set of strings
+// and a class may carry rules across its fields, checked once the whole scene is loaded:
+//   c.rule("mass", "must be above 0 on a dynamic body", [](const Rigidbody& r) { ... });
+//
 // Scene files, button bindings, delayed calls, convoy-sim's timeline and the test helper
 // that resets class-level values all read this one table.
 #pragma once
@@ -49,6 +56,28 @@ struct FieldInfo {
     std::function<void(Component&, std::size_t, RefVisitor&)> visitElementRefs;
     std::string elementTypeName;
     bool isList() const { return static_cast<bool>(size); }
+
+    // Limits of a scene value beyond its type. A range applies to every number in the value
+    // (each element of a list, each coordinate of a vector); a set to every string in it.
+    std::optional<double> min, max;
+    bool minExclusive = false;
+    std::vector<std::string> oneOf;
+    // For an enumeration (or a list of one): its names, looked up when asked, since
+    // enumerations may register after the classes that use them.
+    std::function<const EnumInfo*()> enumInfo;
+    bool hasLimits() const { return min || max || !oneOf.empty(); }
+    // "1 to 400", "above 0", "at least 0", "one of a, b, c"; empty without limits.
+    std::string describeLimits() const;
+    // Checks every number or string in `v` against the limits; reports through ctx.error,
+    // with ctx.element naming the element. True when the value is within them.
+    bool checkLimits(const Json& v, FieldLoadContext& ctx) const;
+};
+
+// A rule across the fields of a component, checked after a scene is loaded.
+struct RuleInfo {
+    std::string field;  // the field that the message names
+    std::string text;   // what the rule requires, as the message says it
+    std::function<bool(const Component&)> holds;
 };
 
 struct OpInfo {
@@ -84,6 +113,7 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     std::vector<RoutineInfo> routines;
     std::vector<ClassValueInfo> classValues;
+    std::vector<RuleInfo> rules;
     std::vector<std::type_index> baseTypes;  // registered base classes, for lookups by name
 
     const FieldInfo* findField(std::string_view n) const;
@@ -172,8 +202,10 @@ public:
                 return FieldCodec<M>::save(static_cast<const T&>(c).*member, ctx);
             };
         }
+        if constexpr (std::is_enum_v<M>) f.enumInfo = [] { return EnumRegistration<M>::info; };
         if constexpr (ListField<M>::value) {
             using E = typename ListField<M>::Element;
+            if constexpr (std::is_enum_v<E>) f.enumInfo = [] { return EnumRegistration<E>::info; };
             f.elementTypeName = FieldCodec<E>::typeName();
             f.size = [member](const Component& c) { return std::size(static_cast<const T&>(c).*member); };
             if constexpr (HasSave<E>) {
@@ -227,6 +259,33 @@ public:
         return *this;
     }
 
+    // Limits of the field registered last (see FieldInfo).
+    ClassBuilder& range(double lo, double hi) {
+        last().min = lo;
+        last().max = hi;
+        return *this;
+    }
+    ClassBuilder& atLeast(double lo) {
+        last().min = lo;
+        return *this;
+    }
+    ClassBuilder& above(double lo) {
+        last().min = lo;
+        last().minExclusive = true;
+        return *this;
+    }
+    ClassBuilder& oneOf(std::vector<std::string> values) {
+        last().oneOf = std::move(values);
+        return *this;
+    }
+
+    // A rule across fields: `holds` is true for a value the engine can run with.
+    template <class F> ClassBuilder& rule(std::string field, std::string text, F holds) {
+        info_.rules.push_back(RuleInfo{std::move(field), std::move(text),
+                                       [holds](const Component& c) { return holds(static_cast<const T&>(c)); }});
+        return *this;
+    }
+
     // Declares a registered base class, so lookups by the base's name find this class too.
     template <class B> ClassBuilder& base() {
         info_.baseTypes.push_back(std::type_index(typeid(B)));
@@ -234,6 +293,11 @@ public:
     }
 
 private:
+    FieldInfo& last() {
+        if (info_.fields.empty()) throw std::logic_error(info_.name + ": a limit without a field");
+        return info_.fields.back();
+    }
+
     template <class F, std::size_t... I>
     static void callWith(T& self, F fn, const std::vector<OpArg>& args, const std::string& op, std::index_sequence<I...>) {
         using Args = std::tuple<typename ArgsOf<F>::template At<I>...>;

@@ -82,6 +82,8 @@ private:
     void patchComponents(GameObject& o, const Json& map, const Scope& scope);
     void queueFields(Component& c, const Json& fields, const Scope& scope);
     void bindFields();
+    // Rules across fields (ClassInfo::rules), once every value is in.
+    void checkRules();
     GameObject* resolvePath(const Scope& scope, std::string_view path, FieldLoadContext& ctx);
     GameObject* findIn(const std::vector<GameObject*>& candidates, std::string_view path, std::string_view whole,
                        FieldLoadContext& ctx);
@@ -95,6 +97,7 @@ private:
     std::vector<std::unique_ptr<Json>> docs_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> pending_;
+    std::vector<std::pair<Component*, const Scope*>> built_;  // every component made, for the rules
     std::vector<std::string> errors_;
     std::vector<GameObject*> roots_;        // this file's roots
     std::vector<GameObject*> newPrototypes_;
@@ -102,29 +105,14 @@ private:
 };
 
 const Json* SceneBuilder::parse(const std::string& text, const std::string& display) {
-    try {
-        docs_.push_back(std::make_unique<Json>(Json::parse(text)));
-        return docs_.back().get();
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column.
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        errors_.push_back(fmt::format("{}:{}:{}: not valid JSON: {}", display, line, col,
-                                      pos == std::string::npos ? what : what.substr(pos)));
-        return nullptr;
-    } catch (const std::exception& e) {
-        errors_.push_back(fmt::format("{}: not valid JSON: {}", display, e.what()));
+    auto doc = std::make_unique<Json>();
+    std::string error;
+    if (!parseJsonText(text, *doc, error)) {
+        errors_.push_back(fmt::format("{}:{}", display, error));
         return nullptr;
     }
+    docs_.push_back(std::move(doc));
+    return docs_.back().get();
 }
 
 const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std::string& display) {
@@ -149,6 +137,7 @@ SceneLoadResult SceneBuilder::buildFile(const std::filesystem::path& file, const
         buildRoots(*doc, *scopes_.back());
     }
     bindFields();  // also after structural errors, so that one check reports everything
+    if (errors_.empty()) checkRules();
     if (!errors_.empty()) discard();
     return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
 }
@@ -159,6 +148,7 @@ SceneLoadResult SceneBuilder::buildText(const std::string& text, const std::stri
         buildRoots(*doc, *scopes_.back());
     }
     bindFields();  // also after structural errors, so that one check reports everything
+    if (errors_.empty()) checkRules();
     if (!errors_.empty()) discard();
     return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
 }
@@ -292,23 +282,26 @@ GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, co
         return nullptr;
     }
     std::string name = t.get<std::string>();
+    // Before the instance exists, errors name the path it would have.
+    auto n = e.find("name");
+    std::string here = parentPath + "/" + (n != e.end() && n->is_string() && !n->get<std::string>().empty()
+                                               ? n->get<std::string>() : name);
     if (!validTemplateName(name)) {
-        objectError(scope, parentPath, fmt::format("bad template name \"{}\" (a name under templates/, without \"..\")", name));
+        objectError(scope, here, fmt::format("bad template name \"{}\" (a name under templates/, without \"..\")", name));
         return nullptr;
     }
     if (templateDepth >= kMaxTemplateDepth || std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end()) {
-        objectError(scope, parentPath, fmt::format("template \"{}\" instances itself", name));
+        objectError(scope, here, fmt::format("template \"{}\" instances itself", name));
         return nullptr;
     }
     std::string display = "templates/" + name + ".json";
     const Json* doc = readFile(templatePath(name), display);
     if (!doc) {
-        errors_.back() = fmt::format("{}: {}: unknown template \"{}\" ({})", scope.file, parentPath.empty() ? "/" : parentPath,
-                                     name, errors_.back());
+        errors_.back() = fmt::format("{}: {}: unknown template \"{}\" ({})", scope.file, here, name, errors_.back());
         return nullptr;
     }
     if (!doc->is_object()) {
-        objectError(Scope{display, nullptr}, "", "a template file is one object entry");
+        objectError(Scope{display, nullptr}, here, "a template file is one object entry");
         return nullptr;
     }
     scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
@@ -365,6 +358,7 @@ void SceneBuilder::addComponents(GameObject& o, const Json& list, const Scope& s
             continue;
         }
         Component& c = world_.addComponent(o, *cls);
+        built_.emplace_back(&c, &scope);
         for (auto& [key, v] : ce.items()) {
             if (key == "type" || key == "comment") continue;
             if (key == "enabled") {
@@ -434,12 +428,32 @@ void SceneBuilder::bindFields() {
         Pending p = pending_[i];
         Ctx ctx(*this, p);
         try {
-            p.field->load(*p.component, *p.value, ctx);
+            if (p.field->checkLimits(*p.value, ctx)) p.field->load(*p.component, *p.value, ctx);
         } catch (const std::exception& e) {
             ctx.error(e.what());
         }
     }
     pending_.clear();
+}
+
+void SceneBuilder::checkRules() {
+    std::function<void(Component&, const Scope&, const ClassInfo&)> check = [&](Component& c, const Scope& scope,
+                                                                               const ClassInfo& cls) {
+        for (auto& r : cls.rules) {
+            if (r.holds(c)) continue;
+            std::string value;
+            if (const FieldInfo* f = cls.findField(r.field); f && f->save) {
+                FieldSaveContext save;
+                value = f->save(c, save).dump() + " ";
+            }
+            errors_.push_back(fmt::format("{}: {}: {}.{}: {}{}", scope.file, c.gameObject().path(), c.className(), r.field,
+                                          value, r.text));
+        }
+        for (auto t : cls.baseTypes)
+            if (auto* b = Registry::instance().find(t)) check(c, scope, *b);
+    };
+    for (auto& [c, scope] : built_) check(*c, *scope, c->classInfo());
+    built_.clear();
 }
 
 GameObject* SceneBuilder::findIn(const std::vector<GameObject*>& candidates, std::string_view path, std::string_view whole,
@@ -547,6 +561,12 @@ std::vector<std::string> checkBuild(const std::filesystem::path& assetRoot, cons
     for (auto& s : build.scenes) {
         WorldConfig cfg;
         cfg.assetRoot = assetRoot;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(assetRoot / s.file, ec)) {
+            errors.push_back(fmt::format("builds/{}.json: scene {} \"{}\": {}: no such file ({})", buildName, s.index,
+                                         s.name, s.file, (assetRoot / s.file).string()));
+            continue;
+        }
         World scratch(cfg);
         SceneLoadResult r = buildScene(scratch, assetRoot / s.file, s.file);
         for (auto& e : r.errors) errors.push_back(e);

@@ -8,7 +8,7 @@ namespace eng {
 CONVOY_REGISTER(Scrollbar) {
     widgetFields(c);
     c.field("value", &Scrollbar::value_);
-    c.field("handleSize", &Scrollbar::handleSize);
+    c.field("handleSize", &Scrollbar::handleSize).range(0, 1);
     c.field("interactable", &Scrollbar::interactable);
     c.field("trackColor", &Scrollbar::trackColor);
     c.field("handleColor", &Scrollbar::handleColor);

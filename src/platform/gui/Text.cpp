@@ -5,9 +5,11 @@ namespace eng {
 CONVOY_REGISTER(Text) {
     widgetFields(c);
     c.field("text", &Text::text);
-    c.field("fontSize", &Text::fontSize);
+    c.field("fontSize", &Text::fontSize).range(1, 500);
     c.field("color", &Text::color);
-    c.field("alignment", &Text::alignment);
+    c.field("alignment", &Text::alignment)
+        .oneOf({"upper-left", "upper-center", "upper-right", "middle-left", "middle-center", "middle-right", "lower-left",
+                "lower-center", "lower-right"});
     c.field("wrap", &Text::wrap);
 }
 

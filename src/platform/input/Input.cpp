@@ -52,9 +52,19 @@ const char* touchPhaseName(TouchPhase p) {
     return "began";
 }
 
+const std::vector<std::string>& Input::axisNames() {
+    static const std::vector<std::string> names{"Horizontal", "Vertical"};
+    return names;
+}
+
+const std::vector<std::string>& Input::buttonNames() {
+    static const std::vector<std::string> names{"Jump", "Vertical", "Horizontal"};
+    return names;
+}
+
 Input::Input() {
-    for (auto* n : {"Horizontal", "Vertical"}) scriptedAxes_[n] = 0;
-    for (auto* n : {"Jump", "Vertical", "Horizontal"}) {
+    for (auto& n : axisNames()) scriptedAxes_[n] = 0;
+    for (auto& n : buttonNames()) {
         scriptedButtons_[n] = false;
         buttons_[n] = false;
         prevButtons_[n] = false;
@@ -154,6 +164,7 @@ void Input::beginFrame() {
         bool h = false;
         if (auto it = scriptedButtons_.find(name); it != scriptedButtons_.end()) h = it->second;
         if (auto it = deviceButtons_.find(name); it != deviceButtons_.end()) h = h || it->second;
+        if (auto it = scriptedAxes_.find(name); it != scriptedAxes_.end()) h = h || it->second != 0;
         if (name == "Jump") h = h || keys_[idx(Key::Space)];
         if (name == "Vertical")
             h = h || keys_[idx(Key::Up)] || keys_[idx(Key::W)] || keys_[idx(Key::Down)] || keys_[idx(Key::S)];

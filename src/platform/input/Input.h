@@ -53,6 +53,10 @@ class Input {
 public:
     Input();
 
+    // The axes and buttons the game's input defines; anything else reads as 0 / not held.
+    static const std::vector<std::string>& axisNames();
+    static const std::vector<std::string>& buttonNames();
+
     // ---- What the game reads ----
     float getAxis(std::string_view name) const;       // 0 for an unknown axis
     bool getButton(std::string_view name) const;      // held
@@ -72,7 +76,8 @@ public:
 
     // ---- What sources write ----
     void setKey(Key k, bool held) { rawKeys_[idx(k)] = held; }
-    // A scripted axis value; it adds to what the keys give.
+    // A scripted axis value; it adds to what the keys give. Held away from 0 it also holds the
+    // button of the same name, as the axis's keys do.
     void setAxis(std::string_view name, float value);
     void setButton(std::string_view name, bool held);
     // A device's contribution (the desktop's smoothed keys, a gamepad): a channel of its own,

@@ -9,7 +9,7 @@ CONVOY_REGISTER(BoxCollider) {
     c.base<Collider>();
     detail::registerColliderFields(c);
     c.field("center", &BoxCollider::center);
-    c.field("size", &BoxCollider::size);
+    c.field("size", &BoxCollider::size).atLeast(0);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(Vec3 scale, bool) {

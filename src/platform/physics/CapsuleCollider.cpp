@@ -8,8 +8,8 @@ CONVOY_REGISTER(CapsuleCollider) {
     c.base<Collider>();
     detail::registerColliderFields(c);
     c.field("center", &CapsuleCollider::center);
-    c.field("radius", &CapsuleCollider::radius);
-    c.field("height", &CapsuleCollider::height);
+    c.field("radius", &CapsuleCollider::radius).atLeast(0);
+    c.field("height", &CapsuleCollider::height).atLeast(0);
     c.field("direction", &CapsuleCollider::direction);
 }
 

@@ -12,12 +12,15 @@ namespace eng {
 
 CONVOY_REGISTER(Rigidbody) {
     c.field("mass", &Rigidbody::mass_);
-    c.field("drag", &Rigidbody::drag_);
-    c.field("angularDrag", &Rigidbody::angularDrag_);
+    c.field("drag", &Rigidbody::drag_).atLeast(0);
+    c.field("angularDrag", &Rigidbody::angularDrag_).atLeast(0);
     c.field("useGravity", &Rigidbody::useGravity_);
     c.field("isKinematic", &Rigidbody::isKinematic_);
     c.field("constraints", &Rigidbody::constraints_);
     c.field("centerOfMass", &Rigidbody::centerOfMass_);
+    // A body the physics moves needs a mass; a kinematic one is moved by its owner and has none to speak of.
+    c.rule("mass", "must be above 0 on a body that is not kinematic",
+           [](const Rigidbody& r) { return r.isKinematic() || r.mass() > 0; });
 }
 
 using detail::bt;

@@ -8,7 +8,7 @@ CONVOY_REGISTER(SphereCollider) {
     c.base<Collider>();
     detail::registerColliderFields(c);
     c.field("center", &SphereCollider::center);
-    c.field("radius", &SphereCollider::radius);
+    c.field("radius", &SphereCollider::radius).atLeast(0);
 }
 
 namespace {

@@ -8,9 +8,9 @@
 namespace eng {
 
 CONVOY_REGISTER(WheelCollider) {
-    c.field("radius", &WheelCollider::radius);
-    c.field("mass", &WheelCollider::mass);
-    c.field("suspensionDistance", &WheelCollider::suspensionDistance);
+    c.field("radius", &WheelCollider::radius).above(0);
+    c.field("mass", &WheelCollider::mass).above(0);
+    c.field("suspensionDistance", &WheelCollider::suspensionDistance).atLeast(0);
     c.field("suspensionSpring", &WheelCollider::suspensionSpring);
     c.field("forwardFriction", &WheelCollider::forwardFriction);
     c.field("sidewaysFriction", &WheelCollider::sidewaysFriction);

@@ -8,8 +8,8 @@
 namespace eng {
 
 CONVOY_REGISTER(Camera) {
-    c.field("fieldOfView", &Camera::fieldOfView);
-    c.field("nearClipPlane", &Camera::nearClipPlane);
+    c.field("fieldOfView", &Camera::fieldOfView).range(1, 179);
+    c.field("nearClipPlane", &Camera::nearClipPlane).above(0);
     c.field("farClipPlane", &Camera::farClipPlane);
     c.field("depth", &Camera::depth);
     c.field("backgroundColor", &Camera::backgroundColor);

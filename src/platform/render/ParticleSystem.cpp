@@ -16,14 +16,14 @@ template <class T> void particleFields(ClassBuilder<T>& c) {
     c.template field<bool>("loop", &T::loop);
     c.template field<bool>("playOnAwake", &T::playOnAwake);
     c.template field<bool>("emission", &T::emission);
-    c.template field<float>("emissionRate", &T::emissionRate);
-    c.template field<float>("startLifetime", &T::startLifetime);
+    c.template field<float>("emissionRate", &T::emissionRate).atLeast(0);
+    c.template field<float>("startLifetime", &T::startLifetime).atLeast(0);
     c.template field<float>("startSpeed", &T::startSpeed);
     c.template field<float>("startSize", &T::startSize);
     c.template field<float>("spread", &T::spread);
     c.template field<Vec3>("gravity", &T::gravity);
     c.template field<Color>("startColor", &T::startColor);
-    c.template field<int>("maxParticles", &T::maxParticles);
+    c.template field<int>("maxParticles", &T::maxParticles).range(0, ParticleSystem::kParticleLimit);
     c.template field<const Texture*>("texture", &T::texture);
 }
 }  // namespace
@@ -89,9 +89,13 @@ void ParticleSystem::simulate(float dt) {
     Random& rnd = world().random();
     Vec3 origin = transform().position();
     Quat rot = transform().rotation();
-    while (emitDebt_ >= 1) {
-        emitDebt_ -= 1;
-        if (static_cast<int>(particles_.size()) >= maxParticles) continue;
+    // Whole particles due this frame; those beyond the room left are dropped, so that any
+    // rate costs at most maxParticles spawns a frame.
+    double due = std::floor(static_cast<double>(emitDebt_));
+    emitDebt_ = std::isfinite(emitDebt_) ? static_cast<float>(emitDebt_ - due) : 0.0f;
+    double room = std::max(0, std::min(maxParticles, kParticleLimit) - static_cast<int>(particles_.size()));
+    int count = static_cast<int>(std::min(due, room));
+    for (int i = 0; i < count; ++i) {
         float yaw = rnd.range(0.0f, 360.0f) * kDegToRad;
         float tilt = rnd.range(0.0f, spread) * kDegToRad;
         Vec3 dir(std::sin(tilt) * std::cos(yaw), std::cos(tilt), std::sin(tilt) * std::sin(yaw));

@@ -40,6 +40,7 @@ public:
     Vec3 gravity{0, 0, 0};
     Color startColor{1, 1, 1, 1};
     int maxParticles = 500;
+    static constexpr int kParticleLimit = 100000;  // the most live particles one system may hold
     const Texture* texture = nullptr;
 
     void play();

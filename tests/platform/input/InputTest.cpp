@@ -66,6 +66,22 @@ TEST(Input, ScriptedButtonsHaveEdgesToo) {
     EXPECT_TRUE(in.getButtonUp("Jump"));
 }
 
+// A scripted axis acts as its keys do: away from 0, in either direction, it holds its button
+// (the keyboard truck's engine brake reads the "Vertical" button).
+TEST(Input, AScriptedAxisAwayFromZeroHoldsItsButton) {
+    Input in;
+    for (float v : {1.0f, -0.3f}) {
+        in.setAxis("Vertical", v);
+        in.beginFrame();
+        EXPECT_TRUE(in.getButton("Vertical")) << v;
+        EXPECT_FALSE(in.getButton("Horizontal"));
+    }
+    in.setAxis("Vertical", 0);
+    in.beginFrame();
+    EXPECT_FALSE(in.getButton("Vertical"));
+    EXPECT_TRUE(in.getButtonUp("Vertical"));
+}
+
 TEST(Input, TouchesBeginStayMoveAndEnd) {
     Input in;
     in.setTouch(0, TouchPhase::Began, {100, 200});
