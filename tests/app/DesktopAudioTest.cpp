@@ -297,6 +297,12 @@ class DesktopAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+#if defined(__SANITIZE_ADDRESS__)
+        // The recording runs in real time while the sanitized game runs several times slower
+        // than that (a scene load alone can take seconds on two cores), so where a sound falls
+        // in the recording would depend on the machine's load. The release build records.
+        GTEST_SKIP() << "recordings run in the release build; the sanitizer build is too slow for real-time sound";
+#endif
     }
     AssetOverlay assets;
 };
