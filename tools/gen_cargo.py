@@ -16,10 +16,9 @@ import sys
 
 from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_component, scenery, sign, vehicle, \
     windmill
-from scenelib import (CLICK, assets_root, beside, bends, bind, build_file, button, chase_camera,
-                      comp, camera, final_level_overlay, finish_block, ground, house, image, legs_route,
-                      level_button_grid, mesh, obj, panel, physics, road_pieces, route_distance, solid, sun, text,
-                      window, write_json)
+from scenelib import (write_build, CLICK, beside, bends, bind, button, chase_camera, comp, camera,
+                      final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
+                      obj, panel, physics, road_pieces, route_distance, solid, sun, text, window)
 
 SCENE_DIR = "scenes/cargo"
 M = "materials/cargo_"
@@ -266,16 +265,8 @@ MATERIALS = {
 
 
 def main(argv):
-    root = assets_root(argv)
-    for name, data in TEMPLATES.items():
-        write_json(f"{root}/templates/{name}.json", data)
-    for name, data in MATERIALS.items():
-        write_json(f"{root}/materials/cargo_{name}.json", data)
-    listing = [("MainMenu", f"{SCENE_DIR}/main_menu.json"), ("Deliveries", f"{SCENE_DIR}/levels.json")]
-    write_json(f"{root}/{SCENE_DIR}/main_menu.json", menu_scene())
-    write_json(f"{root}/{SCENE_DIR}/levels.json", level_scene())
-    write_json(f"{root}/builds/cargo.json", build_file("cargo", listing))
-    print(f"wrote the cargo build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")
+    scenes = [("MainMenu", "main_menu", menu_scene()), ("Deliveries", "levels", level_scene())]
+    write_build(argv, "cargo", SCENE_DIR, scenes, TEMPLATES, MATERIALS)
 
 
 if __name__ == "__main__":

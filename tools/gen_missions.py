@@ -22,10 +22,10 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (CLICK, SKY, Rng, along, assets_root, bar, beside, bends, bind, build_file, button, camera,
-                      chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics, r4,
-                      road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree, trigger, vec,
-                      window, write_json, zone_clearance)
+from scenelib import (write_build, CLICK, SKY, Rng, along, bar, beside, bends, bind, button, camera,
+                      chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
+                      r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
+                      trigger, vec, window, zone_clearance)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -789,17 +789,7 @@ def check_tables():
 
 def main(argv):
     check_tables()
-    root = assets_root(argv)
-    for name, data in TEMPLATES.items():
-        write_json(f"{root}/templates/{name}.json", data)
-    for name, data in MATERIALS.items():
-        write_json(f"{root}/materials/missions_{name}.json", data)
-    listing = []
-    for name, stem, data in scenes():
-        write_json(f"{root}/{SCENE_DIR}/{stem}.json", data)
-        listing.append((name, f"{SCENE_DIR}/{stem}.json"))
-    write_json(f"{root}/builds/missions.json", build_file("missions", listing))
-    print(f"wrote the missions build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")
+    write_build(argv, "missions", SCENE_DIR, scenes(), TEMPLATES, MATERIALS)
 
 
 if __name__ == "__main__":

@@ -22,10 +22,10 @@ import sys
 
 from gen_missions import (ad_manager, check_clear, pause_button, route_component, scene_start, scenery, sign,
                           start_panel, windmill)
-from scenelib import (CLICK, beside, bends, bind, build_file, button, camera, chase_camera, checkpoint_gate, comp,
-                      finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel, physics, r4,
-                      road_pieces, route_bounds, route_distance, solid, sun, text, trigger, window, write_json,
-                      zone_clearance, Rng, scatter, tree, assets_root, along)
+from scenelib import (write_build, CLICK, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
+                      comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
+                      physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
+                      window, zone_clearance, Rng, scatter, tree)
 
 SCENE_DIR = "scenes/rally"
 R = "materials/rally_"
@@ -414,15 +414,7 @@ def check_tables():
 
 def main(argv):
     check_tables()
-    root = assets_root(argv)
-    for name, data in MATERIALS.items():
-        write_json(f"{root}/materials/rally_{name}.json", data)
-    listing = []
-    for name, stem, data in scenes():
-        write_json(f"{root}/{SCENE_DIR}/{stem}.json", data)
-        listing.append((name, f"{SCENE_DIR}/{stem}.json"))
-    write_json(f"{root}/builds/rally.json", build_file("rally", listing))
-    print(f"wrote the rally build: {len(listing)} scenes, {len(MATERIALS)} materials")
+    write_build(argv, "rally", SCENE_DIR, scenes(), materials=MATERIALS)
 
 
 if __name__ == "__main__":

@@ -18,9 +18,9 @@ progress component that advances "count".
 import sys
 
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
-from scenelib import (CLICK, assets_root, beside, bends, bind, build_file, button, camera, chase_camera, comp,
-                      final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh, obj,
-                      panel, physics, road_pieces, route_distance, solid, sun, text, window, write_json)
+from scenelib import (write_build, CLICK, beside, bends, bind, button, camera, chase_camera, comp,
+                      final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
+                      obj, panel, physics, road_pieces, route_distance, solid, sun, text, window)
 
 SCENE_DIR = "scenes/rescue"
 M = "materials/rescue_"
@@ -277,16 +277,8 @@ MATERIALS = {
 
 
 def main(argv):
-    root = assets_root(argv)
-    for name, data in TEMPLATES.items():
-        write_json(f"{root}/templates/{name}.json", data)
-    for name, data in MATERIALS.items():
-        write_json(f"{root}/materials/rescue_{name}.json", data)
-    listing = [("MainMenu", f"{SCENE_DIR}/main_menu.json"), ("Rescues", f"{SCENE_DIR}/levels.json")]
-    write_json(f"{root}/{SCENE_DIR}/main_menu.json", menu_scene())
-    write_json(f"{root}/{SCENE_DIR}/levels.json", level_scene())
-    write_json(f"{root}/builds/rescue.json", build_file("rescue", listing))
-    print(f"wrote the rescue build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")
+    scenes = [("MainMenu", "main_menu", menu_scene()), ("Rescues", "levels", level_scene())]
+    write_build(argv, "rescue", SCENE_DIR, scenes, TEMPLATES, MATERIALS)
 
 
 if __name__ == "__main__":

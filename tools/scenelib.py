@@ -368,6 +368,24 @@ def build_file(name, scenes):
     return {"name": name, "scenes": [{"index": i, "name": n, "file": f} for i, (n, f) in enumerate(scenes)]}
 
 
+def write_build(argv, name, scene_dir, scenes, templates=None, materials=None):
+    """Writes a whole build: its templates (assets/templates/NAME.json), its materials (named
+    BUILD_NAME.json), its scenes ((scene name, file stem, data) in index order, under
+    scene_dir) and the scene list assets/builds/BUILD.json; `--out DIR` in argv writes under DIR."""
+    root = assets_root(argv)
+    templates, materials = templates or {}, materials or {}
+    for template, data in templates.items():
+        write_json(f"{root}/templates/{template}.json", data)
+    for material, data in materials.items():
+        write_json(f"{root}/materials/{name}_{material}.json", data)
+    listing = []
+    for scene, stem, data in scenes:
+        write_json(f"{root}/{scene_dir}/{stem}.json", data)
+        listing.append((scene, f"{scene_dir}/{stem}.json"))
+    write_json(f"{root}/builds/{name}.json", build_file(name, listing))
+    print(f"wrote the {name} build: {len(listing)} scenes, {len(templates)} templates, {len(materials)} materials")
+
+
 def assets_root(argv):
     """The assets folder to write to: `--out DIR` on the command line, else the repository's."""
     if "--out" in argv:
