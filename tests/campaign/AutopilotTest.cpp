@@ -29,21 +29,14 @@ test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot, const st
     return test::runSim(dir.path(), args);
 }
 
-// The first watch event of a target that reports it active, or null.
-json firstActive(const test::SimRun& r, const std::string& target) {
-    for (auto& e : r.ofKind("watch"))
-        if (e["target"] == target && e["active"] == true) return e;
-    return nullptr;
-}
-
 // A run of level n that picks up the squad, drops it and completes the level.
 void expectPlayedThrough(const test::SimRun& r, int n) {
     ASSERT_EQ(r.code, 0) << r.err;
 
-    EXPECT_TRUE(firstActive(r, "/Canvas/GameOver_Window").is_null()) << "level " << n << ": game over\n" << r.out;
-    json boarded = firstActive(r, "/Canvas/HUD/after_pick");
+    EXPECT_TRUE(r.firstActive("/Canvas/GameOver_Window").is_null()) << "level " << n << ": game over\n" << r.out;
+    json boarded = r.firstActive("/Canvas/HUD/after_pick");
     ASSERT_FALSE(boarded.is_null()) << "level " << n << ": the squad never boarded\n" << r.out;
-    json complete = firstActive(r, "/Canvas/Level_Complete_Window");
+    json complete = r.firstActive("/Canvas/Level_Complete_Window");
     ASSERT_FALSE(complete.is_null()) << "level " << n << ": not completed\n" << r.out;
     // Boarding ends 11 s after the pick-up point is reached, leaving 11 s after the drop-off.
     EXPECT_GT(boarded["t"].get<double>(), 11.0);
@@ -114,7 +107,7 @@ TEST(Autopilot, WithoutTheOptionTheTruckWaitsForThePlayer) {
             EXPECT_NEAR(s["position"][0].get<double>(), 0.0, 0.5);
             EXPECT_NEAR(s["position"][2].get<double>(), 0.0, 0.5) << "nobody drives";
         }
-    EXPECT_TRUE(firstActive(r, "/Canvas/Level_Complete_Window").is_null());
+    EXPECT_TRUE(r.firstActive("/Canvas/Level_Complete_Window").is_null());
     EXPECT_TRUE(r.ofKind("pref").empty());
 }
 
@@ -155,7 +148,7 @@ TEST_P(HazardOnTheRoad, EndsTheGame) {
                                                "--seconds", "20", "--dt", "0.04", "--trace", "-", "--watch",
                                                "/Canvas/GameOver_Window", "--watch", "tag:Mines"});
     ASSERT_EQ(r.code, 0) << r.err;
-    json over = firstActive(r, "/Canvas/GameOver_Window");
+    json over = r.firstActive("/Canvas/GameOver_Window");
     ASSERT_FALSE(over.is_null()) << r.out;
     EXPECT_TRUE(r.ofKind("pref").empty()) << "nothing unlocked";
     EXPECT_EQ(r.ofKind("state").back()["timeScale"], 0.0);

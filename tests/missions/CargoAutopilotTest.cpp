@@ -21,12 +21,6 @@ struct Level {
     int seconds;
 };
 
-json firstActive(const test::SimRun& r, const std::string& target) {
-    for (auto& e : r.ofKind("watch"))
-        if (e["target"] == target && e["active"] == true) return e;
-    return nullptr;
-}
-
 std::vector<std::string> logs(const test::SimRun& r) {
     std::vector<std::string> out;
     for (auto& e : r.ofKind("log")) out.push_back(e["text"]);
@@ -58,8 +52,8 @@ TEST_P(DeliveryUnderAutopilot, DeliversTheLoadAndOpensTheNextLevel) {
     auto lines = logs(r);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Level-" + std::to_string(level.n));
-    EXPECT_TRUE(firstActive(r, "/Canvas/FailWindow").is_null()) << "level " << level.n << " failed\n" << r.out;
-    ASSERT_FALSE(firstActive(r, "/Canvas/CompleteWindow").is_null()) << "level " << level.n << " not delivered\n"
+    EXPECT_TRUE(r.firstActive("/Canvas/FailWindow").is_null()) << "level " << level.n << " failed\n" << r.out;
+    ASSERT_FALSE(r.firstActive("/Canvas/CompleteWindow").is_null()) << "level " << level.n << " not delivered\n"
                                                                      << r.out;
     auto end = r.ofKind("end");
     ASSERT_EQ(end.size(), 1u);

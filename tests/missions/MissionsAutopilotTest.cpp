@@ -20,13 +20,6 @@ struct Level {
     int seconds;
 };
 
-// The first watch event of a target that reports it active, or null.
-json firstActive(const test::SimRun& r, const std::string& target) {
-    for (auto& e : r.ofKind("watch"))
-        if (e["target"] == target && e["active"] == true) return e;
-    return nullptr;
-}
-
 // `controls` is convoy-sim's --controls: "keyboard" or "touch".
 test::SimRun playLevel(const test::TempDir& dir, const Level& level, const std::string& controls) {
     return test::runSim(dir.path(), {"--build", "missions", "--scene", std::to_string(level.n), "--autopilot", "--pref",
@@ -39,8 +32,8 @@ test::SimRun playLevel(const test::TempDir& dir, const Level& level, const std::
 void expectCompleted(const test::SimRun& r, int n) {
     ASSERT_EQ(r.code, 0) << r.err;
 
-    EXPECT_TRUE(firstActive(r, "/Canvas/FailWindow").is_null()) << "level " << n << " failed\n" << r.out;
-    json complete = firstActive(r, "/Canvas/CompleteWindow");
+    EXPECT_TRUE(r.firstActive("/Canvas/FailWindow").is_null()) << "level " << n << " failed\n" << r.out;
+    json complete = r.firstActive("/Canvas/CompleteWindow");
     ASSERT_FALSE(complete.is_null()) << "level " << n << " not completed\n" << r.out;
 
     // The store is seeded before the first frame; every write after it is the completion's.

@@ -23,12 +23,6 @@ struct Level {
     int seconds;   // simulated seconds the run gets
 };
 
-json firstActive(const test::SimRun& r, const std::string& target) {
-    for (auto& e : r.ofKind("watch"))
-        if (e["target"] == target && e["active"] == true) return e;
-    return nullptr;
-}
-
 class RallyUnderAutopilot : public ::testing::TestWithParam<Level> {
 protected:
     test::TempDir dir;
@@ -58,9 +52,9 @@ TEST_P(RallyUnderAutopilot, PassesEveryCheckpointAndCrossesTheFinishInTime) {
                                        "--value",
                                        "/Level:CheckpointController.CheckpointId"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(firstActive(r, "/Canvas/FailWindow").is_null()) << "level " << level.n << " failed\n" << r.out;
-    EXPECT_TRUE(firstActive(r, "/Canvas/TimeOutWindow").is_null()) << "level " << level.n << " timed out";
-    json complete = firstActive(r, "/Canvas/CompleteWindow");
+    EXPECT_TRUE(r.firstActive("/Canvas/FailWindow").is_null()) << "level " << level.n << " failed\n" << r.out;
+    EXPECT_TRUE(r.firstActive("/Canvas/TimeOutWindow").is_null()) << "level " << level.n << " timed out";
+    json complete = r.firstActive("/Canvas/CompleteWindow");
     ASSERT_FALSE(complete.is_null()) << "level " << level.n << " not completed\n" << r.out;
     EXPECT_LT(complete["t"].get<double>(), level.clock) << "level " << level.n << " finished after its clock";
 

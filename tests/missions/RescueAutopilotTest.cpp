@@ -22,12 +22,6 @@ struct Level {
     int seconds;
 };
 
-json firstActive(const test::SimRun& r, const std::string& target) {
-    for (auto& e : r.ofKind("watch"))
-        if (e["target"] == target && e["active"] == true) return e;
-    return nullptr;
-}
-
 test::SimRun rescue(const test::TempDir& dir, int n, int seconds, int count, const std::string& timeline = "") {
     std::vector<std::string> args{"--build", "rescue", "--scene", "1", "--autopilot", "--static",
                                   "Levelselection.levelno=" + std::to_string(n), "--pref",
@@ -50,8 +44,8 @@ TEST_P(RescueUnderAutopilot, ReachesThePeopleAndRaisesCountToOne) {
     const Level& level = GetParam();
     auto r = rescue(dir, level.n, level.seconds, level.n == 1 ? 0 : 1);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_FALSE(firstActive(r, "/Level" + std::to_string(level.n)).is_null()) << r.out;
-    ASSERT_FALSE(firstActive(r, "/Canvas/CompleteWindow").is_null()) << "level " << level.n << " not completed\n"
+    ASSERT_FALSE(r.firstActive("/Level" + std::to_string(level.n)).is_null()) << r.out;
+    ASSERT_FALSE(r.firstActive("/Canvas/CompleteWindow").is_null()) << "level " << level.n << " not completed\n"
                                                                      << r.out;
     bool logged = false;
     for (auto& e : r.ofKind("log")) logged = logged || e["text"] == "level Complete";
@@ -77,7 +71,7 @@ TEST(RescueNext, LeadsToTheFollowingLevel) {
     auto values = test::runSim(dir.path(), {"--build", "rescue", "--scene", "1", "--static",
                                             "Levelselection.levelno=5", "--seconds", "0.1", "--trace", "-",
                                             "--watch", "/Level5"});
-    EXPECT_FALSE(firstActive(values, "/Level5").is_null());
+    EXPECT_FALSE(values.firstActive("/Level5").is_null());
 }
 
 TEST(RescueLastLevel, TheCompleteWindowLeadsToTheMenu) {

@@ -32,6 +32,12 @@ std::vector<nlohmann::json> SimRun::ofKind(const std::string& kind) const {
     return v;
 }
 
+nlohmann::json SimRun::firstActive(const std::string& target) const {
+    for (auto& e : ofKind("watch"))
+        if (e["target"] == target && e["active"] == true) return e;
+    return nullptr;
+}
+
 namespace {
 SimRun runCommand(std::string cmd, const std::filesystem::path& dir, const std::vector<std::string>& args) {
     for (auto& a : args) cmd += " " + quote(a);

@@ -17,6 +17,8 @@ struct SimRun {
     std::vector<nlohmann::json> events() const;
     // The events of one kind, in order.
     std::vector<nlohmann::json> ofKind(const std::string& kind) const;
+    // The first "watch" event that reports the target active, or null.
+    nlohmann::json firstActive(const std::string& target) const;
 };
 
 // Runs convoy-sim --quiet --prefs DIR/prefs.sqlite3 ARGS..., with stderr kept in DIR.
