@@ -47,11 +47,13 @@ PALETTE = [
     ("olive", [0.33, 0.38, 0.2, 1]),
 ]
 COLORS = [f"{G}paint_{name}.json" for name, _ in PALETTE]
-WHEELS = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
+CAR_WHEELS = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
+TRUCK_WHEELS = ["WheelFL", "WheelFR", "WheelML", "WheelMR", "WheelRL", "WheelRR"]
 
 
-def paint(body_parts):
-    return comp("SetSelectedCar", colors=COLORS, body=list(body_parts), wheel=[f"{w}/Visual/Hub" for w in WHEELS])
+def paint(body_parts, wheels=CAR_WHEELS):
+    """The palette on the body parts and on the wheels' hubs (the tyres stay black)."""
+    return comp("SetSelectedCar", colors=COLORS, body=list(body_parts), wheel=[f"{w}/Visual/Hub" for w in wheels])
 
 
 def renderer(material):
@@ -63,7 +65,7 @@ def renderer(material):
 def truck_template():
     return {"template": "army_truck", "name": "GarageTruck",
             "comment": "vehicle 1: the army truck, heavy and steady",
-            "components": [paint(["Body/Cab/CabBox", "Body/Cab/Bonnet", "Body/CargoBed/Canopy"])]}
+            "components": [paint(["Body/Cab/CabBox", "Body/Cab/Bonnet", "Body/CargoBed/Canopy"], TRUCK_WHEELS)]}
 
 
 def jeep_template():
@@ -125,7 +127,7 @@ def bus_template():
                     "CarControleScript": {"fields": {"topSpeed": 70, "maxTorque": 1500, "lowSpeedSteerAngel": 26}}}},
                 "Body/CargoBed": {"active": False},
                 "Body/Cab/Windscreen": {"active": False}},
-            "components": [paint(["Body/Cab/CabBox", "Body/Cab/Bonnet", "BusBody/Box", "BusBody/Roof"])],
+            "components": [paint(["Body/Cab/CabBox", "Body/Cab/Bonnet", "BusBody/Box", "BusBody/Roof"], TRUCK_WHEELS)],
             "children": [obj("BusBody", children=[
                 mesh("Box", (0, 2.0, -1.3), (2.45, 2.0, 5.4), YELLOW),
                 mesh("Roof", (0, 3.05, -1.3), (2.35, 0.12, 5.3), WHITE),
@@ -439,10 +441,14 @@ def display_model(k, template, name, stand, active):
     """A vehicle of the level scenes shown on a stand: its body and wheels held still, nothing
     driving it."""
     off = {"enabled": False}
-    o = instance(template, name, (0, 0.05, 0), (0, 0, 0), overrides={".": {"components": {
+    truck = template in ("garage_truck", "garage_bus")
+    overrides = {"NitroLeft": {"active": False}, "NitroRight": {"active": False}} if truck else {}
+    for w in TRUCK_WHEELS if truck else CAR_WHEELS:
+        overrides[w] = {"components": {"WheelScriptPC": off, **({"SkiddingScript": off} if truck else {})}}
+    o = instance(template, name, (0, 0.62, 0), (0, 0, 0), overrides={**overrides, ".": {"components": {
         "Rigidbody": {"fields": {"isKinematic": True, "useGravity": False}},
         "CarControleScript": off, "VehicleControls": off, "TochScript": off, "GearChangeSound": off,
-        "AudioSource": off, **({"CarControleNitro": off, "ParticleSystem": off} if template in ("garage_truck", "garage_bus") else {})}}})
+        "AudioSource": off, **({"CarControleNitro": off, "ParticleSystem": off} if truck else {})}}})
     if not active:
         o["active"] = False
     return o
@@ -454,7 +460,7 @@ def showroom_backdrop():
         camera("Camera", (0, 3.2, -10.5), (12, 0, 0), fov=50, background=[0.16, 0.17, 0.2, 1]),
         mesh("Floor", (0, -0.05, 0), (60, 0.1, 60), G + "pavement.json"),
         mesh("Stand", (0, -0.02, 0), (9, 0.1, 9), G + "stand.json", "cylinder"),
-        mesh("Wall", (0, 5, 14), (40, 10, 0.3), WALL),
+        mesh("Wall", (0, 5, 14), (40, 10, 0.3), G + "showroom_wall.json"),
     ]
 
 
@@ -555,6 +561,7 @@ MATERIALS = {
     "wood": {"color": [0.5, 0.34, 0.18, 1]},
     "lamp": {"color": [1.0, 0.95, 0.6, 1]},
     "stand": {"color": [0.3, 0.3, 0.34, 1]},
+    "showroom_wall": {"color": [0.2, 0.24, 0.32, 1]},
     "checker": {"color": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "mainTextureScale": [4, 1]},
     "trunk": {"color": [0.42, 0.3, 0.18, 1]},
     "leaves": {"color": [0.18, 0.45, 0.16, 1]},
