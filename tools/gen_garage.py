@@ -343,31 +343,31 @@ def menu_scene():
     menu = "/Menu"
     lp = "/Canvas/LevelPanel"
     # The menu's level panel carries the levels screen: the vehicle strip first, then levels.
-    strip_items = [image(f"Car{k}Picture", (0.1 + 0.2 * (k - 1), 0.5), (230, 150), None,
+    strip_items = [image(f"Car{k}Picture", (0.1 + 0.2 * (k - 1), 1.15), (250, 150), None,
                          PALETTE[[0, 1, 2, 3, 6][k - 1]][1], takes_presses=False,
                          children=[text("Name", (0.5, 0.85), (220, 40), name, 28)])
                    for k, (_, name, _) in enumerate(VEHICLES, 1)]
-    strip_content = obj("Content", components=[comp("Image", anchorMin=[0, 0], anchorMax=[0, 1], size=[1250, 0],
+    strip_content = obj("Content", components=[comp("Image", anchorMin=[0, 0], anchorMax=[0, 1], size=[1400, 0],
                                                     position=[0, 0], color=[0, 0, 0, 0], takesPresses=False)],
                         children=strip_items)
     strip = obj("CarChanger", components=[
-        comp("ScrollRect", anchorMin=[0.5, 0.42], anchorMax=[0.5, 0.42], size=[500, 190], position=[0, 0],
+        comp("ScrollRect", anchorMin=[0.5, 0.4], anchorMax=[0.5, 0.4], size=[900, 190], position=[0, 0],
              content=f"{lp}/CarSelection/CarChanger/Content", scrollbar=f"{lp}/CarSelection/Scrollbar",
              color=[0, 0, 0, 0.3])], children=[strip_content])
-    car_buttons = [button(f"Car{k}", (0.14 + 0.18 * (k - 1), 0.72), name, bind(lp, "levels", f"Car{k}"),
+    car_buttons = [button(f"Car{k}", (0.14 + 0.18 * (k - 1), 0.74), name, bind(lp, "levels", f"Car{k}"),
                           size=(200, 70), font=26) for k, (_, name, _) in enumerate(VEHICLES, 1)]
-    car_selection = panel("CarSelection", color=(0.1, 0.12, 0.14, 0.96), children=[
+    car_selection = panel("CarSelection", color=(0.1, 0.12, 0.14, 1), children=[
         text("Title", (0.5, 0.12), (800, 80), "Choose your vehicle", 52, (0.95, 0.85, 0.35, 1)),
         strip,
         obj("Scrollbar", components=[comp("Scrollbar", anchorMin=[0.5, 0.58], anchorMax=[0.5, 0.58],
-                                          size=[500, 18], position=[0, 0])]),
-        button("PreviousCar", (0.22, 0.42), "<", bind(lp, "levels", "PreviousCar"), size=(90, 90), font=48),
-        button("NextCar", (0.78, 0.42), ">", bind(lp, "levels", "NextCar"), size=(90, 90), font=48),
+                                          size=[900, 18], position=[0, 0])]),
+        button("PreviousCar", (0.06, 0.4), "<", bind(lp, "levels", "PreviousCar"), size=(90, 90), font=48),
+        button("NextCar", (0.94, 0.4), ">", bind(lp, "levels", "NextCar"), size=(90, 90), font=48),
         *car_buttons,
         button("Back", (0.1, 0.9), "Back", bind(menu, "main_menu", "back"), (0.4, 0.45, 0.35, 1), (160, 64)),
     ])
     buttons, locks = lock_grid("Level", lambda i: bind(lp, "levels", f"level{i}"))
-    level_selection = panel("LevelSelection", color=(0.1, 0.13, 0.1, 0.96), active=False, children=[
+    level_selection = panel("LevelSelection", color=(0.1, 0.13, 0.1, 1), active=False, children=[
         text("Title", (0.5, 0.14), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         *buttons, obj("Locks", children=locks),
         button("Back", (0.1, 0.9), "Back", bind(menu, "main_menu", "back"), (0.4, 0.45, 0.35, 1), (160, 64))])
@@ -400,8 +400,8 @@ def menu_scene():
         camera("Camera", (0, 3.0, -9), (10, 20, 0)),
         sun((45, -40, 0), (0.38, 0.4, 0.45, 1)),
         mesh("Floor", (0, -0.05, 0), (60, 0.1, 60), G + "pavement.json"),
-        instance("garage_truck", "Truck", (-5, 0, 4), (0, 160, 0), components=[]),
-        instance("garage_sports", "Sports", (3.5, 0, 1), (0, -150, 0)),
+        display_model("garage_truck", "Truck", (-5, 0.62, 4), 160),
+        display_model("garage_sports", "Sports", (3.5, 0.62, 1), -150),
     ])
     return {
         "name": "Garage main menu (written by tools/gen_garage.py)",
@@ -437,15 +437,15 @@ def ad_manager():
 
 # [SECTION] Showroom scenes: vehicle selection and the paint shop
 
-def display_model(k, template, name, stand, active):
-    """A vehicle of the level scenes shown on a stand: its body and wheels held still, nothing
-    driving it."""
+def display_model(template, name, position=(0, 0.62, 0), yaw=0, active=True):
+    """A vehicle of the level scenes on show: its body and wheels held still, nothing driving
+    it."""
     off = {"enabled": False}
     truck = template in ("garage_truck", "garage_bus")
     overrides = {"NitroLeft": {"active": False}, "NitroRight": {"active": False}} if truck else {}
     for w in TRUCK_WHEELS if truck else CAR_WHEELS:
         overrides[w] = {"components": {"WheelScriptPC": off, **({"SkiddingScript": off} if truck else {})}}
-    o = instance(template, name, (0, 0.62, 0), (0, 0, 0), overrides={**overrides, ".": {"components": {
+    o = instance(template, name, position, (0, yaw, 0), overrides={**overrides, ".": {"components": {
         "Rigidbody": {"fields": {"isKinematic": True, "useGravity": False}},
         "CarControleScript": off, "VehicleControls": off, "TochScript": off, "GearChangeSound": off,
         "AudioSource": off, **({"CarControleNitro": off, "ParticleSystem": off} if truck else {})}}})
@@ -466,7 +466,7 @@ def showroom_backdrop():
 
 def selection_scene():
     s = "/Screen"
-    stand = [display_model(k, t, f"Model{k}", s, k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
+    stand = [display_model(t, f"Model{k}", active=k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
     lp = "/Canvas/LevelPanel"
     buttons, locks = lock_grid("Level", lambda i: bind(s, "CarSelectionLevels", f"level{i}"))
     level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 0.96), active=False, children=[
@@ -507,7 +507,7 @@ def selection_scene():
 
 def paint_scene():
     s = "/Showroom"
-    stand = [display_model(k, t, f"Model{k}", s, k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
+    stand = [display_model(t, f"Model{k}", active=k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
     swatches = [image(f"Swatch{i}", (0.08 + 0.06 * i, 0.2), (44, 44), None, color, takes_presses=False)
                 for i, (_, color) in enumerate(PALETTE)]
     canvas = obj("Canvas", children=[
