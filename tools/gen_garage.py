@@ -473,17 +473,17 @@ def selection_scene():
         text("Title", (0.5, 0.14), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         *buttons, obj("Locks", children=locks),
         button("Back", (0.1, 0.9), "Back", bind(s, "CarSelectionLevels", "back"), (0.4, 0.45, 0.35, 1), (160, 64))])
-    car_buttons = [button(f"Car{k}", (0.2 + 0.15 * (k - 1), 0.92), str(k), bind(s, "CarSelectionLevels", f"Car{k}"),
+    car_buttons = [button(f"Car{k}", (0.2 + 0.15 * (k - 1), 0.8), str(k), bind(s, "CarSelectionLevels", f"Car{k}"),
                           size=(110, 60), font=28) for k in range(1, len(VEHICLES) + 1)]
     canvas = obj("Canvas", children=[
         text("Title", (0.5, 0.08), (800, 70), "Choose your vehicle", 48, (0.95, 0.85, 0.35, 1)),
         button("Previous", (0.1, 0.5), "<", bind(s, "CarSelectionLevels", "Previous"), size=(100, 100), font=54),
         button("Next", (0.9, 0.5), ">", bind(s, "CarSelectionLevels", "Next"), size=(100, 100), font=54),
-        button("StartLevel", (0.86, 0.8), "Start", bind(s, "CarSelectionLevels", "StartLevel"), (0.45, 0.7, 0.3, 1),
+        button("StartLevel", (0.86, 0.66), "Start", bind(s, "CarSelectionLevels", "StartLevel"), (0.45, 0.7, 0.3, 1),
                (220, 80), 38),
-        button("PaintShop", (0.14, 0.8), "Paint Shop", bind("/Links", "SceneLink", "Load"), (0.7, 0.45, 0.2, 1),
+        button("PaintShop", (0.14, 0.66), "Paint Shop", bind("/Links", "SceneLink", "Load"), (0.7, 0.45, 0.2, 1),
                (220, 80)),
-        button("Menu", (0.08, 0.08), "Back", bind(s, "CarSelectionLevels", "back"), (0.4, 0.45, 0.35, 1), (140, 60)),
+        button("Menu", (0.08, 0.08), "Back", bind("/MenuLink", "SceneLink", "Load"), (0.4, 0.45, 0.35, 1), (140, 60)),
         *car_buttons,
         level_panel,
         panel("Loading", color=(0.05, 0.06, 0.05, 1), active=False, picture="textures/menu/loading.png",
@@ -500,6 +500,7 @@ def selection_scene():
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("SceneStart")]),
             obj("Links", components=[comp("SceneLink", sceneName="PaintShop")]),
+            obj("MenuLink", components=[comp("SceneLink", sceneName="main_menu")]),
             canvas,
         ],
     }
