@@ -1,0 +1,40 @@
+#include "ui/PaintShop.h"
+
+#include "platform/core/PrefStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "state/GameState.h"
+#include "ui/SetSelectedCar.h"
+
+CONVOY_REGISTER(PaintShop) {
+    c.field("models", &PaintShop::models);
+    c.field("paletteSize", &PaintShop::paletteSize).range(1, 64);
+    c.op("NextBody", &PaintShop::NextBody);
+    c.op("PreviousBody", &PaintShop::PreviousBody);
+    c.op("NextWheel", &PaintShop::NextWheel);
+    c.op("PreviousWheel", &PaintShop::PreviousWheel);
+}
+
+namespace {
+int inPalette(int i, int size) { return i >= 0 && i < size ? i : -1; }
+}  // namespace
+
+void PaintShop::onStart() {
+    const eng::PrefStore& prefs = world().prefs();
+    bodyIndex = inPalette(prefs.getInt(state::keys::selectedBody, state::keys::selectedBodyDefault), paletteSize);
+    wheelIndex = inPalette(prefs.getInt(state::keys::selectedWheel, state::keys::selectedWheelDefault), paletteSize);
+}
+
+void PaintShop::step(int& index, int delta) {
+    if (index < 0) index = delta > 0 ? 0 : paletteSize - 1;
+    else index = (index + delta + paletteSize) % paletteSize;
+    store();
+}
+
+void PaintShop::store() {
+    eng::PrefStore& prefs = world().prefs();
+    if (bodyIndex >= 0) prefs.setInt(state::keys::selectedBody, bodyIndex);
+    if (wheelIndex >= 0) prefs.setInt(state::keys::selectedWheel, wheelIndex);
+    for (const auto& m : models)
+        if (m) m->paint(bodyIndex, wheelIndex);
+}
