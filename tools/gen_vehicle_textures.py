@@ -68,7 +68,7 @@ def make_dial(top_speed, step):
             if 0.85 < r < 0.92 and abs(half) < 1.2 and a < 180:
                 return (170, 170, 160, 255)
         for s, lx, ly in labels:
-            if abs(x - lx) < 12 and abs(y - ly) < 10 and numeral_at(x, y, lx, ly, s):
+            if abs(x - lx) < 6 * len(str(s)) + 1 and abs(y - ly) < 10 and numeral_at(x, y, lx, ly, s):
                 return (235, 235, 225, 255)
         return (28, 32, 26, 235)
 
