@@ -32,7 +32,7 @@ trap 'rm -rf "$tmp"' EXIT
 cat > "$tmp/run.sh" <<INNER
 #!/bin/sh
 export vblank_mode=0
-timeout $((seconds + 6)) glxgears > "$tmp/gears.txt" 2>&1 || true
+timeout $((seconds + 6)) glxgears -geometry 1280x720 > "$tmp/gears.txt" 2>&1 || true
 echo "\$levels" | while read build scene label; do
     [ -n "\$build" ] || continue
     "$bin/convoy" --build "\$build" --scene "\$scene" --autopilot --quality "$quality" \\

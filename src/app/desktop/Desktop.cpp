@@ -452,8 +452,11 @@ int Desktop::run() {
         if (o_.bench && std::chrono::duration<double>(Clock::now() - benchStart).count() >= *o_.bench) {
             double median = percentile(frameTimes_, 0.5), p99 = percentile(frameTimes_, 0.99);
             double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
-            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms\n", frames, total,
-                        static_cast<double>(frames) / total, median, p99);
+            const eng::RenderStats& rs = renderer_->stats();
+            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms; last frame %d draws, "
+                        "%lld triangles, %d shadow draws (%s)\n",
+                        frames, total, static_cast<double>(frames) / total, median, p99, rs.drawCalls, rs.triangles,
+                        rs.shadowDrawCalls, eng::renderQualityName(renderer_->quality()));
             break;
         }
     }

@@ -81,12 +81,15 @@ out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;  // the point in the shadow map (0..1), nudged off its surface
+uniform mat4 uShadowMatrix;
 void main() {
     vNormal = uNormal * aNormal;
     vUv = aUv;
     vColor = aColor;
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
@@ -106,16 +109,19 @@ vec3 skyColour(vec3 d, float disc) {
 }
 )";
 
+// Built with SHADOW_TAPS (0: no shadow map; 1 or 4 filtered taps) and DETAIL (0 or 1, the
+// ground grain) defined in front, one program per quality setting: no branches on settings
+// per fragment, which a software rasteriser pays for in full.
 const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
+in vec3 vShadow;
+uniform vec4 uColor;       // linear
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform int uShadowTaps;   // 0: no shadows
+uniform sampler2D uGrain;
 uniform float uShadowTexel;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
@@ -125,46 +131,58 @@ uniform vec3 uAmbient;     // linear
 uniform vec3 uCameraPos;
 uniform float uFogScale;   // 1 / the distance at which fog reaches about two thirds
 uniform int uUnlit;
+uniform float uDetail;     // strength of the ground grain on untextured upward faces; 0: none
+uniform float uShine;      // specular strength (glass more)
 out vec4 fragColor;
-float sunlight(vec3 n) {
-    if (uShadowTaps == 0) return 1.0;
-    vec4 p = uShadowMatrix * vec4(vWorld + n * 0.04, 1.0);
-    vec3 q = p.xyz * 0.5 + 0.5;
+float sunlight() {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
+    vec3 q = vShadow;
     vec2 edge = min(q.xy, 1.0 - q.xy);
-    if (min(edge.x, edge.y) <= 0.0 || q.z >= 1.0) return 1.0;
     q.z -= 0.0015;
-    float lit;
-    if (uShadowTaps == 1) {
-        lit = texture(uShadowMap, q);
-    } else {
-        float t = uShadowTexel;
-        lit = 0.25 * (texture(uShadowMap, q + vec3(-t, -t, 0)) + texture(uShadowMap, q + vec3(t, -t, 0)) +
-                      texture(uShadowMap, q + vec3(-t, t, 0)) + texture(uShadowMap, q + vec3(t, t, 0)));
-    }
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, q);
+#else
+    float t = uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, q + vec3(-t, -t, 0)) + texture(uShadowMap, q + vec3(t, -t, 0)) +
+                        texture(uShadowMap, q + vec3(-t, t, 0)) + texture(uShadowMap, q + vec3(t, t, 0)));
+#endif
     // Shadows fade out towards the edge of the map rather than stop at a line.
-    return mix(1.0, lit, smoothstep(0.0, 0.08, min(edge.x, edge.y)));
+    float inside = q.z < 1.0 ? smoothstep(0.0, 0.08, min(edge.x, edge.y)) : 0.0;
+    return mix(1.0, lit, inside);
+#endif
 }
 void main() {
-    vec4 c = uColor * vColor * texture(uTex, vUv * uUvScale + uUvOffset);
-    if (uUnlit != 0) { fragColor = c; return; }
+    vec4 t = vColor * texture(uTex, vUv * uUvScale + uUvOffset);
+    if (uUnlit != 0) { fragColor = uColor * t; return; }
     vec3 n = normalize(vNormal);
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 e = toEye / max(dist, 1e-4);
-    // Lighting in linear light: colours are display (sRGB-like) values.
-    vec3 base = pow(c.rgb, vec3(2.2));
+    // Lighting in linear light: colours are display values (gamma about 2), squared on the
+    // way in, square-rooted on the way out.
+    vec3 base = uColor.rgb * t.rgb * t.rgb;
+#if DETAIL
+    // Grain in world space from one noise picture at two scales, turned against each
+    // other so that no repeat lines up: patches of metres, and a fine speckle near by.
+    vec2 w = vWorld.xz;
+    float g = texture(uGrain, w * 0.013).r * 0.7 + texture(uGrain, mat2(0.8, 0.6, -0.6, 0.8) * w * 0.21).r * 0.6 - 0.65;
+    base *= 1.0 + uDetail * step(0.6, n.y) * g;
+#endif
     float ndl = max(dot(n, -uLightDir), 0.0);
-    float sun = ndl > 0.0 ? sunlight(n) : 0.0;
+    float sun = ndl * sunlight();
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 h = normalize(e - uLightDir);
-    // Glass (see-through materials) catches the light; other surfaces only a little.
-    float shine = c.a < 1.0 ? 1.2 : 0.06;
-    float spec = shine * pow(max(dot(n, h), 0.0), c.a < 1.0 ? 96.0 : 24.0) * sun * ndl;
-    vec3 lit = base * (ambient + uLightColor * ndl * sun) + uLightColor * spec;
-    vec3 col = pow(lit, vec3(1.0 / 2.2));
-    float fog = 1.0 - exp(-(dist * uFogScale) * (dist * uFogScale));
-    col = mix(col, skyColour(-e, 0.0), fog);
-    fragColor = vec4(col, min(1.0, c.a + spec));
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
+    float spec = uShine * s * sun;
+    vec3 lit = base * (ambient + uLightColor * sun) + uLightColor * spec;
+    vec3 col = sqrt(lit);
+    float f = dist * uFogScale;
+    float fog = 1.0 - exp(-f * f);
+    col = mix(col, mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, -e.y)), fog);
+    fragColor = vec4(col, min(1.0, uColor.a * t.a + spec));
 }
 )";
 
@@ -233,7 +251,40 @@ GLuint link(GLuint vs, GLuint fs) {
 
 constexpr const char* kVersion = "#version 330 core\n";
 
-Vec3 linear(Color c) { return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)); }
+// Display colours to linear light (the shaders' gamma of 2).
+Vec3 linear(Color c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
+
+// A 256 x 256 value noise that tiles (three octaves), for the ground grain.
+std::vector<unsigned char> grainPicture() {
+    constexpr int kSize = 256;
+    std::vector<float> sum(kSize * kSize, 0);
+    std::uint32_t seed = 12345;
+    auto rnd = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    float weight = 0.55f;
+    for (int cells : {8, 32, 128}) {
+        std::vector<float> lattice(static_cast<std::size_t>(cells * cells));
+        for (auto& l : lattice) l = rnd();
+        auto at = [&](int x, int y) { return lattice[static_cast<std::size_t>((y % cells) * cells + (x % cells))]; };
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float fx = static_cast<float>(x) * cells / kSize, fy = static_cast<float>(y) * cells / kSize;
+                int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                float tx = fx - ix, ty = fy - iy;
+                tx = tx * tx * (3 - 2 * tx);
+                ty = ty * ty * (3 - 2 * ty);
+                float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
+                float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+                sum[static_cast<std::size_t>(y * kSize + x)] += weight * (a + (b - a) * ty);
+            }
+        weight = weight == 0.55f ? 0.3f : 0.15f;
+    }
+    std::vector<unsigned char> px(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) px[i] = static_cast<unsigned char>(std::clamp(sum[i], 0.0f, 1.0f) * 255);
+    return px;
+}
 
 struct ParticleVertex {
     Vec3 pos;
@@ -273,10 +324,10 @@ struct QualityLevel {
 QualityLevel levelOf(RenderQuality q) {
     switch (q) {
         case RenderQuality::Low: return {0, 0};
-        case RenderQuality::Medium: return {1024, 1};
+        case RenderQuality::Medium: return {0, 0};
         case RenderQuality::High: break;
     }
-    return {2048, 4};
+    return {1024, 1};
 }
 
 }  // namespace
@@ -299,27 +350,8 @@ const char* renderQualityName(RenderQuality q) {
 }
 
 GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
-    program_ = link(compile(GL_VERTEX_SHADER, {kVertex}), compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kFragment}));
     skyProgram_ = link(compile(GL_VERTEX_SHADER, {kSkyVertex}), compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kSkyFragment}));
     depthProgram_ = link(compile(GL_VERTEX_SHADER, {kDepthVertex}), compile(GL_FRAGMENT_SHADER, {kDepthFragment}));
-    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    uModel_ = at("uModel");
-    uViewProj_ = at("uViewProj");
-    uNormal_ = at("uNormal");
-    uColor_ = at("uColor");
-    uTex_ = at("uTex");
-    uUvOffset_ = at("uUvOffset");
-    uUvScale_ = at("uUvScale");
-    uLightDir_ = at("uLightDir");
-    uLightColor_ = at("uLightColor");
-    uAmbient_ = at("uAmbient");
-    uUnlit_ = at("uUnlit");
-    uCameraPos_ = at("uCameraPos");
-    uFogScale_ = at("uFogScale");
-    uShadowMap_ = at("uShadowMap");
-    uShadowMatrix_ = at("uShadowMatrix");
-    uShadowTaps_ = at("uShadowTaps");
-    uShadowTexel_ = at("uShadowTexel");
     uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
     uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
@@ -338,6 +370,17 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    std::vector<unsigned char> grain = grainPicture();
+    glGenTextures(1, &grainTex_);
+    glBindTexture(GL_TEXTURE_2D, grainTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, 256, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     setQuality(quality_);
 }
 
@@ -352,6 +395,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
     freeShadowMap();
+    glDeleteTextures(1, &grainTex_);
     glDeleteProgram(program_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
@@ -364,9 +408,38 @@ void GlRenderer::freeShadowMap() {
     shadowSize_ = 0;
 }
 
+void GlRenderer::buildProgram(int shadowTaps, bool detail) {
+    if (program_) glDeleteProgram(program_);
+    std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL " +
+                          (detail ? "1" : "0") + "\n";
+    program_ = link(compile(GL_VERTEX_SHADER, {kVertex}),
+                    compile(GL_FRAGMENT_SHADER, {kVersion, defines.c_str(), kSky, kFragment}));
+    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+    uModel_ = at("uModel");
+    uViewProj_ = at("uViewProj");
+    uNormal_ = at("uNormal");
+    uColor_ = at("uColor");
+    uTex_ = at("uTex");
+    uUvOffset_ = at("uUvOffset");
+    uUvScale_ = at("uUvScale");
+    uLightDir_ = at("uLightDir");
+    uLightColor_ = at("uLightColor");
+    uAmbient_ = at("uAmbient");
+    uUnlit_ = at("uUnlit");
+    uCameraPos_ = at("uCameraPos");
+    uFogScale_ = at("uFogScale");
+    uShadowMap_ = at("uShadowMap");
+    uShadowMatrix_ = at("uShadowMatrix");
+    uShadowTexel_ = at("uShadowTexel");
+    uDetail_ = at("uDetail");
+    uShine_ = at("uShine");
+    uGrain_ = at("uGrain");
+}
+
 void GlRenderer::setQuality(RenderQuality q) {
     quality_ = q;
     QualityLevel level = levelOf(q);
+    buildProgram(level.shadowTaps, q != RenderQuality::Low);
     if (level.shadowSize == shadowSize_) return;
     freeShadowMap();
     if (!level.shadowSize) return;
@@ -457,7 +530,10 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
         if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty()) continue;
         bool solid = item.renderer->materials.empty();
         for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
-        if (!solid || !light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) continue;
+        // Flat pieces (ground, road, markings) only receive shadows: their depth would only
+        // fill the map.
+        bool flat = item.mesh->boundsMax.y - item.mesh->boundsMin.y < 1e-3f;
+        if (!solid || flat || !light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) continue;
         const GpuMesh& g = upload(*item.mesh);
         glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
@@ -510,7 +586,9 @@ void GlRenderer::render(World& world) {
         glUniform1f(uFogScale_, fogScale(v.camera->farClipPlane));
         glUniform1i(uTex_, 0);
         glUniform1i(uShadowMap_, 1);
-        glUniform1i(uShadowTaps_, shadows ? levelOf(quality_).shadowTaps : 0);
+        glUniform1i(uGrain_, 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, grainTex_);
         glUniform1f(uShadowTexel_, shadows ? 0.75f / static_cast<float>(shadowSize_) : 0);
         glUniformMatrix4fv(uShadowMatrix_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
         glUniform1i(uUnlit_, 0);
@@ -533,18 +611,21 @@ void GlRenderer::render(World& world) {
         // is shaded (the ground under the road and the truck); blended back to front.
         std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
         std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+        const float detail = quality_ == RenderQuality::Low ? 0.0f : 0.6f;
         auto draw = [&](const Draw& d) {
             const GpuMesh& g = upload(*d.item->mesh);
             glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(d.item->model));
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.item->model)));
             glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(nm));
             Color c = d.material ? d.material->color : Color{};
-            glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+            glUniform4f(uColor_, c.r * c.r, c.g * c.g, c.b * c.b, c.a);
+            glUniform1f(uShine_, c.a < 1 ? 1.2f : 0.06f);
             Vec2 off = d.material ? d.material->textureOffset : Vec2(0), sc = d.material ? d.material->textureScale : Vec2(1);
             glUniform2f(uUvOffset_, off.x, off.y);
             glUniform2f(uUvScale_, sc.x, sc.y);
             GLuint tex = d.material && d.material->mainTexture ? textures_.get(d.material->mainTexture) : 0;
             glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
+            glUniform1f(uDetail_, tex ? 0.0f : detail);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -617,6 +698,7 @@ void GlRenderer::drawAdditiveBatches(std::size_t vertexCount,
     glUniform2f(uUvOffset_, 0, 0);
     glUniform2f(uUvScale_, 1, 1);
     glUniform1i(uUnlit_, 1);
+    glUniform1f(uDetail_, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (std::size_t i = 0; i < batches.size(); ++i) {
         std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : vertexCount;

@@ -5,7 +5,10 @@
 // hemisphere-tinted ambient term, a little specular (more on see-through glass) and distance
 // fog that fades into the sky. The sky is a gradient from the camera's sky colour overhead to
 // a paler haze at the horizon, with the sun's disc and glow, drawn where nothing else was.
-// The quality setting picks the shadow map (none, 1024 with one filtered tap, 2048 with four).
+// Untextured upward faces (ground, road) get a world-space grain at several scales, so large
+// plain surfaces read as surfaces without a tile that repeats.
+// The quality setting: low draws flat colours without shadows, medium adds the grain, high
+// the shadow map too (1024 texels a side, one filtered tap).
 // Each renderer's mesh is drawn with its materials (one per draw; a colour with alpha below
 // 1 is blended, after the opaque ones, far to near); a material's main texture is sampled
 // at uv * scale + offset. Particles are camera-facing billboards, blended additively over
@@ -81,6 +84,7 @@ private:
     const GpuMesh& upload(const MeshData& m);
     void drawShadowMap(const FrameView& v, Vec3 lightDir);
     void freeShadowMap();
+    void buildProgram(int shadowTaps, bool detail);
     void drawParticles(const FrameView& v, float dt);
     void drawLensFlares(World& world, const FrameView& v);
     void drawAdditiveBatches(std::size_t vertexCount, const std::vector<std::pair<const Texture*, std::size_t>>& batches);
@@ -89,7 +93,8 @@ private:
     GLuint program_ = 0;
     GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uTex_ = -1, uUvOffset_ = -1, uUvScale_ = -1,
           uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uUnlit_ = -1, uCameraPos_ = -1, uFogScale_ = -1,
-          uShadowMap_ = -1, uShadowMatrix_ = -1, uShadowTaps_ = -1, uShadowTexel_ = -1;
+          uShadowMap_ = -1, uShadowMatrix_ = -1, uShadowTexel_ = -1, uDetail_ = -1, uShine_ = -1, uGrain_ = -1;
+    GLuint grainTex_ = 0;
     GLuint skyProgram_ = 0, depthProgram_ = 0;
     GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1;
     GLuint skyVao_ = 0, skyVbo_ = 0;
