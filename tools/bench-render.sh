@@ -42,14 +42,15 @@ INNER
 levels="$levels" xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY levels="$levels" sh "$tmp/run.sh"
 gears=$(grep -o '= [0-9.]* FPS' "$tmp/gears.txt" | tail -1 | tr -dc '0-9.')
 [ -n "$gears" ] || { echo "bench-render: glxgears printed no frame rate" >&2; cat "$tmp/gears.txt" >&2; exit 1; }
-printf '%-20s %10s %12s %8s\n' "level ($quality)" "fps" "median fps" "ratio"
+printf '%-20s %10s %12s %8s %8s\n' "level ($quality)" "fps" "median fps" "ratio" "draws"
 printf '%-20s %10s %12s %8s\n' "glxgears" "$gears" "" "1.00"
 echo "$levels" | while read build scene label; do
     line=$(cat "$tmp/$label.txt")
     fps=$(echo "$line" | sed -n 's/.*: \([0-9.]*\) fps.*/\1/p')
     med=$(echo "$line" | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p')
     if [ -z "$fps" ]; then printf '%-20s %10s\n' "$label" "failed"; continue; fi
-    medfps=$(awk -v m="$med" 'BEGIN { printf "%.1f", m > 0 ? 1000 / m : 0 }')
+    medfps=$(awk -v m="$med" 'BEGIN { printf "%.1f", (m > 0 ? 1000 / m : 0) }')
     ratio=$(awk -v f="$fps" -v g="$gears" 'BEGIN { printf "%.2f", f / g }')
-    printf '%-20s %10s %12s %8s\n' "$label" "$fps" "$medfps" "$ratio"
+    draws=$(echo "$line" | sed -n 's/.*last frame \([0-9]*\) draws.*/\1/p')
+    printf '%-20s %10s %12s %8s %8s\n' "$label" "$fps" "$medfps" "$ratio" "$draws"
 done
