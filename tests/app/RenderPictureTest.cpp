@@ -1,10 +1,12 @@
 // The desktop renderer's picture: the sun's shadow falls on the side away from the sun, and fog
 // pales distant things towards the sky. Each case renders a small scene with convoy under
-// xvfb-run and reads pixels of the screenshot.
+// xvfb-run and reads pixels of the screenshot. The quality setting is kept between runs.
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,34 @@ TEST_F(RenderPicture, FogPalesTheFarBoxTowardsTheSky) {
     EXPECT_GT(near.r, 2 * near.b) << near.r << "," << near.g << "," << near.b;
     EXPECT_GT(far.b, near.b + 80) << far.r << "," << far.g << "," << far.b;
     EXPECT_GT(far.b, far.r) << far.r << "," << far.g << "," << far.b;
+}
+
+// What `convoy --bench` printed, run on the render test scene with extra arguments.
+std::string benchLine(const test::TempDir& dir, const std::string& args) {
+    auto out = dir.path() / "bench.txt";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                      convoyPath() + " --build render-test --bench 0.2 --prefs " + (dir.path() / "prefs.sqlite3").string() +
+                      " " + args + " > " + out.string() + " 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(RenderQualitySetting, AChosenSettingIsStoredAndUsedByTheNextRun) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    test::TempDir dir;
+    // Without a stored choice a benchmark draws at high.
+    EXPECT_NE(benchLine(dir, "").find("(high)"), std::string::npos);
+    EXPECT_NE(benchLine(dir, "--quality medium").find("(medium)"), std::string::npos);
+    std::string next = benchLine(dir, "");
+    EXPECT_NE(next.find("(medium)"), std::string::npos) << next;
+    EXPECT_NE(benchLine(dir, "--quality low").find("(low)"), std::string::npos);
+    next = benchLine(dir, "");
+    EXPECT_NE(next.find("(low)"), std::string::npos) << next;
+    EXPECT_NE(next.find("0 shadow draws"), std::string::npos) << next;
 }
 
 }  // namespace
