@@ -118,6 +118,8 @@ public:
 private:
     void events(bool& running);
     void drawOverlay(ImDrawList& dl);
+    void chooseQuality();
+    void pickQuality();
 
     const Options& o_;
     SDL_Window* window_ = nullptr;
@@ -132,6 +134,7 @@ private:
     ImFont* font_ = nullptr;
     bool minimised_ = false, overlay_ = false, shotRequested_ = false;
     std::vector<double> frameTimes_;
+    bool measureQuality_ = false;  // the first run picks the rendering quality from its frame times
     AdOverlay adOverlay_;
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
 };
@@ -185,6 +188,38 @@ void Desktop::events(bool& running) {
     }
 }
 
+// The rendering quality: --quality (stored), else the stored choice, else on the first run
+// high until frames 30 to 90 have been timed, then the best setting that keeps their median
+// frame time in budget. Screenshots and benchmarks never store a measured choice.
+constexpr std::pair<std::size_t, std::size_t> kQualityFrames{30, 90};
+constexpr const char* kQualityKey = "renderQuality";
+
+void Desktop::chooseQuality() {
+    eng::RenderQuality q = eng::RenderQuality::High;
+    if (!o_.quality.empty()) {
+        eng::parseRenderQuality(o_.quality, q);
+        prefs_->setString(kQualityKey, o_.quality);
+    } else if (!eng::parseRenderQuality(prefs_->getString(kQualityKey), q)) {
+        q = eng::RenderQuality::High;
+        measureQuality_ = o_.screenshot.empty() && !o_.bench;
+    }
+    renderer_->setQuality(q);
+}
+
+void Desktop::pickQuality() {
+    measureQuality_ = false;
+    std::vector<double> t(frameTimes_.begin() + static_cast<std::ptrdiff_t>(kQualityFrames.first),
+                          frameTimes_.begin() + static_cast<std::ptrdiff_t>(kQualityFrames.second));
+    double median = percentile(t, 0.5);
+    // Headroom under 60 fps: high needs 90 fps as measured at high, medium 70.
+    eng::RenderQuality q = median <= 1000.0 / 90 ? eng::RenderQuality::High
+                         : median <= 1000.0 / 70 ? eng::RenderQuality::Medium
+                                                 : eng::RenderQuality::Low;
+    renderer_->setQuality(q);
+    prefs_->setString(kQualityKey, eng::renderQualityName(q));
+    eng::Log::info(fmt::format("rendering quality {} (median frame {:.2f} ms at high)", eng::renderQualityName(q), median));
+}
+
 // The overlay's top edge (pixels): under the nitro labels (which end about y 130).
 constexpr float kOverlayTop = 190;
 
@@ -193,10 +228,13 @@ void Desktop::drawOverlay(ImDrawList& dl) {
     std::vector<double> last(frameTimes_.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(frameTimes_.size(), 120)),
                              frameTimes_.end());
     double median = percentile(last, 0.5), worst = percentile(last, 0.99);
-    std::string text = fmt::format("{:.1f} fps  frame {:.2f} ms  (99%: {:.2f} ms)", median > 0 ? 1000.0 / median : 0.0, median, worst);
+    const eng::RenderStats& rs = renderer_->stats();
+    std::string text = fmt::format("{:.1f} fps  frame {:.2f} ms  (99%: {:.2f} ms)\n{} draws  {} triangles  {} shadow draws  {}",
+                                   median > 0 ? 1000.0 / median : 0.0, median, worst, rs.drawCalls, rs.triangles,
+                                   rs.shadowDrawCalls, eng::renderQualityName(renderer_->quality()));
     // Left, below the nitro labels and above the Brake button, clear of the HUD.
     const float top = kOverlayTop;
-    dl.AddRectFilled(ImVec2(8, top + 8), ImVec2(420, top + 40), IM_COL32(0, 0, 0, 160), 4);
+    dl.AddRectFilled(ImVec2(8, top + 8), ImVec2(470, top + 60), IM_COL32(0, 0, 0, 160), 4);
     dl.AddText(font_ ? font_ : ImGui::GetFont(), 18, ImVec2(16, top + 14), IM_COL32(255, 255, 255, 255), text.c_str());
     // A bar per frame: its height is the frame time (16.7 ms reaches the dashed line).
     for (std::size_t i = 0; i < last.size(); ++i) {
@@ -277,6 +315,7 @@ int Desktop::run() {
     auto renderer = std::make_unique<eng::GlRenderer>(w, *textures_);
     renderer_ = renderer.get();
     w.setRenderer(std::move(renderer));
+    chooseQuality();
     if (auto sound = eng::OpenAlDevice::open(w.assets())) {
         sound_ = sound.get();
         w.audio().setDevice(std::move(sound));
@@ -348,6 +387,7 @@ int Desktop::run() {
         last = now;
         if (!o_.screenshot.empty()) raw = 1.0 / 60.0;
         if (frames > 0) frameTimes_.push_back(raw * 1000.0);
+        if (measureQuality_ && frameTimes_.size() >= kQualityFrames.second) pickQuality();
 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -412,8 +452,11 @@ int Desktop::run() {
         if (o_.bench && std::chrono::duration<double>(Clock::now() - benchStart).count() >= *o_.bench) {
             double median = percentile(frameTimes_, 0.5), p99 = percentile(frameTimes_, 0.99);
             double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
-            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms\n", frames, total,
-                        static_cast<double>(frames) / total, median, p99);
+            const eng::RenderStats& rs = renderer_->stats();
+            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms; last frame %d draws, "
+                        "%lld triangles, %d shadow draws (%s)\n",
+                        frames, total, static_cast<double>(frames) / total, median, p99, rs.drawCalls, rs.triangles,
+                        rs.shadowDrawCalls, eng::renderQualityName(renderer_->quality()));
             break;
         }
     }

@@ -15,6 +15,7 @@ struct Options : app::CommonOptions {
     long long frames = 1;
     std::optional<double> bench;     // seconds; prints fps and frame times, then exits
     std::vector<double> adsShowAt;   // unscaled seconds at which the ad manager shows sequence 0
+    std::string quality;             // "low", "medium" or "high"; empty: the stored choice
 };
 
 // Exit status: 0 after a normal quit, 2 without a display or with bad arguments or input

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
                    "Unscaled SECONDS at which the scene's ad manager shows its next ad of sequence 0, as a "
                    "level's end does (the ad runtime's clock, which runs on while an ad shows). Repeatable")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--quality", o.quality,
+                   "Rendering quality, stored for the next runs (low: no shadows; medium; high). Without it, the "
+                   "stored choice, or on the first run one picked from the first frames' times")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     if (auto status = app::parse(app, argc, argv)) return *status;
     try {
         return desktop::run(o);

@@ -1,5 +1,7 @@
 #include "platform/render/RenderView.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -48,15 +50,33 @@ void buildFrameView(World& world, Vec2 screen, FrameView& v) {
     }
     bool anyParticles = ParticleSystem::instances() > 0;
     if (MeshRenderer::instances() == 0 && !anyParticles) return;
+    // World matrices along the walk (parents come before their children): each object's is
+    // its parent's times its own local one, instead of a product up the whole hierarchy per
+    // renderer. The stack holds the current object's ancestors that were walked.
+    auto& stack = v.walk;
+    stack.clear();
     world.forEachLiveObject([&](GameObject& o) {
         if (!o.isLive()) return;
+        const Transform& t = o.transform();
+        const Transform* parent = t.parent();
+        while (!stack.empty() && stack.back().first != parent) stack.pop_back();
+        // translate * rotate * scale, composed directly (the same numbers, without two
+        // general products).
+        Mat4 local = glm::mat4_cast(t.localRotation());
+        Vec3 sc = t.localScale();
+        local[0] *= sc.x;
+        local[1] *= sc.y;
+        local[2] *= sc.z;
+        local[3] = Vec4(t.localPosition(), 1);
+        Mat4 model = !parent ? local : !stack.empty() ? stack.back().second * local : parent->localToWorld() * local;
+        stack.emplace_back(&t, model);
         for (auto& comp : o.components()) {
             if (auto* r = dynamic_cast<MeshRenderer*>(comp.get())) {
                 if (r->isDestroyed()) continue;
                 DrawItem item;
                 item.renderer = r;
                 item.mesh = r->meshData();
-                item.model = o.transform().localToWorld();
+                item.model = model;
                 if (v.camera && r->enabled() && item.mesh)
                     item.inView = v.frustum.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax);
                 if (item.inView) item.pixels = pixelHeight(v, item.model, item.mesh->boundsMin, item.mesh->boundsMax);

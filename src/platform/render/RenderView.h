@@ -8,6 +8,7 @@
 // the same callbacks as the desktop's OpenGL renderer, which draws the same view first.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -49,6 +50,7 @@ struct FrameView {
     Vec2 screen{0, 0};
     std::vector<DrawItem> items;
     std::vector<ParticleSystem*> particles;
+    std::vector<std::pair<const Transform*, Mat4>> walk;  // scratch of buildFrameView
 };
 
 // The on-screen height in pixels of the sphere around a box of local bounds under `model`,

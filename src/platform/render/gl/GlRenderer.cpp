@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -77,41 +78,149 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;  // the point in the shadow map (0..1), nudged off its surface
+uniform mat4 uShadowMatrix;
 void main() {
     vNormal = uNormal * aNormal;
     vUv = aUv;
     vColor = aColor;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0)).xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// The sky seen along a direction (display colours): the camera's sky colour overhead, a paler
+// haze at the horizon, a darker haze below it, the sun's disc and glow. Fog fades into it.
+const char* kSky = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;
+vec3 skyColour(vec3 d, float disc) {
+    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, d.y))
+                        : mix(uSkyHorizon, uSkyHorizon * 0.85, smoothstep(0.0, -0.25, d.y));
+    float s = max(dot(d, uSunDir), 0.0);
+    return c + uSunColor * (disc * smoothstep(0.9995, 0.9998, s) + 0.18 * pow(s, 24.0));
+}
+)";
+
+// Built with SHADOW_TAPS (0: no shadow map; 1 or 4 filtered taps) and DETAIL (0 or 1, the
+// ground grain) defined in front, one program per quality setting: no branches on settings
+// per fragment, which a software rasteriser pays for in full.
+const char* kFragment = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
+in vec3 vShadow;
+uniform vec4 uColor;       // linear
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform sampler2D uGrain;
+uniform float uShadowTexel;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
 uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uLightColor;  // linear
+uniform vec3 uAmbient;     // linear
+uniform vec3 uCameraPos;
+uniform float uFogScale;   // 1 / the distance at which fog reaches about two thirds
 uniform int uUnlit;
+uniform float uDetail;     // strength of the ground grain on untextured upward faces; 0: none
+uniform float uShine;      // specular strength (glass more)
 out vec4 fragColor;
+float sunlight() {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
+    vec3 q = vShadow;
+    vec2 edge = min(q.xy, 1.0 - q.xy);
+    q.z -= 0.0015;
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, q);
+#else
+    float t = uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, q + vec3(-t, -t, 0)) + texture(uShadowMap, q + vec3(t, -t, 0)) +
+                        texture(uShadowMap, q + vec3(-t, t, 0)) + texture(uShadowMap, q + vec3(t, t, 0)));
+#endif
+    // Shadows fade out towards the edge of the map rather than stop at a line.
+    float inside = q.z < 1.0 ? smoothstep(0.0, 0.08, min(edge.x, edge.y)) : 0.0;
+    return mix(1.0, lit, inside);
+#endif
+}
 void main() {
-    vec4 c = uColor * vColor * texture(uTex, vUv * uUvScale + uUvOffset);
-    if (uUnlit != 0) { fragColor = c; return; }
+    vec4 t = vColor * texture(uTex, vUv * uUvScale + uUvOffset);
+    if (uUnlit != 0) { fragColor = uColor * t; return; }
     vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
-    fragColor = vec4(c.rgb * (uAmbient + uLightColor * d), c.a);
+    vec3 toEye = uCameraPos - vWorld;
+    float dist = length(toEye);
+    vec3 e = toEye / max(dist, 1e-4);
+    // Lighting in linear light: colours are display values (gamma about 2), squared on the
+    // way in, square-rooted on the way out.
+    vec3 base = uColor.rgb * t.rgb * t.rgb;
+#if DETAIL
+    // Grain in world space from one noise picture at two scales, turned against each
+    // other so that no repeat lines up: patches of metres, and a fine speckle near by.
+    vec2 w = vWorld.xz;
+    float g = texture(uGrain, w * 0.013).r * 0.7 + texture(uGrain, mat2(0.8, 0.6, -0.6, 0.8) * w * 0.21).r * 0.6 - 0.65;
+    base *= 1.0 + uDetail * step(0.6, n.y) * g;
+#endif
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float sun = ndl * sunlight();
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 h = normalize(e - uLightDir);
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
+    float spec = uShine * s * sun;
+    vec3 lit = base * (ambient + uLightColor * sun) + uLightColor * spec;
+    vec3 col = sqrt(lit);
+    float f = dist * uFogScale;
+    float fog = 1.0 - exp(-f * f);
+    col = mix(col, mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, -e.y)), fog);
+    fragColor = vec4(col, min(1.0, uColor.a * t.a + spec));
 }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+out vec2 vNdc;
+void main() {
+    vNdc = aPos.xy;
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);  // on the far plane: only where nothing was drawn
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0), b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    fragColor = vec4(skyColour(d, 1.0), 1.0);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+GLuint compile(GLenum kind, std::initializer_list<const char*> parts) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    std::vector<const char*> src(parts);
+    glShaderSource(s, static_cast<GLsizei>(src.size()), src.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -121,6 +230,60 @@ GLuint compile(GLenum kind, const char* src) {
         throw std::runtime_error(std::string("shader: ") + log);
     }
     return s;
+}
+
+GLuint link(GLuint vs, GLuint fs) {
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    return p;
+}
+
+constexpr const char* kVersion = "#version 330 core\n";
+
+// Display colours to linear light (the shaders' gamma of 2).
+Vec3 linear(Color c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
+
+// A 256 x 256 value noise that tiles (three octaves), for the ground grain.
+std::vector<unsigned char> grainPicture() {
+    constexpr int kSize = 256;
+    std::vector<float> sum(kSize * kSize, 0);
+    std::uint32_t seed = 12345;
+    auto rnd = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    float weight = 0.55f;
+    for (int cells : {8, 32, 128}) {
+        std::vector<float> lattice(static_cast<std::size_t>(cells * cells));
+        for (auto& l : lattice) l = rnd();
+        auto at = [&](int x, int y) { return lattice[static_cast<std::size_t>((y % cells) * cells + (x % cells))]; };
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float fx = static_cast<float>(x) * cells / kSize, fy = static_cast<float>(y) * cells / kSize;
+                int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                float tx = fx - ix, ty = fy - iy;
+                tx = tx * tx * (3 - 2 * tx);
+                ty = ty * ty * (3 - 2 * ty);
+                float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
+                float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+                sum[static_cast<std::size_t>(y * kSize + x)] += weight * (a + (b - a) * ty);
+            }
+        weight = weight == 0.55f ? 0.3f : 0.15f;
+    }
+    std::vector<unsigned char> px(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) px[i] = static_cast<unsigned char>(std::clamp(sum[i], 0.0f, 1.0f) * 255);
+    return px;
 }
 
 struct ParticleVertex {
@@ -148,34 +311,77 @@ void vertexLayout() {
 
 // [SECTION] Renderer
 
+namespace {
+
+// Half the side of the square the sun's shadow map covers, metres, and how far ahead of the
+// camera its centre lies (the ground in view rather than behind the camera).
+constexpr float kShadowRadius = 38, kShadowAhead = 24, kShadowDepth = 300;
+
+struct QualityLevel {
+    int shadowSize;  // texels a side; 0 without shadows
+    int shadowTaps;
+};
+QualityLevel levelOf(RenderQuality q) {
+    switch (q) {
+        case RenderQuality::Low: return {0, 0};
+        case RenderQuality::Medium: return {0, 0};
+        case RenderQuality::High: break;
+    }
+    return {1024, 1};
+}
+
+}  // namespace
+
+bool parseRenderQuality(const std::string& text, RenderQuality& out) {
+    if (text == "low") out = RenderQuality::Low;
+    else if (text == "medium") out = RenderQuality::Medium;
+    else if (text == "high") out = RenderQuality::High;
+    else return false;
+    return true;
+}
+
+const char* renderQualityName(RenderQuality q) {
+    switch (q) {
+        case RenderQuality::Low: return "low";
+        case RenderQuality::Medium: return "medium";
+        case RenderQuality::High: break;
+    }
+    return "high";
+}
+
 GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("shader program does not link");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uNormal_ = glGetUniformLocation(program_, "uNormal");
-    uColor_ = glGetUniformLocation(program_, "uColor");
-    uTex_ = glGetUniformLocation(program_, "uTex");
-    uUvOffset_ = glGetUniformLocation(program_, "uUvOffset");
-    uUvScale_ = glGetUniformLocation(program_, "uUvScale");
-    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-    uUnlit_ = glGetUniformLocation(program_, "uUnlit");
+    skyProgram_ = link(compile(GL_VERTEX_SHADER, {kSkyVertex}), compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kSkyFragment}));
+    depthProgram_ = link(compile(GL_VERTEX_SHADER, {kDepthVertex}), compile(GL_FRAGMENT_SHADER, {kDepthFragment}));
+    uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+    uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     vertexLayout();
+    // One triangle over the whole screen for the sky.
+    const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    std::vector<unsigned char> grain = grainPicture();
+    glGenTextures(1, &grainTex_);
+    glBindTexture(GL_TEXTURE_2D, grainTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, 256, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    setQuality(quality_);
 }
 
 GlRenderer::~GlRenderer() {
@@ -186,7 +392,78 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    freeShadowMap();
+    glDeleteTextures(1, &grainTex_);
     glDeleteProgram(program_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(depthProgram_);
+}
+
+void GlRenderer::freeShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+}
+
+void GlRenderer::buildProgram(int shadowTaps, bool detail) {
+    if (program_) glDeleteProgram(program_);
+    std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL " +
+                          (detail ? "1" : "0") + "\n";
+    program_ = link(compile(GL_VERTEX_SHADER, {kVertex}),
+                    compile(GL_FRAGMENT_SHADER, {kVersion, defines.c_str(), kSky, kFragment}));
+    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+    uModel_ = at("uModel");
+    uViewProj_ = at("uViewProj");
+    uNormal_ = at("uNormal");
+    uColor_ = at("uColor");
+    uTex_ = at("uTex");
+    uUvOffset_ = at("uUvOffset");
+    uUvScale_ = at("uUvScale");
+    uLightDir_ = at("uLightDir");
+    uLightColor_ = at("uLightColor");
+    uAmbient_ = at("uAmbient");
+    uUnlit_ = at("uUnlit");
+    uCameraPos_ = at("uCameraPos");
+    uFogScale_ = at("uFogScale");
+    uShadowMap_ = at("uShadowMap");
+    uShadowMatrix_ = at("uShadowMatrix");
+    uShadowTexel_ = at("uShadowTexel");
+    uDetail_ = at("uDetail");
+    uShine_ = at("uShine");
+    uGrain_ = at("uGrain");
+}
+
+void GlRenderer::setQuality(RenderQuality q) {
+    quality_ = q;
+    QualityLevel level = levelOf(q);
+    buildProgram(level.shadowTaps, q != RenderQuality::Low);
+    if (level.shadowSize == shadowSize_) return;
+    freeShadowMap();
+    if (!level.shadowSize) return;
+    shadowSize_ = level.shadowSize;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::warning("the shadow map's frame buffer is incomplete: drawing without shadows");
+        freeShadowMap();
+    }
 }
 
 const GlRenderer::GpuMesh& GlRenderer::upload(const MeshData& m) {
@@ -215,9 +492,63 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const MeshData& m) {
     return meshes_[&m] = g;
 }
 
+namespace {
+
+Mat4 shadowViewProj(const FrameView& v, Vec3 lightDir, int size) {
+    Vec3 forward = v.camera->transform().forward();
+    Vec3 flat(forward.x, 0, forward.z);
+    if (glm::length(flat) > 1e-3f) forward = glm::normalize(flat);
+    Vec3 centre = v.cameraPosition + forward * kShadowAhead;
+    Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 view = glm::lookAt(Vec3(0), lightDir, up);
+    // The centre moves in whole texels across the light's view, so that the shadows' edges
+    // stay put while the camera moves.
+    Vec3 c = Vec3(view * Vec4(centre, 1));
+    float texel = 2 * kShadowRadius / static_cast<float>(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    Mat4 proj = glm::ortho(c.x - kShadowRadius, c.x + kShadowRadius, c.y - kShadowRadius, c.y + kShadowRadius,
+                           -c.z - kShadowDepth / 2, -c.z + kShadowDepth / 2);
+    return proj * view;
+}
+
+}  // namespace
+
+float GlRenderer::fogScale(float farClip) { return 1.6f / std::max(farClip, 1.0f); }
+
+void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
+    shadowViewProj_ = shadowViewProj(v, lightDir, shadowSize_);
+    Frustum light{shadowViewProj_};
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (auto& item : v.items) {
+        if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty()) continue;
+        bool solid = item.renderer->materials.empty();
+        for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
+        // Flat pieces (ground, road, markings) only receive shadows: their depth would only
+        // fill the map.
+        bool flat = item.mesh->boundsMax.y - item.mesh->boundsMin.y < 1e-3f;
+        if (!solid || flat || !light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) continue;
+        const GpuMesh& g = upload(*item.mesh);
+        glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.shadowDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+}
+
 void GlRenderer::render(World& world) {
     FrameView& v = view_;
     buildFrameView(world, Vec2(width_, height_), v);
+    stats_ = {};
     glViewport(0, 0, width_, height_);
     Color sky = v.camera ? v.camera->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
@@ -226,29 +557,49 @@ void GlRenderer::render(World& world) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
-        glUseProgram(program_);
         Mat4 vp = v.frustum.viewProj;
-        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
-        Vec3 lightDir(0, -1, 0), lightColor(0), ambient(0.4f);
+        Vec3 lightDir(0, -1, 0), lightColor(0), ambient(linear(Color{0.4f, 0.4f, 0.4f, 1})), sunColor(0);
         if (v.light) {
             lightDir = glm::normalize(v.light->direction());
-            Color c = v.light->color;
-            lightColor = Vec3(c.r, c.g, c.b) * v.light->intensity;
-            ambient = Vec3(v.light->ambientColor.r, v.light->ambientColor.g, v.light->ambientColor.b);
+            lightColor = linear(v.light->color) * v.light->intensity;
+            ambient = linear(v.light->ambientColor);
+            sunColor = Vec3(v.light->color.r, v.light->color.g, v.light->color.b) * std::min(v.light->intensity, 1.0f);
         }
+        bool shadows = shadowSize_ > 0 && v.light;
+        if (shadows) drawShadowMap(v, lightDir);
+        // The sky overhead is the camera's colour; towards the horizon it pales into haze.
+        Vec3 top(sky.r, sky.g, sky.b), horizon = glm::mix(top, Vec3(0.92f, 0.93f, 0.94f), 0.45f);
+        Vec3 sunDir = -lightDir;
+        for (GLuint p : {program_, skyProgram_}) {
+            glUseProgram(p);
+            glUniform3fv(glGetUniformLocation(p, "uSkyTop"), 1, glm::value_ptr(top));
+            glUniform3fv(glGetUniformLocation(p, "uSkyHorizon"), 1, glm::value_ptr(horizon));
+            glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, glm::value_ptr(sunDir));
+            glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(sunColor));
+        }
+        glUseProgram(program_);
+        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir));
         glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor));
         glUniform3fv(uAmbient_, 1, glm::value_ptr(ambient));
+        glUniform3fv(uCameraPos_, 1, glm::value_ptr(v.cameraPosition));
+        glUniform1f(uFogScale_, fogScale(v.camera->farClipPlane));
         glUniform1i(uTex_, 0);
+        glUniform1i(uShadowMap_, 1);
+        glUniform1i(uGrain_, 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, grainTex_);
+        glUniform1f(uShadowTexel_, shadows ? 0.75f / static_cast<float>(shadowSize_) : 0);
+        glUniformMatrix4fv(uShadowMatrix_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
         glUniform1i(uUnlit_, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
         glActiveTexture(GL_TEXTURE0);
 
-        struct Draw {
-            const DrawItem* item;
-            const Material* material;
-            float distance;
-        };
-        std::vector<Draw> opaque, blended;
+        auto& opaque = opaque_;
+        auto& blended = blended_;
+        opaque.clear();
+        blended.clear();
         for (auto& item : v.items) {
             if (!item.worthDrawing() || !item.renderer->enabled()) continue;
             float dist = glm::length(Vec3(item.model[3]) - v.cameraPosition);
@@ -260,26 +611,41 @@ void GlRenderer::render(World& world) {
         // is shaded (the ground under the road and the truck); blended back to front.
         std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
         std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+        const float detail = quality_ == RenderQuality::Low ? 0.0f : 0.6f;
         auto draw = [&](const Draw& d) {
             const GpuMesh& g = upload(*d.item->mesh);
             glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(d.item->model));
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.item->model)));
             glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(nm));
             Color c = d.material ? d.material->color : Color{};
-            glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+            glUniform4f(uColor_, c.r * c.r, c.g * c.g, c.b * c.b, c.a);
+            glUniform1f(uShine_, c.a < 1 ? 1.2f : 0.06f);
             Vec2 off = d.material ? d.material->textureOffset : Vec2(0), sc = d.material ? d.material->textureScale : Vec2(1);
             glUniform2f(uUvOffset_, off.x, off.y);
             glUniform2f(uUvScale_, sc.x, sc.y);
             GLuint tex = d.material && d.material->mainTexture ? textures_.get(d.material->mainTexture) : 0;
             glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
+            glUniform1f(uDetail_, tex ? 0.0f : detail);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += g.count / 3;
         };
         glDisable(GL_BLEND);
         for (auto& d : opaque) draw(d);
+        // The sky fills what the opaque scene left on the far plane.
+        glUseProgram(skyProgram_);
+        Mat4 inv = glm::inverse(vp);
+        glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthFunc(GL_LESS);
+        glUseProgram(program_);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
         for (auto& d : blended) draw(d);
         drawParticles(v, world.time().deltaTime);
         drawLensFlares(world, v);
@@ -332,6 +698,7 @@ void GlRenderer::drawAdditiveBatches(std::size_t vertexCount,
     glUniform2f(uUvOffset_, 0, 0);
     glUniform2f(uUvScale_, 1, 1);
     glUniform1i(uUnlit_, 1);
+    glUniform1f(uDetail_, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (std::size_t i = 0; i < batches.size(); ++i) {
         std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : vertexCount;

@@ -1,0 +1,170 @@
+// The desktop renderer's picture: the sun's shadow falls on the side away from the sun, and fog
+// pales distant things towards the sky. Each case renders a small scene with convoy under
+// xvfb-run and reads pixels of the screenshot. The quality setting is kept between runs.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "support/EngineFixture.h"
+#include "support/SceneJson.h"
+
+namespace {
+
+using test::scene::comp;
+using test::scene::Json;
+using test::scene::obj;
+
+std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+Json placed(Json o, Json rotation, Json scale) {
+    o["rotation"] = rotation;
+    o["scale"] = scale;
+    return o;
+}
+
+Json mesh(const std::string& primitive, const std::string& material) {
+    return comp("MeshRenderer", {{"mesh", "primitive:" + primitive}, {"materials", {material}}});
+}
+
+// The camera stands 3 m up at z = -12 looking along +z (far plane 200 m); a grey ground; a
+// wall 4 m high and 3 m deep at the origin; two dark red boxes at the horizon's height, one
+// 20 m away on the left, one 162 m away on the right (sized to look alike). The sun stands 30
+// degrees up, shining along +x turned by `sunYaw` - 90 degrees.
+std::string sceneText(float sunYaw) {
+    Json objects = Json::array();
+    objects.push_back(obj("Camera", {0, 3, -12},
+                          Json::array({comp("Camera", {{"fieldOfView", 60}, {"farClipPlane", 200},
+                                                       {"backgroundColor", {0.45, 0.65, 0.9, 1}}})})));
+    objects.push_back(placed(obj("Sun", {0, 0, 0}, Json::array({comp("Light", {{"intensity", 1}})})), {30, sunYaw, 0},
+                             {1, 1, 1}));
+    objects.push_back(placed(obj("Ground", {0, 0, 0}, Json::array({mesh("plane", "materials/grey.json")})), {0, 0, 0},
+                             {40, 1, 40}));
+    objects.push_back(placed(obj("Wall", {0, 2, 0}, Json::array({mesh("box", "materials/grey.json")})), {0, 0, 0},
+                             {0.5, 4, 3}));
+    objects.push_back(placed(obj("Near", {-3, 3, 8}, Json::array({mesh("box", "materials/dark_red.json")})), {0, 0, 0},
+                             {2, 2, 2}));
+    objects.push_back(placed(obj("Far", {30, 3, 150}, Json::array({mesh("box", "materials/dark_red.json")})), {0, 0, 0},
+                             {16, 16, 2}));
+    return Json{{"name", "Shade"}, {"objects", objects}}.dump(1);
+}
+
+struct Pixel {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+class RenderPicture : public ::testing::Test {
+protected:
+    // Renders the scene at the high setting and keeps the screenshot's pixels.
+    void shoot(float sunYaw) {
+        dir_.write("builds/shade.json", R"({"name": "shade", "scenes": [{"index": 0, "name": "Shade", "file": "scenes/shade.json"}]})");
+        dir_.write("scenes/shade.json", sceneText(sunYaw));
+        dir_.write("materials/grey.json", R"({"color": [0.6, 0.6, 0.6, 1]})");
+        dir_.write("materials/dark_red.json", R"({"color": [0.6, 0.1, 0.1, 1]})");
+        auto png = dir_.path() / "shot.png";
+        std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                          convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality high --prefs " +
+                          (dir_.path() / "prefs.sqlite3").string() + " --screenshot " + png.string() +
+                          " --frames 3 > " + (dir_.path() / "err.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "convoy failed: see " << cmd;
+        int n = 0;
+        px_ = stbi_load(png.string().c_str(), &w_, &h_, &n, 3);
+        ASSERT_NE(px_, nullptr) << "no PNG written";
+        ASSERT_EQ(w_, 1280);
+    }
+    ~RenderPicture() override {
+        if (px_) stbi_image_free(px_);
+    }
+    // The pixel where a world point lands (the camera above: 60 degrees high, 16:9).
+    Pixel at(float x, float y, float z) const {
+        float depth = z + 12, half = std::tan(30 * 3.14159265f / 180);
+        int sx = static_cast<int>(w_ / 2.0f + (x / depth) / (half * w_ / h_) * (w_ / 2.0f));
+        int sy = static_cast<int>(h_ / 2.0f - ((y - 3) / depth) / half * (h_ / 2.0f));
+        const unsigned char* p = px_ + (static_cast<std::size_t>(sy) * w_ + sx) * 3;
+        return Pixel{p[0], p[1], p[2]};
+    }
+
+    test::TempDir dir_;
+    unsigned char* px_ = nullptr;
+    int w_ = 0, h_ = 0;
+};
+
+struct SunCase {
+    const char* name;
+    float yaw;
+    float shadowSide;  // +1: the shadow falls towards +x
+};
+
+class RenderShadow : public RenderPicture, public ::testing::WithParamInterface<SunCase> {};
+
+TEST_P(RenderShadow, FallsOnTheGroundAwayFromTheSun) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    ASSERT_NO_FATAL_FAILURE(shoot(GetParam().yaw));
+    float side = GetParam().shadowSide;
+    // The ground beside the wall, 3 m out on either side, level with its middle.
+    Pixel shaded = at(3 * side, 0, 0), lit = at(-3 * side, 0, 0);
+    EXPECT_LT(shaded.sum() * 10, lit.sum() * 7) << "shaded " << shaded.sum() << ", lit " << lit.sum();
+    // Well past the shadow's tip (4 m / tan 30 = 6.9 m) the ground is lit again on that side too.
+    Pixel beyond = at(11 * side, 0, 0);
+    EXPECT_GT(beyond.sum() * 10, lit.sum() * 8) << "beyond " << beyond.sum() << ", lit " << lit.sum();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sun, RenderShadow,
+                         ::testing::Values(SunCase{"FromTheLeft", 90, 1}, SunCase{"FromTheRight", -90, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderPicture, FogPalesTheFarBoxTowardsTheSky) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    ASSERT_NO_FATAL_FAILURE(shoot(90));
+    // Both boxes show the same dark red face; the far one's is mostly haze.
+    Pixel near = at(-3, 3, 7), far = at(30, 3, 149);
+    EXPECT_GT(near.r, 2 * near.b) << near.r << "," << near.g << "," << near.b;
+    EXPECT_GT(far.b, near.b + 80) << far.r << "," << far.g << "," << far.b;
+    EXPECT_GT(far.b, far.r) << far.r << "," << far.g << "," << far.b;
+}
+
+// What `convoy --bench` printed, run on the render test scene with extra arguments.
+std::string benchLine(const test::TempDir& dir, const std::string& args) {
+    auto out = dir.path() / "bench.txt";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                      convoyPath() + " --build render-test --bench 0.2 --prefs " + (dir.path() / "prefs.sqlite3").string() +
+                      " " + args + " > " + out.string() + " 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(RenderQualitySetting, AChosenSettingIsStoredAndUsedByTheNextRun) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    test::TempDir dir;
+    // Without a stored choice a benchmark draws at high.
+    EXPECT_NE(benchLine(dir, "").find("(high)"), std::string::npos);
+    EXPECT_NE(benchLine(dir, "--quality medium").find("(medium)"), std::string::npos);
+    std::string next = benchLine(dir, "");
+    EXPECT_NE(next.find("(medium)"), std::string::npos) << next;
+    EXPECT_NE(benchLine(dir, "--quality low").find("(low)"), std::string::npos);
+    next = benchLine(dir, "");
+    EXPECT_NE(next.find("(low)"), std::string::npos) << next;
+    EXPECT_NE(next.find("0 shadow draws"), std::string::npos) << next;
+}
+
+}  // namespace
