@@ -240,7 +240,8 @@ Take record(const fs::path& assets, const std::string& build, const Json& timeli
                              "hrtf = false\ndither = false\n[wave]\nfile = " + wav.string() + "\n");
     dir.write("timeline.json", timeline.dump());
     std::string args = " --build " + build + " --assets " + assets.string() + " --prefs " + (dir.path() / "prefs.sqlite3").string() +
-                       " --timeline " + (dir.path() / "timeline.json").string() + " --bench " + std::to_string(seconds);
+                       " --timeline " + (dir.path() / "timeline.json").string() + " --bench " + std::to_string(seconds) +
+                       " --quality low";  // the sound, not the picture: the lightest drawing leaves the CPU to the game
     for (auto& o : options) args += " " + o;
     std::string convoy = (fs::path(CONVOY_SIM_PATH).parent_path() / "convoy").string();
     // As in the screenshot tests: the display's and driver's libraries leak at exit under the
