@@ -18,6 +18,7 @@ CONVOY_REGISTER(PathFollower) {
     c.field("startDistance", &PathFollower::startDistance);
     c.field("rideHeight", &PathFollower::rideHeight);
     c.field("wheelRadius", &PathFollower::wheelRadius);
+    c.field("laneOffset", &PathFollower::laneOffset);
     c.field("wheels", &PathFollower::wheels);
     c.field("frontWheels", &PathFollower::frontWheels);
     c.op("BuildPath", &PathFollower::BuildPath);
@@ -102,10 +103,27 @@ float PathFollower::targetSpeedAt(float s) const {
     return maxSpeed + (cornerSpeed - maxSpeed) * t;
 }
 
+float PathFollower::nearestDistance(eng::Vec3 p) const {
+    float best = 0, bestD = 1e30f;
+    for (std::size_t i = 0; i + 1 < samples_.size(); ++i) {
+        eng::Vec3 a = samples_[i], b = samples_[i + 1];
+        eng::Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+        float l2 = glm::dot(ab, ab);
+        float t = l2 > 0 ? std::clamp(glm::dot(ap, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        float d = glm::length(ap - ab * t);
+        if (d < bestD) {
+            bestD = d;
+            best = lengths_[i] + (lengths_[i + 1] - lengths_[i]) * t;
+        }
+    }
+    return wrap(best);
+}
+
 void PathFollower::onStart() {
     BuildPath();
     if (auto* body = getComponent<eng::Rigidbody>()) body->setKinematic(true);
-    distance_ = startDistance;
+    distance_ = startDistance < 0 ? nearestDistance(transform().position()) : wrap(startDistance);
+    travelled_ = 0;
 }
 
 void PathFollower::onFrame() {
@@ -117,9 +135,10 @@ void PathFollower::onFrame() {
     speed_ += std::clamp(target - speed_, -dv, dv);
     float moved = speed_ * dt;
     distance_ = wrap(distance_ + moved);
+    travelled_ += moved;
 
-    eng::Vec3 p = pointAt(distance_);
     eng::Vec3 fwd = tangentAt(distance_);
+    eng::Vec3 p = pointAt(distance_) + eng::Vec3(fwd.z, 0, -fwd.x) * laneOffset;
     eng::RaycastHit hit;
     if (eng::Physics::raycast(world(), p + eng::Vec3(0, 5, 0), eng::Vec3(0, -1, 0), 20.0f, ~0, hit)) p.y = hit.point.y;
     p.y += rideHeight;

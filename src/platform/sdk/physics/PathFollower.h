@@ -24,9 +24,10 @@ public:
     float fullBendAngle = 60;      // degrees
     float acceleration = 8;        // m/s^2
     float lookAhead = 25;          // m
-    float startDistance = 0;       // m along the curve where the car starts
+    float startDistance = -1;      // m along the curve where the car starts; < 0: where it stands
     float rideHeight = 0.0f;       // m of the body's origin above the ground
     float wheelRadius = 0.35f;
+    float laneOffset = 0;          // m to the right of the curve
     std::vector<eng::Ref<eng::Transform>> wheels;       // meshes that spin
     std::vector<eng::Ref<eng::Transform>> frontWheels;  // meshes that also turn into bends
 
@@ -36,6 +37,10 @@ public:
     float speed() const { return speed_; }
     float distance() const { return distance_; }
     float length() const { return length_; }
+    // Metres run since the start (not wrapped): laps run = (startDistance + travelled) / length.
+    float travelled() const { return travelled_; }
+    // The distance along the curve of the curve point nearest to p (ignoring height).
+    float nearestDistance(eng::Vec3 p) const;
     // Point and unit tangent on the closed curve at a distance along it (wrapped).
     eng::Vec3 pointAt(float s) const;
     eng::Vec3 tangentAt(float s) const;
@@ -53,5 +58,6 @@ private:
     float length_ = 0;
     float distance_ = 0;
     float speed_ = 0;
+    float travelled_ = 0;
     bool built_ = false;
 };
