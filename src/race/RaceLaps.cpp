@@ -115,7 +115,7 @@ void RaceLaps::onFrame() {
         if (cp && std::hypot(d.x, d.z) <= checkpointRadius) {
             if (next_ == 0) {
                 float now = raceTime();
-                if (started_) {
+                if (started_ && lapsDone_ < laps) {
                     float lap = now - lapStart_;
                     if (bestLap_ < 0 || lap < bestLap_) bestLap_ = lap;
                     ++lapsDone_;
@@ -136,9 +136,13 @@ void RaceLaps::onFrame() {
 void RaceLaps::writeResults() {
     resultsWritten_ = true;
     float now = raceTime();
-    float lap = now - lapStart_;
-    if (bestLap_ < 0 || lap < bestLap_) bestLap_ = lap;
-    lapsDone_ = laps;
+    // The finish block stands at the line: the last lap ends here unless the line's radius
+    // counted it a moment ago.
+    if (lapsDone_ < laps) {
+        float lap = now - lapStart_;
+        if (bestLap_ < 0 || lap < bestLap_) bestLap_ = lap;
+        lapsDone_ = laps;
+    }
     results_.clear();
     results_.push_back({"You", now, bestLap_, static_cast<float>(laps) * trackLength()});
     for (std::size_t i = 0; i < opponents.size(); ++i) {
