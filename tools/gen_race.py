@@ -144,7 +144,7 @@ def traffic_template():
         comp("Rigidbody", mass=600, drag=0.05, angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.55, 0], size=[1.7, 0.6, 4.0]),
         comp("AudioSource", clip="sounds/car_engine.wav", loop=True, spatial=True, volume=0.25),
-        comp("AICarScript", centerOfMass=[0, 0.1, 0], maxSteer=25, wheelFL="WheelFL", wheelFR="WheelFR",
+        comp("AICarScript", centerOfMass=[0, -0.4, 0], maxSteer=25, wheelFL="WheelFL", wheelFR="WheelFR",
              wheelRL="WheelRL", wheelRR="WheelRR", distFromPath=12, maxTorque=220, topSpeed=45,
              decellarationSpeed=200, breakingMesh="Body/BrakeLight", idleBreakLight=R + "light_idle.json",
              activeBreakLight=R + "light_brake.json", isControll=True, gearRatio=[15, 30, 45, 60]),
@@ -180,8 +180,8 @@ def path_group(name, points):
 
 
 def traffic(n, track, ring):
-    """Traffic on the service ring: AICarScript cars spread around it, brake sectors before
-    each of its bends, and the ring's path (drawn by AIPath in the debug view)."""
+    """Traffic on the service ring: brake sectors before each of its bends and the ring's path
+    (drawn by AIPath in the debug view), and the AICarScript cars spread around it."""
     count = track[5]
     corners = ring[1:-1]
     kids = [obj("RingRoad", children=road_pieces(ring, 8, R + "ring.json", "Ring", y=0.05)),
@@ -189,8 +189,8 @@ def traffic(n, track, ring):
             obj("RingPathView", components=[comp("AIPath", path=[f"/Traffic/RingPath/P{i}" for i in range(1, len(corners) + 1)]
                                                   + ["/Traffic/RingPath/P1"], rayColor=[1, 0.6, 0.1, 1])])]
     sectors = []
-    for i in range(1, len(ring) - 1):
-        p, yaw = beside(ring, i - 1, 0.8, 0) if i > 1 else beside(ring, 0, 0.8, 0)
+    for i in range(1, len(ring)):
+        p, yaw = beside(ring, i, 0.8, 0)  # on the stretch into bend i
         sectors.append(trigger(f"Sector{i}", p, yaw, (8, 3, 8), components=[
             comp("AIBrakeSector", maxBreakTorque=600, minCarSpeed=25)]))
     kids.append(obj("BrakeSectors", children=sectors))
@@ -200,9 +200,10 @@ def traffic(n, track, ring):
         p, yaw = beside(ring, seg, 0.3, 0)
         cars.append(instance("race_traffic", f"Traffic{k + 1}", (p[0], 0.6, p[1]), (0, yaw, 0), overrides={
             ".": {"components": {"AICarScript": {"fields": {"pathGroup": "/Traffic/RingPath",
-                                                            "currentPathObj": seg + 1}}}}}))
-    kids.append(obj("Cars", children=cars))
-    return obj("Traffic", children=kids)
+                                                            "currentPathObj": seg}}}}}))
+    # A brake sector reaches a car through the root object of the body in it: the cars are
+    # root objects of the scene.
+    return obj("Traffic", children=kids), cars
 
 
 def track_scene(n, track):
@@ -259,7 +260,8 @@ def track_scene(n, track):
                ground(t["ground"], (0, 60), (700, 700)), level_obj, car,
                chase_camera("/Vehicle", 7.5, 3, t["sky"]), sounds, ad_manager(), track_canvas(n, title, len(speeds))]
     if ring:
-        objects.insert(5, traffic(n, track, ring))
+        group, cars = traffic(n, track, ring)
+        objects[5:5] = [group, *cars]
     return {"name": f"Race track {n}: {title} (written by tools/gen_race.py)", "objects": objects}
 
 
