@@ -288,7 +288,9 @@ def track_canvas(n, title, opponents):
     for kid in complete["children"][0]["children"]:
         if kid["name"] in ("Restart", "Next", "Menu"):
             w = kid["components"][0]["fields"]
-            w["anchorMin"] = w["anchorMax"] = [{"Restart": 0.2, "Next": 0.5, "Menu": 0.8}[kid["name"]], 0.86]
+            w["anchorMin"] = w["anchorMax"] = [{"Restart": 0.18, "Next": 0.5, "Menu": 0.82}[kid["name"]], 0.86]
+            w["size"] = [150, 70]
+            kid["children"][0]["components"][0]["fields"]["fontSize"] = 22
     return obj("Canvas", components=[comp("LapTimer"),
                                      comp("pauseGame", pauseWindow="/Canvas/PauseWindow", ButtonClick=CLICK)],
                children=[
