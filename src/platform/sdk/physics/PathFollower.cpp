@@ -19,6 +19,7 @@ CONVOY_REGISTER(PathFollower) {
     c.field("rideHeight", &PathFollower::rideHeight);
     c.field("wheelRadius", &PathFollower::wheelRadius);
     c.field("laneOffset", &PathFollower::laneOffset);
+    c.field("groundMask", &PathFollower::groundMask);
     c.field("wheels", &PathFollower::wheels);
     c.field("frontWheels", &PathFollower::frontWheels);
     c.op("BuildPath", &PathFollower::BuildPath);
@@ -140,7 +141,7 @@ void PathFollower::onFrame() {
     eng::Vec3 fwd = tangentAt(distance_);
     eng::Vec3 p = pointAt(distance_) + eng::Vec3(fwd.z, 0, -fwd.x) * laneOffset;
     eng::RaycastHit hit;
-    if (eng::Physics::raycast(world(), p + eng::Vec3(0, 5, 0), eng::Vec3(0, -1, 0), 20.0f, ~0, hit)) p.y = hit.point.y;
+    if (eng::Physics::raycast(world(), p + eng::Vec3(0, 3, 0), eng::Vec3(0, -1, 0), 12.0f, groundMask, hit)) p.y = hit.point.y;
     p.y += rideHeight;
     float yaw = std::atan2(fwd.x, fwd.z);
     eng::Quat q = glm::angleAxis(yaw, eng::Vec3(0, 1, 0));

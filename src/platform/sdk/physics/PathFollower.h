@@ -27,6 +27,7 @@ public:
     float startDistance = -1;      // m along the curve where the car starts; < 0: where it stands
     float rideHeight = 0.0f;       // m of the body's origin above the ground
     float wheelRadius = 0.35f;
+    int groundMask = 1;            // layers of the ground below the curve (put the car on another)
     float laneOffset = 0;          // m to the right of the curve
     std::vector<eng::Ref<eng::Transform>> wheels;       // meshes that spin
     std::vector<eng::Ref<eng::Transform>> frontWheels;  // meshes that also turn into bends
