@@ -116,7 +116,8 @@ def player_template():
         comp("BoxCollider", center=[0, 0.55, 0], size=[1.7, 0.6, 4.0]),
         comp("AudioSource", clip="sounds/car_engine.wav", loop=True, spatial=True, volume=0.35),
         comp("RaceCarController", wheelFL="WheelFL", wheelFR="WheelFR", wheelRL="WheelRL", wheelRR="WheelRR",
-             centerOfMass=[0, 0.15, 0.1])],
+             centerOfMass=[0, 0.15, 0.1]),
+        comp("RaceTouchControls")],
         "children": [body_meshes(R + "player.json"), wheel("WheelFL", -0.8, 1.3), wheel("WheelFR", 0.8, 1.3),
                      wheel("WheelRL", -0.8, -1.3), wheel("WheelRR", 0.8, -1.3)]}
 
