@@ -79,8 +79,12 @@ void AICarScript::GetPath() {
 }
 
 void AICarScript::GetSteer() {
-    if (path.empty() || !path[currentPathObj]) return;
-    eng::Vec3 local = transform().inverseTransformPoint(path[currentPathObj]->position());
+    if (path.empty()) return;
+    // A scene value past the end (or below 0) would index outside the path: it heads for the
+    // first waypoint proper, as after the last one.
+    if (currentPathObj < 0 || currentPathObj >= static_cast<int>(path.size())) currentPathObj = path.size() > 1 ? 1 : 0;
+    if (!path[static_cast<std::size_t>(currentPathObj)]) return;
+    eng::Vec3 local = transform().inverseTransformPoint(path[static_cast<std::size_t>(currentPathObj)]->position());
     float dist = glm::length(local);
     float steer = dist > 0 ? maxSteer * local.x / dist : 0.0f;
     wheelFL->steerAngle = steer;
@@ -90,8 +94,10 @@ void AICarScript::GetSteer() {
 }
 
 void AICarScript::turnBody(float dt) {
-    if (path.empty() || currentPathObj >= static_cast<int>(path.size()) || !path[currentPathObj]) return;
-    eng::Vec3 local = transform().inverseTransformPoint(path[currentPathObj]->position());
+    if (currentPathObj < 0 || currentPathObj >= static_cast<int>(path.size())) return;
+    eng::Transform* target = path[static_cast<std::size_t>(currentPathObj)].get();
+    if (!target) return;
+    eng::Vec3 local = transform().inverseTransformPoint(target->position());
     float bearing = glm::degrees(std::atan2(local.x, local.z));
     auto* body = getComponent<eng::Rigidbody>();
     eng::Quat turn = glm::angleAxis(glm::radians(bearing * dt), eng::Vec3(0, 1, 0));

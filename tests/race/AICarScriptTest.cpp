@@ -66,6 +66,13 @@ TEST_F(AICar, PathIsTheGroupThenItsWaypointsAndLoopsFromTheFirstWaypoint) {
     EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 1, 2, 3}));
 }
 
+TEST_F(AICar, AnIndexPastThePathHeadsForTheFirstWaypoint) {
+    open(carScene());
+    car().currentPathObj = 9;
+    car().GetSteer();
+    EXPECT_EQ(car().currentPathObj, 1);
+}
+
 TEST_F(AICar, InactiveWaypointsAreLeftOut) {
     Json objects = carScene();
     objects[0]["children"][1]["active"] = false;
