@@ -32,6 +32,7 @@
 #include "platform/gui/GuiSystem.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/render/gl/GlGui.h"
+#include "race/AIPath.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdk/AdRuntime.h"
 
@@ -175,6 +176,8 @@ void Desktop::events(bool& running) {
             }
             if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotRequested_ = true;
             if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
+            // F4: the race paths' debug view.
+            if (e.key.keysym.scancode == SDL_SCANCODE_F4) AIPath::showPaths = !AIPath::showPaths;
         }
         // While a test ad covers the window it takes the presses; releases still reach the
         // game, so that nothing pressed before the ad stays held.

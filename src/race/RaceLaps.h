@@ -1,0 +1,88 @@
+// RaceLaps: the rules of a race over `laps` laps, on the track's root object.
+//
+// The player's car must pass the checkpoints in order (entry 0 is the start-finish line, the
+// others lie around the loop), each within `checkpointRadius`: a car that cuts a corner past a
+// checkpoint gains nothing, as the next lap counts only once every checkpoint is passed. The
+// first crossing of the line starts lap 1. When the last lap is under way and the first
+// checkpoint after the line is passed, `finish` (a solid block at the line, whose detector
+// ends the race on its first contact) is switched on.
+//
+// The opponents run along their path followers; their progress is their distance run from
+// where they stood, measured from the line on the track curve of the first opponent, as is the
+// player's. Each frame the HUD shows the player's lap ("Lap 2/3") and position ("Pos 1/4").
+// Once `resultWindow` is shown, the result lines are written into `resultText` (positions, each
+// car's race time and best lap, counted from the release at `startDelay` on the LapTimer's
+// clock) and the player's race time is kept as the track's best under "raceBest" and the scene
+// position, when lower than the one stored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace eng {
+class Text;
+}
+class PathFollower;
+class LapTimer;
+
+class RaceLaps : public eng::Component {
+    CONVOY_COMPONENT(RaceLaps)
+public:
+    int laps = 3;
+    std::vector<eng::Ref<eng::Transform>> checkpoints;
+    float checkpointRadius = 12;
+    eng::Ref<eng::Transform> player;
+    std::vector<eng::Ref<PathFollower>> opponents;
+    eng::Ref<eng::GameObject> finish;
+    eng::Ref<LapTimer> clock;
+    float startDelay = 5;
+    eng::Ref<eng::Text> lapText;
+    eng::Ref<eng::Text> positionText;
+    eng::Ref<eng::GameObject> resultWindow;
+    eng::Ref<eng::Text> resultText;
+
+    struct Entry {
+        std::string name;
+        float time = -1;     // race time at the finish, -1 while racing
+        float bestLap = -1;  // -1 before a first lap is done
+        float progress = 0;  // m from the line (negative behind it)
+    };
+
+    int lapsDone() const { return lapsDone_; }
+    int nextCheckpoint() const { return next_; }
+    // 1 for the leader.
+    int position() const;
+    bool finished() const { return resultsWritten_; }
+    const std::vector<Entry>& results() const { return results_; }
+
+    // The preference key of a track's best time.
+    static std::string bestKey(int sceneIndex) { return "raceBest" + std::to_string(sceneIndex); }
+    // m:ss.cc for a race time; "--" for none.
+    static std::string formatTime(float seconds);
+
+private:
+    void onStart() override;
+    void onFrame() override;
+
+    float raceTime() const;
+    float trackLength() const;
+    float playerProgress() const;
+    void updateOpponents();
+    void writeResults();
+
+    int lapsDone_ = 0;
+    int next_ = 0;
+    bool started_ = false;
+    float lapStart_ = 0;
+    float bestLap_ = -1;
+    float lineAt_ = 0;  // the line's distance along the measuring curve
+    std::vector<float> oppStart_;     // each opponent's progress at the start
+    std::vector<float> oppBestLap_;
+    std::vector<float> oppLapStart_;
+    std::vector<int> oppLaps_;
+    std::vector<float> oppFinish_;
+    bool resultsWritten_ = false;
+    std::vector<Entry> results_;
+};
