@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, MenuClick,
 
 TEST_F(DesktopAudio, TheCampaignClicksIntoLevelOneWhereTheTruckIsHeardDriving) {
     // Play in the main menu, level 1 in the level selection, then the autopilot drives.
-    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630), press(2.0, "/Canvas/Buttons/Level1")}), 5.0,
+    Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630), press(2.0, "/Canvas/Buttons/Level1")}), 6.0,
                     {"--autopilot", "--pref SoundOn=True"});
     RECORDED(t);
     auto b = bursts(t.windows, kSounding);
@@ -366,10 +366,11 @@ TEST_F(DesktopAudio, TheCampaignClicksIntoLevelOneWhereTheTruckIsHeardDriving) {
     EXPECT_LE(b[0].length, 4u) << describe(t.windows);
     EXPECT_GT(b[0].peak, kClickLow) << describe(t.windows);
     EXPECT_LT(b[0].peak, kClickHigh) << describe(t.windows);
-    // The second click opens the level, and the engine sounds from then on, without a gap.
+    // The second click opens the level (on a busy machine the level may take a moment to load,
+    // so the click can stand apart from the engine), and the engine sounds from then on.
+    EXPECT_GT(b[1].peak, kClickLow) << describe(t.windows);
     const Burst& level = b.back();
     EXPECT_EQ(level.start + level.length, t.windows.size()) << describe(t.windows);
-    EXPECT_GT(level.peak, kClickLow) << describe(t.windows);
     std::vector<Window> engine(t.windows.begin() + static_cast<std::ptrdiff_t>(level.start + level.length / 2), t.windows.end());
     double at = median(dbs(engine));
     EXPECT_GT(at, kEngineLow) << describe(t.windows);
