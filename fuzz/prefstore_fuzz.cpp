@@ -20,16 +20,18 @@
 namespace {
 std::filesystem::path gDir;
 
+// Empties the scratch folder: the store, its journal and the damaged files it moved aside.
 void removeStore() {
     std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        std::filesystem::remove(gDir / (std::string("prefs.sqlite3") + suffix), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(gDir, ec)) std::filesystem::remove_all(entry.path(), ec);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::Log::setStderr(false);
-    gDir = std::filesystem::temp_directory_path() / ("convoy-fuzz-prefs-" + std::to_string(::getpid()));
+    // A memory-backed folder where there is one: every input is written and synced several times.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    gDir = base / ("convoy-fuzz-prefs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(gDir);
     std::atexit([] {
         std::error_code ec;

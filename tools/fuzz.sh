@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     scene-loader) cp fuzz/corpus/* "$corpus"/; extra=(-dict=fuzz/scene.dict) ;;
     build-loader) cp assets/builds/*.json "$corpus"/ ;;
-    timeline) cp fuzz/corpus-timeline/* assets/timelines/*.json "$corpus"/ ;;
+    timeline) cp fuzz/corpus-timeline/* "$corpus"/; cp assets/timelines/*.json "$corpus"/ ;;
     ad-settings) cp fuzz/corpus-ads/* "$corpus"/ ;;
     prefstore) cp fuzz/corpus-prefs/* "$corpus"/ ;;
     *) echo "fuzz.sh: unknown target $t" >&2; exit 2 ;;
