@@ -31,6 +31,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/shared/AppSetup.h"
+#include "platform/core/Build.h"
 #include "platform/core/Log.h"
 #include "support/ScopedEnv.h"
 
@@ -861,16 +863,15 @@ struct Child {
     int out = -1;  // the child's stdout
 };
 
-// Starts prefs-writer PATH PREFIX COUNT SLOTS with its stdout on a pipe.
-Child startWriter(const fs::path& file, const std::string& prefix, int count, int slots) {
+// Starts prefs-writer with the arguments and its stdout on a pipe.
+Child spawnWriter(std::vector<std::string> args) {
     Child c;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return c;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::vector<std::string> args = {CONVOY_PREFS_WRITER_PATH, file.string(), prefix, std::to_string(count),
-                                     std::to_string(slots)};
+    args.insert(args.begin(), CONVOY_PREFS_WRITER_PATH);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -879,6 +880,11 @@ Child startWriter(const fs::path& file, const std::string& prefix, int count, in
     ::close(fds[1]);
     c.out = fds[0];
     return c;
+}
+
+// Starts prefs-writer PATH PREFIX COUNT SLOTS.
+Child startWriter(const fs::path& file, const std::string& prefix, int count, int slots) {
+    return spawnWriter({file.string(), prefix, std::to_string(count), std::to_string(slots)});
 }
 
 // Reads what is available on fd into buf, waiting at most `wait`; false at end of file.
@@ -1027,5 +1033,106 @@ TEST_F(PrefStoreFile, WritesReportedBeforeAKillSurviveIt) {
     EXPECT_GT(reportedTotal, 0) << "the writer never got to write; the kills tested nothing";
     EXPECT_TRUE(movedAside(file).empty());
 }
+
+
+// Killing the game while it writes progress, for every build: the writer opens the stores as
+// the game does for the build (its progress store, the settings forwarded to the shared
+// settings store) and writes every progress and settings key in turn until it is killed at a
+// random moment. After each kill, a restart must find every key at the value of its last
+// reported write or of the write that was under way, both stores whole and nothing moved aside.
+class GameProgressKill : public ::testing::TestWithParam<std::string> {};
+
+struct GameKey {
+    const char* name;
+    bool text;
+};
+constexpr GameKey kGameKeys[] = {{"unLock", false},       {"count", false},         {"LevelsCleared", false},
+                                 {"selectedBody", false}, {"selectedWheel", false}, {"val", false},
+                                 {"SoundOn", true}};
+
+std::optional<long long> storedGameKey(const PrefStore& s, const GameKey& k) {
+    if (!s.has(k.name)) return std::nullopt;
+    if (!k.text) return s.getInt(k.name, -1);
+    std::string text = s.getString(k.name, "-");
+    char* end = nullptr;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && !text.empty() ? std::optional<long long>(n) : std::nullopt;
+}
+
+TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
+    constexpr int kRounds = 100;
+    const std::string build = GetParam();
+    ScratchDir data;
+    test::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+    std::vector<std::string> args = {"--build", build, "0"};
+    for (auto& k : kGameKeys) args.push_back(std::string(k.name) + (k.text ? ":s" : ""));
+    const long long keyCount = static_cast<long long>(std::size(kGameKeys));
+
+    // One write of every key first, run to its end, so that each key has a value to keep.
+    std::map<std::string, long long> last;
+    {
+        auto once = args;
+        once[2] = std::to_string(keyCount);
+        Child w = spawnWriter(once);
+        ASSERT_GT(w.pid, 0);
+        std::string out;
+        ASSERT_EQ(finish(w, out, 60s), 0) << "the writer failed";
+        for (auto& [key, n] : reportedWrites(out)) last[key] = n;
+        ASSERT_EQ(last.size(), std::size(kGameKeys));
+    }
+
+    std::mt19937 rng(20261224);
+    long long landed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(fmt::format("build {}, round {}", build, round));
+        Child w = spawnWriter(args);
+        ASSERT_GT(w.pid, 0);
+        std::string out;
+        // Wait for the first write, then kill at a random moment of the writing.
+        auto start = std::chrono::steady_clock::now();
+        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() - start < 10s &&
+               readSome(w.out, out, 50ms)) {
+        }
+        start = std::chrono::steady_clock::now();
+        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng));
+        while (std::chrono::steady_clock::now() - start < delay) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delay - (std::chrono::steady_clock::now() - start));
+            readSome(w.out, out, std::max(left, 0ms));
+        }
+        ::kill(w.pid, SIGKILL);
+        finish(w, out, 5s);
+        for (auto& [key, n] : reportedWrites(out)) {
+            last[key] = n;
+            ++landed;
+        }
+
+        LogCapture log;
+        auto store = app::openPrefs("", build);
+        ASSERT_TRUE(store->durable());
+        ASSERT_TRUE(store->forwardStore() && store->forwardStore()->durable());
+        ASSERT_TRUE(complaints(log).empty()) << describe(log);
+        for (auto& k : kGameKeys) {
+            auto got = storedGameKey(*store, k);
+            ASSERT_TRUE(got) << k.name << " lost or damaged";
+            const long long before = last[k.name];
+            EXPECT_TRUE(*got == before || *got == before + keyCount)
+                << k.name << " holds " << *got << ", neither its last write " << before << " nor the one under way "
+                << before + keyCount;
+            last[k.name] = *got;  // the next writer resumes after the largest stored value
+        }
+        store.reset();
+        EXPECT_TRUE(movedAside(app::progressStorePath(build)).empty());
+        EXPECT_TRUE(movedAside(app::settingsStorePath()).empty());
+    }
+    EXPECT_GT(landed, kRounds) << "the writer hardly got to write; the kills tested little";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, GameProgressKill,
+                         ::testing::ValuesIn(eng::Build::available(CONVOY_DEFAULT_ASSET_DIR)),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char ch : info.param) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 }  // namespace
