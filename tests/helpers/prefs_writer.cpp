@@ -11,7 +11,8 @@
 // With --build, the stores are the ones the game opens for the build (its progress store and
 // the shared settings store, in $XDG_DATA_HOME/convoy), and write n goes to the n % K-th of the
 // K keys given, as an int (or, for KEY:s, a decimal string) equal to n. The counter resumes
-// after the largest value already stored under those keys.
+// after the largest value already stored under those keys. Like the game, it writes on when
+// the stores cannot be saved; every warning or error logged goes to stderr as "complaint: TEXT".
 //
 // Exit status: 0 when done with nothing logged at warning level or above, 2 for bad usage,
 // 3 when the store fell back to memory, 4 when a warning or error was logged.
@@ -62,12 +63,15 @@ int writeGameKeys(int argc, char** argv) {
         keys.push_back(Key{std::string(text ? k.substr(0, k.size() - 2) : k), text});
     }
 
+    // Like the game, it goes on when the stores cannot be written; what it was told is on stderr.
     std::atomic<int> complaints = 0;
-    eng::Log::addSink([&](eng::LogLevel level, std::string_view) {
-        if (level != eng::LogLevel::Info) ++complaints;
+    eng::Log::setStderr(false);
+    eng::Log::addSink([&](eng::LogLevel level, std::string_view text) {
+        if (level == eng::LogLevel::Info) return;
+        ++complaints;
+        std::fprintf(stderr, "complaint: %.*s\n", static_cast<int>(text.size()), text.data());
     });
     std::unique_ptr<eng::PrefStore> store = app::openPrefs("", argv[2]);
-    if (!store->durable() || (store->forwardStore() && !store->forwardStore()->durable())) return 3;
 
     long long next = 0;
     for (auto& k : keys) {

@@ -556,8 +556,13 @@ void PrefStore::set(std::string_view key, PrefValue v) {
                 if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
                 if (!d.pending.empty()) d.flushPending();
             } else {
-                failure = fmt::format("prefs: cannot save '{}' to {} ({}); the value is kept for this session only",
-                                      key, quoted(d.path), d.lastError);
+                // Said once while the disk refuses (full, read-only, locked): the first failure after
+                // a good write names the key and the file; the writes failing after it only join
+                // the pending ones, which the next good write or save() retries.
+                if (d.pending.empty())
+                    failure = fmt::format("prefs: cannot save '{}' to {} ({}); progress is kept for this session only "
+                                          "until the store can be written again",
+                                          key, quoted(d.path), d.lastError);
                 d.pending.emplace(key);
             }
         }

@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -814,20 +815,20 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
     int notified = 0;
     s.setWriteListener([&](const std::string&, const PrefValue&) { ++notified; });
 
-    // Blocked writes: an error per write naming key and file; the session still sees the values.
+    // Blocked writes: one error, naming the first key and the file, however many writes fail;
+    // the session still sees the values.
     {
         WriteLockHolder lock(file);
         LogCapture log;
         s.setInt("volume", 2);
         s.setString("name", "ann");
+        s.setString("name", "bea");
+        s.setString("name", "ann");
         auto lines = complaints(log);
-        ASSERT_EQ(lines.size(), 2u) << describe(log);
-        for (auto* l : lines) {
-            EXPECT_EQ(l->level, LogLevel::Error);
-            EXPECT_NE(l->text.find(file.string()), std::string::npos) << l->text;
-        }
+        ASSERT_EQ(lines.size(), 1u) << describe(log);
+        EXPECT_EQ(lines[0]->level, LogLevel::Error);
+        EXPECT_NE(lines[0]->text.find(file.string()), std::string::npos) << lines[0]->text;
         EXPECT_NE(lines[0]->text.find("'volume'"), std::string::npos) << lines[0]->text;
-        EXPECT_NE(lines[1]->text.find("'name'"), std::string::npos) << lines[1]->text;
         EXPECT_EQ(s.getInt("volume"), 2);
         EXPECT_EQ(s.getString("name"), "ann");
         EXPECT_EQ(notified, 0);
@@ -844,10 +845,12 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
         EXPECT_EQ(other.getInt("laps"), 3);
     }
 
-    // So does save().
+    // So does save(); and after the good write above, a new failure is said again.
     {
         WriteLockHolder lock(file);
+        LogCapture blocked;
         s.setFloat("gamma", 1.25f);
+        EXPECT_EQ(complaints(blocked).size(), 1u) << describe(blocked);
     }
     LogCapture log;
     s.save();
@@ -1125,6 +1128,81 @@ TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
         EXPECT_TRUE(movedAside(app::settingsStorePath()).empty());
     }
     EXPECT_GT(landed, kRounds) << "the writer hardly got to write; the kills tested little";
+}
+
+// The game's progress written to a full disk: the writer runs with a file-size limit below
+// what its stores need to grow (the kernel then refuses those writes as a full disk would).
+// It must make every write it was asked for, say once of each store that it cannot be saved,
+// and leave the stores as they were.
+TEST_P(GameProgressKill, AFullDiskIsSaidOnceAndKeepsWhatWasStored) {
+    const std::string build = GetParam();
+    ScratchDir data;
+    test::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+    std::vector<std::string> keys;
+    for (auto& k : kGameKeys) keys.push_back(std::string(k.name) + (k.text ? ":s" : ""));
+    constexpr int kWrites = 50;
+    auto run = [&](bool fullDisk, int writes, std::string& out) {
+        std::vector<std::string> args = {CONVOY_PREFS_WRITER_PATH, "--build", build, std::to_string(writes)};
+        args.insert(args.end(), keys.begin(), keys.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+        Child c;
+        c.pid = ::fork();
+        if (c.pid == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::dup2(fds[1], STDERR_FILENO);
+            if (fullDisk) {
+                rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        c.out = fds[0];
+        return finish(c, out, 60s);
+    };
+
+    std::string first;
+    ASSERT_EQ(run(false, static_cast<int>(std::size(kGameKeys)), first), 0) << first;
+    std::map<std::string, PrefValue> before;
+    {
+        auto store = app::openPrefs("", build);
+        for (auto& [k, v] : store->all()) before[k] = v;
+    }
+    ASSERT_EQ(before.size(), std::size(kGameKeys));
+
+    std::string out;
+    int status = run(true, kWrites, out);
+    EXPECT_TRUE(status == 0 || status == 4) << "the writer stopped (status " << status << "):\n" << out;
+    EXPECT_EQ(static_cast<int>(reportedWrites(out).size()), kWrites) << out;
+    std::vector<std::string> said;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("complaint: ")) said.push_back(line);
+    // Once per store: the build's progress and the shared settings are two files.
+    ASSERT_FALSE(said.empty()) << "nothing said of the progress that cannot be saved:\n" << out;
+    for (const fs::path& file : {app::progressStorePath(build), app::settingsStorePath()}) {
+        auto named = std::count_if(said.begin(), said.end(),
+                                   [&](const std::string& l) { return l.find(file.string()) != std::string::npos; });
+        EXPECT_LE(named, 1) << file << " is said more than once:\n" << out;
+    }
+    for (auto& l : said)
+        EXPECT_TRUE(l.find(app::progressStorePath(build).string()) != std::string::npos ||
+                    l.find(app::settingsStorePath().string()) != std::string::npos)
+            << "a complaint about something else: " << l;
+
+    LogCapture log;
+    auto store = app::openPrefs("", build);
+    ASSERT_TRUE(store->durable());
+    EXPECT_TRUE(complaints(log).empty()) << describe(log);
+    std::map<std::string, PrefValue> after;
+    for (auto& [k, v] : store->all()) after[k] = v;
+    EXPECT_EQ(after, before) << "the stores changed while they could not be written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, GameProgressKill,
