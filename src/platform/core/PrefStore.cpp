@@ -252,9 +252,11 @@ Outcome PrefStore::Impl::tryOpen() {
         if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
         if (auto r = initialise(); r.verdict != Verdict::Ok) return r;
     } else {
-        // A small file: the full b-tree check costs little and catches torn or truncated pages.
+        // A small file: the full check costs little and catches torn or truncated pages, and
+        // also rows out of key order (which a quick check passes, and where a write would land
+        // beside a stale row that a restart reads back).
         Statement check;
-        rc = check.prepare(db, "PRAGMA quick_check(1)");
+        rc = check.prepare(db, "PRAGMA integrity_check(1)");
         if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return {verdictFor(rc), errmsg()};
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));

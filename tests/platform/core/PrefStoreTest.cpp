@@ -567,6 +567,21 @@ const BadFile kBadFiles[] = {
          bytes.replace(36, 4, std::string("\x00\x00\x00\x07", 4));
          writeBytes(f, bytes);
      }},
+    {"rows_out_of_key_order",
+     [](const fs::path& f) {
+         // Pages that read fine but whose keys are out of order: a write of a key would land
+         // beside the stale row and a restart would read the stale one.
+         {
+             PrefStore s(f);
+             s.setInt("alpha", 1);
+             s.setInt("omega", 2);
+         }
+         auto bytes = readBytes(f);
+         auto at = bytes.find("alpha");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 5, "zzzzz");
+         writeBytes(f, bytes);
+     }},
     {"other_programs_database",
      [](const fs::path& f) {
          runSql(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 10);");
