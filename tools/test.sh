@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds convoy and runs every test: the suite in the release
 # build, a check of the shipped scenes, the installed tree and the Debian package, the suite
-# again under AddressSanitizer + UndefinedBehaviorSanitizer, and a short fuzzing run of the
-# scene loader.
+# again under AddressSanitizer + UndefinedBehaviorSanitizer, a short soak of every scene of
+# every build in the sanitizer build (tools/soak.sh), and a short fuzzing run of every loader
+# (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -25,12 +26,10 @@ cmake --preset asan -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-echo "== fuzzing the scene loader (${CONVOY_FUZZ_SECONDS:-30} s)"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fuzz-scene-loader
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp fuzz/corpus/* "$corpus"/
-build/fuzz/bin/fuzz-scene-loader -max_total_time="${CONVOY_FUZZ_SECONDS:-30}" -dict=fuzz/scene.dict \
-  -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+echo "== short soak of every build (${CONVOY_SOAK_FRAMES:-200} frames per scene)"
+tools/soak.sh --frames "${CONVOY_SOAK_FRAMES:-200}" --reloads 6 ${CONVOY_SOAK_SEED:+--seed "$CONVOY_SOAK_SEED"}
+
+echo "== fuzzing the loaders"
+tools/fuzz.sh --seconds "${CONVOY_FUZZ_SECONDS:-30}" scene-loader
+tools/fuzz.sh --seconds "${CONVOY_FUZZ_LOADER_SECONDS:-10}" build-loader timeline ad-settings prefstore
 echo "== all tests passed"

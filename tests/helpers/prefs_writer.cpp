@@ -1,11 +1,18 @@
 // prefs-writer: writes a counter into a preference store, for the store's process tests.
 //
 //   prefs-writer PATH PREFIX COUNT SLOTS
+//   prefs-writer --build BUILD COUNT KEY[:s]...
 //
 // Write n goes to key "PREFIX.<n % SLOTS>"; slot s holds an int when s % 3 == 0, a float
 // when s % 3 == 1 and a decimal string when s % 3 == 2, each equal to n. The counter resumes
 // after the largest value already stored under PREFIX. COUNT writes are made (0: until
 // killed). After each set call returns, "key=n" is printed and flushed.
+//
+// With --build, the stores are the ones the game opens for the build (its progress store and
+// the shared settings store, in $XDG_DATA_HOME/convoy), and write n goes to the n % K-th of the
+// K keys given, as an int (or, for KEY:s, a decimal string) equal to n. The counter resumes
+// after the largest value already stored under those keys. Like the game, it writes on when
+// the stores cannot be saved; every warning or error logged goes to stderr as "complaint: TEXT".
 //
 // Exit status: 0 when done with nothing logged at warning level or above, 2 for bad usage,
 // 3 when the store fell back to memory, 4 when a warning or error was logged.
@@ -15,6 +22,10 @@
 #include <string>
 #include <string_view>
 
+#include <memory>
+#include <vector>
+
+#include "app/shared/AppSetup.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
 
@@ -34,9 +45,57 @@ long long counterOf(const eng::PrefValue& v) {
     return n;
 }
 
+// prefs-writer --build BUILD COUNT KEY[:s]...
+int writeGameKeys(int argc, char** argv) {
+    long long count = 0;
+    if (argc < 5 || !parseCount(argv[3], count)) {
+        std::fprintf(stderr, "usage: prefs-writer --build BUILD COUNT KEY[:s]...\n");
+        return 2;
+    }
+    struct Key {
+        std::string name;
+        bool text = false;
+    };
+    std::vector<Key> keys;
+    for (int i = 4; i < argc; ++i) {
+        std::string_view k = argv[i];
+        bool text = k.ends_with(":s");
+        keys.push_back(Key{std::string(text ? k.substr(0, k.size() - 2) : k), text});
+    }
+
+    // Like the game, it goes on when the stores cannot be written; what it was told is on stderr.
+    std::atomic<int> complaints = 0;
+    eng::Log::setStderr(false);
+    eng::Log::addSink([&](eng::LogLevel level, std::string_view text) {
+        if (level == eng::LogLevel::Info) return;
+        ++complaints;
+        std::fprintf(stderr, "complaint: %.*s\n", static_cast<int>(text.size()), text.data());
+    });
+    std::unique_ptr<eng::PrefStore> store = app::openPrefs("", argv[2]);
+
+    long long next = 0;
+    for (auto& k : keys) {
+        if (!store->has(k.name)) continue;
+        long long n = k.text ? -1 : store->getInt(k.name, -1);
+        if (k.text) parseCount(store->getString(k.name), n);
+        next = std::max(next, n + 1);
+    }
+    for (long long done = 0; count == 0 || done < count; ++done, ++next) {
+        const Key& k = keys[static_cast<std::size_t>(next % static_cast<long long>(keys.size()))];
+        if (k.text)
+            store->setString(k.name, std::to_string(next));
+        else
+            store->setInt(k.name, static_cast<int>(next));
+        std::printf("%s=%lld\n", k.name.c_str(), next);
+        std::fflush(stdout);
+    }
+    return complaints == 0 ? 0 : 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--build") return writeGameKeys(argc, argv);
     long long count = 0, slots = 0;
     if (argc != 5 || !parseCount(argv[3], count) || !parseCount(argv[4], slots) || slots == 0) {
         std::fprintf(stderr, "usage: prefs-writer PATH PREFIX COUNT SLOTS\n");

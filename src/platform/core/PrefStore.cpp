@@ -252,9 +252,11 @@ Outcome PrefStore::Impl::tryOpen() {
         if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
         if (auto r = initialise(); r.verdict != Verdict::Ok) return r;
     } else {
-        // A small file: the full b-tree check costs little and catches torn or truncated pages.
+        // A small file: the full check costs little and catches torn or truncated pages, and
+        // also rows out of key order (which a quick check passes, and where a write would land
+        // beside a stale row that a restart reads back).
         Statement check;
-        rc = check.prepare(db, "PRAGMA quick_check(1)");
+        rc = check.prepare(db, "PRAGMA integrity_check(1)");
         if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return {verdictFor(rc), errmsg()};
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
@@ -556,8 +558,13 @@ void PrefStore::set(std::string_view key, PrefValue v) {
                 if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
                 if (!d.pending.empty()) d.flushPending();
             } else {
-                failure = fmt::format("prefs: cannot save '{}' to {} ({}); the value is kept for this session only",
-                                      key, quoted(d.path), d.lastError);
+                // Said once while the disk refuses (full, read-only, locked): the first failure after
+                // a good write names the key and the file; the writes failing after it only join
+                // the pending ones, which the next good write or save() retries.
+                if (d.pending.empty())
+                    failure = fmt::format("prefs: cannot save '{}' to {} ({}); progress is kept for this session only "
+                                          "until the store can be written again",
+                                          key, quoted(d.path), d.lastError);
                 d.pending.emplace(key);
             }
         }

@@ -63,9 +63,10 @@ public:
     bool has(std::string_view key) const;
 
     // Writes the value to disk, then to the cache. When the disk write fails (disk full,
-    // file locked too long) an error naming the key and the file is logged, the new value
-    // still goes to the cache for the rest of the session, and the write is retried after
-    // the next successful write and on save().
+    // file locked too long) the new value still goes to the cache for the rest of the session,
+    // and the write is retried after the next successful write and on save(). The first
+    // failure after a good write logs an error naming the key and the file; the failures
+    // that follow it, until a write lands again, log nothing more.
     void setInt(std::string_view key, int v);
     void setFloat(std::string_view key, float v);
     void setString(std::string_view key, std::string_view v);

@@ -27,10 +27,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/shared/AppSetup.h"
+#include "platform/core/Build.h"
 #include "platform/core/Log.h"
 #include "support/ScopedEnv.h"
 
@@ -564,6 +567,21 @@ const BadFile kBadFiles[] = {
          bytes.replace(36, 4, std::string("\x00\x00\x00\x07", 4));
          writeBytes(f, bytes);
      }},
+    {"rows_out_of_key_order",
+     [](const fs::path& f) {
+         // Pages that read fine but whose keys are out of order: a write of a key would land
+         // beside the stale row and a restart would read the stale one.
+         {
+             PrefStore s(f);
+             s.setInt("alpha", 1);
+             s.setInt("omega", 2);
+         }
+         auto bytes = readBytes(f);
+         auto at = bytes.find("alpha");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 5, "zzzzz");
+         writeBytes(f, bytes);
+     }},
     {"other_programs_database",
      [](const fs::path& f) {
          runSql(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 10);");
@@ -812,20 +830,20 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
     int notified = 0;
     s.setWriteListener([&](const std::string&, const PrefValue&) { ++notified; });
 
-    // Blocked writes: an error per write naming key and file; the session still sees the values.
+    // Blocked writes: one error, naming the first key and the file, however many writes fail;
+    // the session still sees the values.
     {
         WriteLockHolder lock(file);
         LogCapture log;
         s.setInt("volume", 2);
         s.setString("name", "ann");
+        s.setString("name", "bea");
+        s.setString("name", "ann");
         auto lines = complaints(log);
-        ASSERT_EQ(lines.size(), 2u) << describe(log);
-        for (auto* l : lines) {
-            EXPECT_EQ(l->level, LogLevel::Error);
-            EXPECT_NE(l->text.find(file.string()), std::string::npos) << l->text;
-        }
+        ASSERT_EQ(lines.size(), 1u) << describe(log);
+        EXPECT_EQ(lines[0]->level, LogLevel::Error);
+        EXPECT_NE(lines[0]->text.find(file.string()), std::string::npos) << lines[0]->text;
         EXPECT_NE(lines[0]->text.find("'volume'"), std::string::npos) << lines[0]->text;
-        EXPECT_NE(lines[1]->text.find("'name'"), std::string::npos) << lines[1]->text;
         EXPECT_EQ(s.getInt("volume"), 2);
         EXPECT_EQ(s.getString("name"), "ann");
         EXPECT_EQ(notified, 0);
@@ -842,10 +860,12 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
         EXPECT_EQ(other.getInt("laps"), 3);
     }
 
-    // So does save().
+    // So does save(); and after the good write above, a new failure is said again.
     {
         WriteLockHolder lock(file);
+        LogCapture blocked;
         s.setFloat("gamma", 1.25f);
+        EXPECT_EQ(complaints(blocked).size(), 1u) << describe(blocked);
     }
     LogCapture log;
     s.save();
@@ -861,16 +881,15 @@ struct Child {
     int out = -1;  // the child's stdout
 };
 
-// Starts prefs-writer PATH PREFIX COUNT SLOTS with its stdout on a pipe.
-Child startWriter(const fs::path& file, const std::string& prefix, int count, int slots) {
+// Starts prefs-writer with the arguments and its stdout on a pipe.
+Child spawnWriter(std::vector<std::string> args) {
     Child c;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return c;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::vector<std::string> args = {CONVOY_PREFS_WRITER_PATH, file.string(), prefix, std::to_string(count),
-                                     std::to_string(slots)};
+    args.insert(args.begin(), CONVOY_PREFS_WRITER_PATH);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -879,6 +898,11 @@ Child startWriter(const fs::path& file, const std::string& prefix, int count, in
     ::close(fds[1]);
     c.out = fds[0];
     return c;
+}
+
+// Starts prefs-writer PATH PREFIX COUNT SLOTS.
+Child startWriter(const fs::path& file, const std::string& prefix, int count, int slots) {
+    return spawnWriter({file.string(), prefix, std::to_string(count), std::to_string(slots)});
 }
 
 // Reads what is available on fd into buf, waiting at most `wait`; false at end of file.
@@ -1027,5 +1051,181 @@ TEST_F(PrefStoreFile, WritesReportedBeforeAKillSurviveIt) {
     EXPECT_GT(reportedTotal, 0) << "the writer never got to write; the kills tested nothing";
     EXPECT_TRUE(movedAside(file).empty());
 }
+
+
+// Killing the game while it writes progress, for every build: the writer opens the stores as
+// the game does for the build (its progress store, the settings forwarded to the shared
+// settings store) and writes every progress and settings key in turn until it is killed at a
+// random moment. After each kill, a restart must find every key at the value of its last
+// reported write or of the write that was under way, both stores whole and nothing moved aside.
+class GameProgressKill : public ::testing::TestWithParam<std::string> {};
+
+struct GameKey {
+    const char* name;
+    bool text;
+};
+constexpr GameKey kGameKeys[] = {{"unLock", false},       {"count", false},         {"LevelsCleared", false},
+                                 {"selectedBody", false}, {"selectedWheel", false}, {"val", false},
+                                 {"SoundOn", true}};
+
+std::optional<long long> storedGameKey(const PrefStore& s, const GameKey& k) {
+    if (!s.has(k.name)) return std::nullopt;
+    if (!k.text) return s.getInt(k.name, -1);
+    std::string text = s.getString(k.name, "-");
+    char* end = nullptr;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && !text.empty() ? std::optional<long long>(n) : std::nullopt;
+}
+
+TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
+    constexpr int kRounds = 100;
+    const std::string build = GetParam();
+    ScratchDir data;
+    test::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+    std::vector<std::string> args = {"--build", build, "0"};
+    for (auto& k : kGameKeys) args.push_back(std::string(k.name) + (k.text ? ":s" : ""));
+    const long long keyCount = static_cast<long long>(std::size(kGameKeys));
+
+    // One write of every key first, run to its end, so that each key has a value to keep.
+    std::map<std::string, long long> last;
+    {
+        auto once = args;
+        once[2] = std::to_string(keyCount);
+        Child w = spawnWriter(once);
+        ASSERT_GT(w.pid, 0);
+        std::string out;
+        ASSERT_EQ(finish(w, out, 60s), 0) << "the writer failed";
+        for (auto& [key, n] : reportedWrites(out)) last[key] = n;
+        ASSERT_EQ(last.size(), std::size(kGameKeys));
+    }
+
+    std::mt19937 rng(20261224);
+    long long landed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(fmt::format("build {}, round {}", build, round));
+        Child w = spawnWriter(args);
+        ASSERT_GT(w.pid, 0);
+        std::string out;
+        // Wait for the first write, then kill at a random moment of the writing.
+        auto start = std::chrono::steady_clock::now();
+        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() - start < 10s &&
+               readSome(w.out, out, 50ms)) {
+        }
+        start = std::chrono::steady_clock::now();
+        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng));
+        while (std::chrono::steady_clock::now() - start < delay) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delay - (std::chrono::steady_clock::now() - start));
+            readSome(w.out, out, std::max(left, 0ms));
+        }
+        ::kill(w.pid, SIGKILL);
+        finish(w, out, 5s);
+        for (auto& [key, n] : reportedWrites(out)) {
+            last[key] = n;
+            ++landed;
+        }
+
+        LogCapture log;
+        auto store = app::openPrefs("", build);
+        ASSERT_TRUE(store->durable());
+        ASSERT_TRUE(store->forwardStore() && store->forwardStore()->durable());
+        ASSERT_TRUE(complaints(log).empty()) << describe(log);
+        for (auto& k : kGameKeys) {
+            auto got = storedGameKey(*store, k);
+            ASSERT_TRUE(got) << k.name << " lost or damaged";
+            const long long before = last[k.name];
+            EXPECT_TRUE(*got == before || *got == before + keyCount)
+                << k.name << " holds " << *got << ", neither its last write " << before << " nor the one under way "
+                << before + keyCount;
+            last[k.name] = *got;  // the next writer resumes after the largest stored value
+        }
+        store.reset();
+        EXPECT_TRUE(movedAside(app::progressStorePath(build)).empty());
+        EXPECT_TRUE(movedAside(app::settingsStorePath()).empty());
+    }
+    EXPECT_GT(landed, kRounds) << "the writer hardly got to write; the kills tested little";
+}
+
+// The game's progress written to a full disk: the writer runs with a file-size limit below
+// what its stores need to grow (the kernel then refuses those writes as a full disk would).
+// It must make every write it was asked for, say once of each store that it cannot be saved,
+// and leave the stores as they were.
+TEST_P(GameProgressKill, AFullDiskIsSaidOnceAndKeepsWhatWasStored) {
+    const std::string build = GetParam();
+    ScratchDir data;
+    test::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+    std::vector<std::string> keys;
+    for (auto& k : kGameKeys) keys.push_back(std::string(k.name) + (k.text ? ":s" : ""));
+    constexpr int kWrites = 50;
+    auto run = [&](bool fullDisk, int writes, std::string& out) {
+        std::vector<std::string> args = {CONVOY_PREFS_WRITER_PATH, "--build", build, std::to_string(writes)};
+        args.insert(args.end(), keys.begin(), keys.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+        Child c;
+        c.pid = ::fork();
+        if (c.pid == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::dup2(fds[1], STDERR_FILENO);
+            if (fullDisk) {
+                rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        c.out = fds[0];
+        return finish(c, out, 60s);
+    };
+
+    std::string first;
+    ASSERT_EQ(run(false, static_cast<int>(std::size(kGameKeys)), first), 0) << first;
+    std::map<std::string, PrefValue> before;
+    {
+        auto store = app::openPrefs("", build);
+        for (auto& [k, v] : store->all()) before[k] = v;
+    }
+    ASSERT_EQ(before.size(), std::size(kGameKeys));
+
+    std::string out;
+    int status = run(true, kWrites, out);
+    EXPECT_TRUE(status == 0 || status == 4) << "the writer stopped (status " << status << "):\n" << out;
+    EXPECT_EQ(static_cast<int>(reportedWrites(out).size()), kWrites) << out;
+    std::vector<std::string> said;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("complaint: ")) said.push_back(line);
+    // Once per store: the build's progress and the shared settings are two files.
+    ASSERT_FALSE(said.empty()) << "nothing said of the progress that cannot be saved:\n" << out;
+    for (const fs::path& file : {app::progressStorePath(build), app::settingsStorePath()}) {
+        auto named = std::count_if(said.begin(), said.end(),
+                                   [&](const std::string& l) { return l.find(file.string()) != std::string::npos; });
+        EXPECT_LE(named, 1) << file << " is said more than once:\n" << out;
+    }
+    for (auto& l : said)
+        EXPECT_TRUE(l.find(app::progressStorePath(build).string()) != std::string::npos ||
+                    l.find(app::settingsStorePath().string()) != std::string::npos)
+            << "a complaint about something else: " << l;
+
+    LogCapture log;
+    auto store = app::openPrefs("", build);
+    ASSERT_TRUE(store->durable());
+    EXPECT_TRUE(complaints(log).empty()) << describe(log);
+    std::map<std::string, PrefValue> after;
+    for (auto& [k, v] : store->all()) after[k] = v;
+    EXPECT_EQ(after, before) << "the stores changed while they could not be written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, GameProgressKill,
+                         ::testing::ValuesIn(eng::Build::available(CONVOY_DEFAULT_ASSET_DIR)),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char ch : info.param) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets of the fuzzing tree (build/fuzz, built here when missing), each
+# on a scratch copy of its seeds, for SECONDS each (default 30), or for RUNS executions each:
+#   tools/fuzz.sh [--seconds S | --runs N] [TARGET...]
+# Targets and seeds:
+#   scene-loader  fuzz/corpus/ and the shipped scenes' dictionary fuzz/scene.dict
+#   build-loader  the shipped builds, assets/builds/
+#   timeline      fuzz/corpus-timeline/ and the shipped timelines, assets/timelines/
+#   ad-settings   fuzz/corpus-ads/
+#   prefstore     fuzz/corpus-prefs/ (stores as the game writes them, one cut short)
+# A crash leaves its input as crash-* in the current folder; the run then fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+limit=(-max_total_time=30)
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) limit=(-max_total_time="$2"); shift ;;
+    --runs) limit=(-runs="$2"); shift ;;
+    -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1") ;;
+  esac
+  shift
+done
+[ ${#targets[@]} -gt 0 ] || targets=(scene-loader build-loader timeline ad-settings prefstore)
+
+[ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target $(printf 'fuzz-%s ' "${targets[@]}")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for t in "${targets[@]}"; do
+  corpus="$scratch/$t"
+  mkdir -p "$corpus"
+  extra=()
+  case "$t" in
+    scene-loader) cp fuzz/corpus/* "$corpus"/; extra=(-dict=fuzz/scene.dict) ;;
+    build-loader) cp assets/builds/*.json "$corpus"/ ;;
+    timeline) cp fuzz/corpus-timeline/* "$corpus"/; cp assets/timelines/*.json "$corpus"/ ;;
+    ad-settings) cp fuzz/corpus-ads/* "$corpus"/ ;;
+    prefstore) cp fuzz/corpus-prefs/* "$corpus"/ ;;
+    *) echo "fuzz.sh: unknown target $t" >&2; exit 2 ;;
+  esac
+  echo "== fuzz-$t (${limit[*]})"
+  status=0
+  build/fuzz/bin/fuzz-$t "${limit[@]}" "${extra[@]}" -print_final_stats=1 "$corpus" >"$scratch/$t.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$scratch/$t.log" >&2
+    echo "fuzz-$t: failed (exit $status)" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs' "$scratch/$t.log" || true
+done
