@@ -23,10 +23,11 @@ import sys
 import wave
 
 from gen_missions import ad_manager, pause_button, route_component, scene_start
+from gen_rally import panel_menu_scene
 from scenelib import (CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
-                      ground, image, instance, legs, mesh, obj, palm, panel, physics, r4, road_pieces,
+                      ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
-                      assets_root, vec)
+                      assets_root)
 
 SCENE_DIR = "scenes/race"
 R = "materials/race_"
@@ -307,7 +308,6 @@ def track_canvas(n, title, opponents):
 # [SECTION] Menu
 
 def menu_scene():
-    menu = "/Menu"
     lp = "/Canvas/LevelPanel"
     buttons, locks = [], []
     for i, track in enumerate(TRACKS, 1):
@@ -317,35 +317,6 @@ def menu_scene():
         buttons.append(text(f"Name_{i}", (anchor[0], 0.58), (240, 40), track[0], 24, (0.92, 0.92, 0.88, 1)))
         if i >= 2:
             locks.append(image(f"Lock_{i}", anchor, (110, 110), "textures/lock.png", (1, 1, 1, 0.97)))
-    level_panel = panel("LevelPanel", color=(0.08, 0.1, 0.14, 0.94), active=False, components=[
-        comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, TRACK_COUNT + 1)],
-             loading_panel=f"{lp}/Loading")], children=[
-        text("Title", (0.5, 0.14), (800, 90), "Select Track", 56, (0.4, 0.8, 1, 1)),
-        text("Kinds", (0.5, 0.24), (1000, 40), "One, two, three and four opponents: finish a race to open the next",
-             24, (0.9, 0.9, 0.85, 1)),
-        *buttons,
-        obj("Locks", children=locks),
-        button("Back", (0.12, 0.84), "Back", bind(menu, "MainMenu", "back"), (0.4, 0.42, 0.35, 1), (180, 70)),
-        panel("Loading", color=(0.05, 0.05, 0.05, 1), active=False, picture="textures/menu/loading.png", children=[
-            text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
-    ])
-    main_panel = obj("MainPanel", active=False, children=[
-        text("Title", (0.5, 0.14), (1000, 110), "CONVOY RACE", 80, (0.1, 0.3, 0.7, 1)),
-        text("Subtitle", (0.5, 0.25), (1000, 50), "Three laps against the field", 30, (0.1, 0.12, 0.2, 1)),
-        button("Play", (0.5, 0.5), "Play", bind(menu, "MainMenu", "Play"), (0.2, 0.5, 0.85, 1), (300, 100), 44),
-        button("More", (0.5, 0.7), "More Games", bind(menu, "MainMenu", "More"), size=(240, 80)),
-        button("SoundOn", (0.93, 0.08), "", bind(menu, "MainMenu", "SoundOn"), (1, 1, 1, 1), (110, 55),
-               picture="textures/menu/sound_on.png"),
-        button("SoundOff", (0.93, 0.08), "", bind(menu, "MainMenu", "SoundOff"), (1, 1, 1, 1), (110, 55),
-               picture="textures/menu/sound_off.png", active=False),
-    ])
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
-        panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.1, 0.1, 0.12, 0.95), children=[
-            text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
-            button("Yes", (0.3, 0.7), "Yes", bind(menu, "MainMenu", "Yes"), (0.7, 0.35, 0.3, 1), (170, 75)),
-            button("No", (0.7, 0.7), "No", bind(menu, "MainMenu", "No"), size=(170, 75))])])
-    loading_panel = panel("LoadingPanel", color=(0.05, 0.05, 0.05, 1), picture="textures/menu/loading.png", children=[
-        text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)])
     backdrop = obj("Backdrop", children=[
         camera("Camera", (0, 4.0, -12), (12, 10, 0), background=THEMES["meadow"]["sky"]),
         sun((45, -40, 0), (0.4, 0.38, 0.36, 1)),
@@ -355,20 +326,14 @@ def menu_scene():
         *[tree(f"Tree{i}", (x, z), 6, M + "trunk.json", M + "leaves.json", 40 * i) for i, (x, z) in
           enumerate(((-10, 10), (-14, 24), (14, 18), (-6, 40)), 1)],
     ])
-    return {
-        "name": "Race main menu (written by tools/gen_race.py)",
-        "objects": [
-            backdrop,
-            obj("Menu", components=[
-                comp("MainMenu", levelSelectionPanel=lp, MainPanel="/Canvas/MainPanel", Loading="/Canvas/LoadingPanel",
-                     Exit="/Canvas/QuitPanel", Soundf="/Canvas/MainPanel/SoundOff",
-                     Soundn="/Canvas/MainPanel/SoundOn", moreGamesUrl="https://store.example.com/developer/convoy-games"),
-                comp("AudioSource", clip=CLICK, playOnAwake=False),
-                comp("SceneStart")]),
-            ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
-        ],
-    }
+    return panel_menu_scene("Race main menu (written by tools/gen_race.py)", backdrop, buttons, locks, TRACK_COUNT, {
+        "level_panel": (0.08, 0.1, 0.14, 0.94), "level_title": "Select Track", "level_title_y": 0.14,
+        "level_title_color": (0.4, 0.8, 1, 1),
+        "kinds": "One, two, three and four opponents: finish a race to open the next", "kinds_y": 0.24,
+        "kinds_font": 24, "kinds_color": (0.9, 0.9, 0.85, 1), "title": "CONVOY RACE",
+        "title_color": (0.1, 0.3, 0.7, 1), "subtitle": "Three laps against the field",
+        "subtitle_color": (0.1, 0.12, 0.2, 1), "play_color": (0.2, 0.5, 0.85, 1),
+        "box_color": (0.1, 0.1, 0.12, 0.95)})
 
 
 # [SECTION] Materials and sounds

@@ -301,23 +301,19 @@ def level_canvas(n, title, objective, clock):
 
 # [SECTION] Menu
 
-def menu_scene():
+def panel_menu_scene(title, backdrop, buttons, locks, lock_count, look):
+    """A `MainMenu` panel menu (loading panel, main panel, quit panel) with a `level_Selection`
+    screen on its level panel, over a 3D backdrop. `buttons` and `locks` are the level panel's
+    level buttons (with any captions) and lock images; `look` names the texts and colours:
+    level_panel, level_title, level_title_y, level_title_color, kinds, kinds_y, kinds_font,
+    kinds_color, title, title_color, subtitle, subtitle_color, play_color, box_color."""
     menu = "/Menu"
     lp = "/Canvas/LevelPanel"
-    buttons, locks = [], []
-    for i in range(1, LEVEL_COUNT + 1):
-        col, row = (i - 1) % 5, (i - 1) // 5
-        anchor = (0.18 + 0.16 * col, 0.36 + 0.24 * row)
-        buttons.append(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
-                              (0.75, 0.45, 0.15, 1), size=(130, 110), font=44))
-        if i >= 2:
-            locks.append(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97)))
-    level_panel = panel("LevelPanel", color=(0.12, 0.1, 0.08, 0.94), active=False, components=[
-        comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, LEVEL_COUNT + 1)],
+    level_panel = panel("LevelPanel", color=look["level_panel"], active=False, components=[
+        comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, lock_count + 1)],
              loading_panel=f"{lp}/Loading")], children=[
-        text("Title", (0.5, 0.12), (800, 90), "Select Stage", 56, (1, 0.75, 0.3, 1)),
-        text("Kinds", (0.5, 0.2), (1000, 40), "Meadow, lake, desert, canyon, forest, coast, pass, snow, marsh", 26,
-             (0.9, 0.88, 0.8, 1)),
+        text("Title", (0.5, look["level_title_y"]), (800, 90), look["level_title"], 56, look["level_title_color"]),
+        text("Kinds", (0.5, look["kinds_y"]), (1000, 40), look["kinds"], look["kinds_font"], look["kinds_color"]),
         *buttons,
         obj("Locks", children=locks),
         button("Back", (0.12, 0.84), "Back", bind(menu, "MainMenu", "back"), (0.4, 0.42, 0.35, 1), (180, 70)),
@@ -325,9 +321,9 @@ def menu_scene():
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
     main_panel = obj("MainPanel", active=False, children=[
-        text("Title", (0.5, 0.14), (1000, 110), "CONVOY RALLY", 80, (0.8, 0.25, 0.08, 1)),
-        text("Subtitle", (0.5, 0.25), (1000, 50), "Checkpoint runs against the clock", 30, (0.22, 0.12, 0.05, 1)),
-        button("Play", (0.5, 0.5), "Play", bind(menu, "MainMenu", "Play"), (0.85, 0.5, 0.15, 1), (300, 100), 44),
+        text("Title", (0.5, 0.14), (1000, 110), look["title"], 80, look["title_color"]),
+        text("Subtitle", (0.5, 0.25), (1000, 50), look["subtitle"], 30, look["subtitle_color"]),
+        button("Play", (0.5, 0.5), "Play", bind(menu, "MainMenu", "Play"), look["play_color"], (300, 100), 44),
         button("More", (0.5, 0.7), "More Games", bind(menu, "MainMenu", "More"), size=(240, 80)),
         button("SoundOn", (0.93, 0.08), "", bind(menu, "MainMenu", "SoundOn"), (1, 1, 1, 1), (110, 55),
                picture="textures/menu/sound_on.png"),
@@ -335,26 +331,14 @@ def menu_scene():
                picture="textures/menu/sound_off.png", active=False),
     ])
     quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
-        panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.12, 0.1, 0.08, 0.95), children=[
+        panel("Box", (0.32, 0.3), (0.68, 0.7), color=look["box_color"], children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(menu, "MainMenu", "Yes"), (0.7, 0.35, 0.3, 1), (170, 75)),
             button("No", (0.7, 0.7), "No", bind(menu, "MainMenu", "No"), size=(170, 75))])])
     loading_panel = panel("LoadingPanel", color=(0.05, 0.05, 0.05, 1), picture="textures/menu/loading.png", children=[
         text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)])
-    track = legs((3, -10), 0, [(0, 30), (25, 30), (30, 30)])
-    backdrop = obj("Backdrop", children=[
-        camera("Camera", (0, 4.0, -12), (12, 10, 0), background=THEMES["desert"]["sky"]),
-        sun((45, -40, 0), (0.4, 0.38, 0.36, 1)),
-        mesh("Sand", (0, -0.05, 20), (220, 0.1, 220), R + "sand.json"),
-        *road_pieces(track, 8, R + "dirt.json", "Track", y=0.02),
-        checkpoint_gate("Gate", (3, 8), 0, 8, R + "post.json", R + "banner.json"),
-        *[mesh(f"Mesa{i}", (x, 0, z), (w, h, w), R + "rock.json") for i, (x, z, w, h) in
-          enumerate(((-30, 60, 14, 14), (25, 75, 18, 10), (-12, 90, 10, 18), (40, 40, 8, 8)), 1)],
-        *[palm(f"Palm{i}", (x, z), 6, M + "trunk.json", M + "leaves.json", 40 * i) for i, (x, z) in
-          enumerate(((-8, 10), (-12, 24), (12, 18), (-4, 40)), 1)],
-    ])
     return {
-        "name": "Rally main menu (written by tools/gen_rally.py)",
+        "name": title,
         "objects": [
             backdrop,
             obj("Menu", components=[
@@ -367,6 +351,37 @@ def menu_scene():
             obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
         ],
     }
+
+
+def menu_scene():
+    lp = "/Canvas/LevelPanel"
+    buttons, locks = [], []
+    for i in range(1, LEVEL_COUNT + 1):
+        col, row = (i - 1) % 5, (i - 1) // 5
+        anchor = (0.18 + 0.16 * col, 0.36 + 0.24 * row)
+        buttons.append(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
+                              (0.75, 0.45, 0.15, 1), size=(130, 110), font=44))
+        if i >= 2:
+            locks.append(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97)))
+    track = legs((3, -10), 0, [(0, 30), (25, 30), (30, 30)])
+    backdrop = obj("Backdrop", children=[
+        camera("Camera", (0, 4.0, -12), (12, 10, 0), background=THEMES["desert"]["sky"]),
+        sun((45, -40, 0), (0.4, 0.38, 0.36, 1)),
+        mesh("Sand", (0, -0.05, 20), (220, 0.1, 220), R + "sand.json"),
+        *road_pieces(track, 8, R + "dirt.json", "Track", y=0.02),
+        checkpoint_gate("Gate", (3, 8), 0, 8, R + "post.json", R + "banner.json"),
+        *[mesh(f"Mesa{i}", (x, 0, z), (w, h, w), R + "rock.json") for i, (x, z, w, h) in
+          enumerate(((-30, 60, 14, 14), (25, 75, 18, 10), (-12, 90, 10, 18), (40, 40, 8, 8)), 1)],
+        *[palm(f"Palm{i}", (x, z), 6, M + "trunk.json", M + "leaves.json", 40 * i) for i, (x, z) in
+          enumerate(((-8, 10), (-12, 24), (12, 18), (-4, 40)), 1)],
+    ])
+    return panel_menu_scene("Rally main menu (written by tools/gen_rally.py)", backdrop, buttons, locks, LEVEL_COUNT, {
+        "level_panel": (0.12, 0.1, 0.08, 0.94), "level_title": "Select Stage", "level_title_y": 0.12,
+        "level_title_color": (1, 0.75, 0.3, 1),
+        "kinds": "Meadow, lake, desert, canyon, forest, coast, pass, snow, marsh", "kinds_y": 0.2, "kinds_font": 26,
+        "kinds_color": (0.9, 0.88, 0.8, 1), "title": "CONVOY RALLY", "title_color": (0.8, 0.25, 0.08, 1),
+        "subtitle": "Checkpoint runs against the clock", "subtitle_color": (0.22, 0.12, 0.05, 1),
+        "play_color": (0.85, 0.5, 0.15, 1), "box_color": (0.12, 0.1, 0.08, 0.95)})
 
 
 # [SECTION] Materials
