@@ -1,7 +1,7 @@
 // prefs-writer: writes a counter into a preference store, for the store's process tests.
 //
 //   prefs-writer PATH PREFIX COUNT SLOTS
-//   prefs-writer --build BUILD COUNT KEY[:s]...
+//   prefs-writer --build BUILD COUNT KEY[:s|:f]...
 //
 // Write n goes to key "PREFIX.<n % SLOTS>"; slot s holds an int when s % 3 == 0, a float
 // when s % 3 == 1 and a decimal string when s % 3 == 2, each equal to n. The counter resumes
@@ -10,7 +10,7 @@
 //
 // With --build, the stores are the ones the game opens for the build (its progress store and
 // the shared settings store, in $XDG_DATA_HOME/convoy), and write n goes to the n % K-th of the
-// K keys given, as an int (or, for KEY:s, a decimal string) equal to n. The counter resumes
+// K keys given, as an int (for KEY:s a decimal string, for KEY:f a float) equal to n. The counter resumes
 // after the largest value already stored under those keys. Like the game, it writes on when
 // the stores cannot be saved; every warning or error logged goes to stderr as "complaint: TEXT".
 //
@@ -18,6 +18,7 @@
 // 3 when the store fell back to memory, 4 when a warning or error was logged.
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -45,22 +46,23 @@ long long counterOf(const eng::PrefValue& v) {
     return n;
 }
 
-// prefs-writer --build BUILD COUNT KEY[:s]...
+// prefs-writer --build BUILD COUNT KEY[:s|:f]...
 int writeGameKeys(int argc, char** argv) {
     long long count = 0;
     if (argc < 5 || !parseCount(argv[3], count)) {
-        std::fprintf(stderr, "usage: prefs-writer --build BUILD COUNT KEY[:s]...\n");
+        std::fprintf(stderr, "usage: prefs-writer --build BUILD COUNT KEY[:s|:f]...\n");
         return 2;
     }
+    enum class Kind { Int, Text, Float };
     struct Key {
         std::string name;
-        bool text = false;
+        Kind kind = Kind::Int;
     };
     std::vector<Key> keys;
     for (int i = 4; i < argc; ++i) {
         std::string_view k = argv[i];
-        bool text = k.ends_with(":s");
-        keys.push_back(Key{std::string(text ? k.substr(0, k.size() - 2) : k), text});
+        Kind kind = k.ends_with(":s") ? Kind::Text : k.ends_with(":f") ? Kind::Float : Kind::Int;
+        keys.push_back(Key{std::string(kind == Kind::Int ? k : k.substr(0, k.size() - 2)), kind});
     }
 
     // Like the game, it goes on when the stores cannot be written; what it was told is on stderr.
@@ -76,16 +78,21 @@ int writeGameKeys(int argc, char** argv) {
     long long next = 0;
     for (auto& k : keys) {
         if (!store->has(k.name)) continue;
-        long long n = k.text ? -1 : store->getInt(k.name, -1);
-        if (k.text) parseCount(store->getString(k.name), n);
+        long long n = -1;
+        switch (k.kind) {
+            case Kind::Int: n = store->getInt(k.name, -1); break;
+            case Kind::Float: n = std::llround(store->getFloat(k.name, -1.0f)); break;
+            case Kind::Text: parseCount(store->getString(k.name), n); break;
+        }
         next = std::max(next, n + 1);
     }
     for (long long done = 0; count == 0 || done < count; ++done, ++next) {
         const Key& k = keys[static_cast<std::size_t>(next % static_cast<long long>(keys.size()))];
-        if (k.text)
-            store->setString(k.name, std::to_string(next));
-        else
-            store->setInt(k.name, static_cast<int>(next));
+        switch (k.kind) {
+            case Kind::Int: store->setInt(k.name, static_cast<int>(next)); break;
+            case Kind::Float: store->setFloat(k.name, static_cast<float>(next)); break;
+            case Kind::Text: store->setString(k.name, std::to_string(next)); break;
+        }
         std::printf("%s=%lld\n", k.name.c_str(), next);
         std::fflush(stdout);
     }

@@ -1060,17 +1060,21 @@ TEST_F(PrefStoreFile, WritesReportedBeforeAKillSurviveIt) {
 // reported write or of the write that was under way, both stores whole and nothing moved aside.
 class GameProgressKill : public ::testing::TestWithParam<std::string> {};
 
+// How a key is stored: an int, a decimal string, or a float (the race's best times).
 struct GameKey {
     const char* name;
-    bool text;
+    char kind;  // 'i', 's' or 'f'
+    std::string arg() const { return kind == 'i' ? name : std::string(name) + ':' + kind; }
 };
-constexpr GameKey kGameKeys[] = {{"unLock", false},       {"count", false},         {"LevelsCleared", false},
-                                 {"selectedBody", false}, {"selectedWheel", false}, {"val", false},
-                                 {"SoundOn", true}};
+constexpr GameKey kGameKeys[] = {
+    {"unLock", 'i'},    {"count", 'i'},     {"LevelsCleared", 'i'}, {"selectedBody", 'i'}, {"selectedWheel", 'i'},
+    {"raceBest1", 'f'}, {"raceBest2", 'f'}, {"raceBest3", 'f'},     {"raceBest4", 'f'},    {"val", 'i'},
+    {"SoundOn", 's'}};
 
 std::optional<long long> storedGameKey(const PrefStore& s, const GameKey& k) {
     if (!s.has(k.name)) return std::nullopt;
-    if (!k.text) return s.getInt(k.name, -1);
+    if (k.kind == 'i') return s.getInt(k.name, -1);
+    if (k.kind == 'f') return std::llround(s.getFloat(k.name, -1.0f));
     std::string text = s.getString(k.name, "-");
     char* end = nullptr;
     long long n = std::strtoll(text.c_str(), &end, 10);
@@ -1078,12 +1082,15 @@ std::optional<long long> storedGameKey(const PrefStore& s, const GameKey& k) {
 }
 
 TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
+    // Every build is killed 100 times; the campaign's stores (the legacy file and the carry-over
+    // into the settings store) until each key has been under way at 100 kills.
     constexpr int kRounds = 100;
     const std::string build = GetParam();
+    const int killsPerKey = build == "campaign" ? 100 : 0;
     ScratchDir data;
     test::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
     std::vector<std::string> args = {"--build", build, "0"};
-    for (auto& k : kGameKeys) args.push_back(std::string(k.name) + (k.text ? ":s" : ""));
+    for (auto& k : kGameKeys) args.push_back(k.arg());
     const long long keyCount = static_cast<long long>(std::size(kGameKeys));
 
     // One write of every key first, run to its end, so that each key has a value to keep.
@@ -1101,7 +1108,9 @@ TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
 
     std::mt19937 rng(20261224);
     long long landed = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<int> killsOf(std::size(kGameKeys), 0);
+    auto enoughKills = [&] { return *std::min_element(killsOf.begin(), killsOf.end()) >= killsPerKey; };
+    for (int round = 0; round < kRounds || (!enoughKills() && round < 40 * kRounds); ++round) {
         SCOPED_TRACE(fmt::format("build {}, round {}", build, round));
         Child w = spawnWriter(args);
         ASSERT_GT(w.pid, 0);
@@ -1123,6 +1132,9 @@ TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
             last[key] = n;
             ++landed;
         }
+        long long lastWrite = 0;
+        for (auto& [key, n] : last) lastWrite = std::max(lastWrite, n);
+        ++killsOf[static_cast<std::size_t>((lastWrite + 1) % keyCount)];  // the key under way
 
         LogCapture log;
         auto store = app::openPrefs("", build);
@@ -1143,6 +1155,7 @@ TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
         EXPECT_TRUE(movedAside(app::settingsStorePath()).empty());
     }
     EXPECT_GT(landed, kRounds) << "the writer hardly got to write; the kills tested little";
+    EXPECT_TRUE(enoughKills()) << "fewer than " << killsPerKey << " kills while one of the keys was being written";
 }
 
 // The game's progress written to a full disk: the writer runs with a file-size limit below
@@ -1154,7 +1167,7 @@ TEST_P(GameProgressKill, AFullDiskIsSaidOnceAndKeepsWhatWasStored) {
     ScratchDir data;
     test::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
     std::vector<std::string> keys;
-    for (auto& k : kGameKeys) keys.push_back(std::string(k.name) + (k.text ? ":s" : ""));
+    for (auto& k : kGameKeys) keys.push_back(k.arg());
     constexpr int kWrites = 50;
     auto run = [&](bool fullDisk, int writes, std::string& out) {
         std::vector<std::string> args = {CONVOY_PREFS_WRITER_PATH, "--build", build, std::to_string(writes)};
