@@ -3,13 +3,15 @@
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/core/Log.h"
+
+// Last: Xlib's macros (None, Success, Status...) would clash with the names of other headers.
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
-
-#include "platform/core/Log.h"
 
 namespace desktop {
 
@@ -114,15 +116,13 @@ void WindowMode::setFullscreen(bool full) {
     if (x11Of(window_, x) && !managerDoesFullscreen(x.display)) {
         if (full && screen.w > 0) {
             placeX11(x, screen, true);
-            movedByHand_ = true;
         } else if (!full) {
             SDL_Rect r = windowed_;
-            if (r.x == SDL_WINDOWPOS_CENTERED || r.y == SDL_WINDOWPOS_CENTERED || !movedByHand_) {
+            if (r.x == SDL_WINDOWPOS_CENTERED) {
                 r.x = screen.x + (screen.w - r.w) / 2;
                 r.y = screen.y + (screen.h - r.h) / 2;
             }
             placeX11(x, r, false);
-            movedByHand_ = false;
         }
         return;
     }

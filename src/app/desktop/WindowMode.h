@@ -24,8 +24,7 @@ public:
 
 private:
     SDL_Window* window_;
-    SDL_Rect windowed_;           // where the window goes when it leaves full screen
-    bool movedByHand_ = false;    // full screen was made here, not by a window manager
+    SDL_Rect windowed_;  // where the window goes when it leaves full screen (x centred: not placed yet)
 };
 
 }  // namespace desktop
