@@ -10,8 +10,9 @@ packages=(
   python3
   # libraries
   libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libstb-dev libbullet-dev
-  # the desktop game: window, input, OpenGL loading, GUI drawing, sound, UI font
-  libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev fonts-dejavu-core
+  # the desktop game: window (and X11 for full screen without a window manager), input, OpenGL
+  # loading, GUI drawing, sound, UI font
+  libsdl2-dev libx11-dev libepoxy-dev libimgui-dev libopenal-dev fonts-dejavu-core
   # screenshots in the tests: a virtual display with Mesa's software renderer
   xvfb xauth libgl1-mesa-dri
   # tests, benchmarks, fuzzing

@@ -17,13 +17,15 @@ inline constexpr const char* LevelsCleared = "LevelsCleared";  // int: levels cl
 inline constexpr const char* selectedBody = "selectedBody";    // int: body material index (read with 0)
 inline constexpr const char* selectedWheel = "selectedWheel";  // int: wheel material index (read with 4)
 inline constexpr const char* SoundOn = "SoundOn";              // string: only "True" counts as on
+inline constexpr const char* fullscreen = "fullscreen";        // int: 1 = the desktop game fills the screen
+inline constexpr const char* renderScale = "renderScale";      // float 0.5..1: the 3D scene's share of the resolution
 inline constexpr int selectedBodyDefault = 0;
 inline constexpr int selectedWheelDefault = 4;
 
 // The settings keys: the player's choices that hold for every build, kept in one settings
 // store that all builds share. Every other key is progress, which each build keeps in a store
 // of its own (several builds count their levels in "count"). A new settings key joins here.
-inline constexpr const char* settings[] = {val, SoundOn};
+inline constexpr const char* settings[] = {val, SoundOn, fullscreen, renderScale};
 }  // namespace keys
 
 // Scene-list positions and names.

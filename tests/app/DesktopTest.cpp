@@ -1,5 +1,5 @@
 // The desktop game end to end: screenshots under a virtual display (the render test, the ad
-// overlay), and the refusal without one.
+// overlay, window sizes, full screen and the render scale), and the refusal without one.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "platform/core/PrefStore.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -144,6 +146,155 @@ INSTANTIATE_TEST_SUITE_P(
         AdShotCase{"BannerIsItsOwnWidthOnly", kQuickFacebook, 120, 470, 10, kBanner, false},
         AdShotCase{"BannerNotLoadedYet", kQuickFacebook, 30, 500, 10, kBanner, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] Window sizes and full screen
+
+// A PNG's pixels, RGB.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    Pixel at(int x, int y) const {
+        const unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * w + x) * 3;
+        return Pixel{p[0], p[1], p[2]};
+    }
+    static Picture load(const std::filesystem::path& png) {
+        Picture pic;
+        int n = 0;
+        if (unsigned char* px = stbi_load(png.string().c_str(), &pic.w, &pic.h, &n, 3)) {
+            pic.rgb.assign(px, px + static_cast<std::size_t>(pic.w) * pic.h * 3);
+            stbi_image_free(px);
+        }
+        return pic;
+    }
+};
+
+// The campaign's sky (the camera's colour paling towards the horizon) and the pause button's
+// dark face.
+bool isSky(Pixel p) { return p.b > 200 && p.b > p.r + 50 && p.g > p.r; }
+bool isPauseButton(Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+std::string shown(Pixel p) { return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b); }
+
+// The first campaign level on a 1920x1080 virtual screen: the window's size or full screen from
+// the options, the stored choice or a timeline's F11 presses.
+struct DisplayCase {
+    const char* name;
+    std::string args;
+    int f11Presses;        // through the timeline, before the screenshot
+    bool storedFullscreen; // "fullscreen" = 1 in the store before the start
+    int w, h;              // the picture the player sees
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class DesktopDisplay : public ::testing::TestWithParam<DisplayCase> {
+protected:
+    // Runs the level into shot.png (at 1/60 s a frame, 0.5 s) and loads it.
+    Picture shoot(const DisplayCase& c, const std::string& extra = {}) {
+        std::string timeline;
+        if (c.f11Presses > 0) {
+            std::string actions;
+            for (int i = 0; i < c.f11Presses; ++i)
+                actions += std::string(i ? "," : "") + R"({"at": )" + std::to_string(0.05 + 0.15 * i) +
+                           R"(, "do": "key", "key": "F11", "held": true}, {"at": )" + std::to_string(0.1 + 0.15 * i) +
+                           R"(, "do": "key", "key": "F11", "held": false})";
+            timeline = " --timeline " + dir_.write("f11.json", "[" + actions + "]").string();
+        }
+        if (c.storedFullscreen) eng::PrefStore(prefs()).setInt("fullscreen", 1);
+        auto png = dir_.path() / "shot.png";
+        std::filesystem::remove(png);
+        DesktopRun r = shell("xvfb-run -a -s '-screen 0 1920x1080x24' env -u WAYLAND_DISPLAY "
+                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
+                                 " --scene 2 --static Level_Selection.isLevel_1=true --prefs " + prefs().string() + " " +
+                                 c.args + " " + extra + timeline + " --screenshot " + png.string() + " --frames 30",
+                             dir_.path() / "err.txt");
+        EXPECT_EQ(r.code, 0) << r.err;
+        err_ = r.err;
+        return Picture::load(png);
+    }
+    std::filesystem::path prefs() const { return dir_.path() / "prefs.sqlite3"; }
+    test::TempDir dir_;
+    std::string err_;
+};
+
+TEST_P(DesktopDisplay, TheWholeViewAndTheHudFitThePicture) {
+    const DisplayCase& c = GetParam();
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    Picture pic = shoot(c);
+    ASSERT_EQ(pic.w, c.w) << err_;
+    ASSERT_EQ(pic.h, c.h) << err_;
+    // The sky runs along the whole top edge: no corner of a larger view, no black band.
+    for (int x : {2, pic.w / 4, pic.w / 2, 3 * pic.w / 4, pic.w - 3})
+        EXPECT_TRUE(isSky(pic.at(x, 2))) << "top edge at x " << x << ": " << shown(pic.at(x, 2));
+    // The bottom corners are drawn (grass, the Brake button, the speedometer), not left black.
+    for (int x : {2, pic.w - 3}) {
+        Pixel p = pic.at(x, pic.h - 3);
+        EXPECT_GT(p.r + p.g + p.b, 60) << "bottom corner at x " << x << ": " << shown(p);
+    }
+    // The pause button sits at 95 % across and 7 % down of this size, 90 x 70 pixels; sky
+    // below it.
+    int px = static_cast<int>(0.95 * pic.w) + 25, py = static_cast<int>(0.07 * pic.h);
+    EXPECT_TRUE(isPauseButton(pic.at(px, py))) << "pause button at " << px << "," << py << ": " << shown(pic.at(px, py));
+    EXPECT_TRUE(isSky(pic.at(px, py + 45))) << "under the pause button: " << shown(pic.at(px, py + 45));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DesktopDisplay,
+    ::testing::Values(DisplayCase{"Window1920x1080", "--size 1920x1080", 0, false, 1920, 1080},
+                      DisplayCase{"Window800x600", "--size 800x600", 0, false, 800, 600},
+                      DisplayCase{"DefaultWindow", "", 0, false, 1280, 720},
+                      DisplayCase{"FullScreenAtStart", "--fullscreen", 0, false, 1920, 1080},
+                      DisplayCase{"StoredFullScreenAtStart", "", 0, true, 1920, 1080},
+                      DisplayCase{"StoredFullScreenWrittenDuringTheRun", "--pref fullscreen=1", 0, false, 1920, 1080},
+                      DisplayCase{"F11GoesFullScreen", "", 1, false, 1920, 1080},
+                      DisplayCase{"F11TwiceComesBackToTheWindow", "", 2, false, 1280, 720},
+                      DisplayCase{"F11LeavesFullScreen", "--fullscreen", 1, false, 1280, 720},
+                      DisplayCase{"F11LeavesFullScreenForTheSmallerWindow", "--fullscreen --size 800x600", 1, false, 800, 600},
+                      DisplayCase{"HalfRenderScale", "--size 1920x1080 --pref renderScale=0.5", 0, false, 1920, 1080}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DesktopFullScreenChoice : public DesktopDisplay {};
+
+TEST_F(DesktopFullScreenChoice, F11StoresTheChoiceForTheNextStartAndFullScreenForOneRunDoesNot) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    auto stored = [this] {
+        for (auto& [k, v] : eng::PrefStore::readFile(prefs()))
+            if (k == "fullscreen") return std::get<int>(v);
+        return -1;
+    };
+    shoot(DisplayCase{"", "--fullscreen", 0, false, 0, 0});
+    EXPECT_EQ(stored(), -1);
+    shoot(DisplayCase{"", "", 1, false, 0, 0});
+    EXPECT_EQ(stored(), 1);
+    Picture next = shoot(DisplayCase{"", "", 0, false, 0, 0});
+    EXPECT_EQ(next.w, 1920);
+    shoot(DisplayCase{"", "", 1, false, 0, 0});
+    EXPECT_EQ(stored(), 0);
+}
+
+// At half the render scale the scene is drawn at 960x540 and stretched: the picture is still
+// 1920x1080, the scene differs from the full-resolution one, and the HUD over it is the same
+// pixel for pixel (it is drawn at the window's own resolution).
+TEST_F(DesktopDisplay, HalfRenderScaleBlursTheSceneButNotTheHud) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    DisplayCase at1920{"", "--size 1920x1080", 0, false, 1920, 1080};
+    Picture full = shoot(at1920), half = shoot(at1920, "--pref renderScale=0.5");
+    ASSERT_EQ(full.w, 1920);
+    ASSERT_EQ(half.w, 1920);
+    ASSERT_EQ(half.h, 1080);
+    auto differing = [&](int x0, int y0, int x1, int y1) {
+        long n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Pixel a = full.at(x, y), b = half.at(x, y);
+                n += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 8;
+            }
+        return n;
+    };
+    // The road, the truck and the gate in the middle of the screen.
+    EXPECT_GT(differing(600, 300, 1300, 700), 2000);
+    // The pause button (90 x 70 around 1824, 75) and its caption.
+    EXPECT_EQ(differing(1782, 44, 1866, 106), 0);
+}
 
 TEST(Desktop, WithoutADisplayItSaysSoOnOneLineAndExitsWithTwo) {
     test::TempDir dir;

@@ -22,6 +22,7 @@
 #include "ads/AdManager.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/OpenUrl.h"
+#include "app/desktop/WindowMode.h"
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
 #include "app/shared/Timeline.h"
@@ -35,6 +36,8 @@
 #include "race/AIPath.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdk/AdRuntime.h"
+#include "state/DisplaySettings.h"
+#include "state/GameState.h"
 
 namespace desktop {
 
@@ -108,6 +111,15 @@ void drawSpinner(ImDrawList& dl, ImVec2 screen, double t) {
     }
 }
 
+// A mouse event's position from window coordinates into drawable pixels (they differ where
+// the desktop scales windows, as on high-density screens).
+SDL_Event inDrawablePixels(SDL_Event e, float sx, float sy) {
+    auto scale = [](Sint32& v, float f) { v = static_cast<Sint32>(std::floor(static_cast<float>(v) * f)); };
+    if (e.type == SDL_MOUSEMOTION) scale(e.motion.x, sx), scale(e.motion.y, sy);
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) scale(e.button.x, sx), scale(e.button.y, sy);
+    return e;
+}
+
 // [SECTION] The run
 
 class Desktop {
@@ -121,6 +133,8 @@ private:
     void drawOverlay(ImDrawList& dl);
     void chooseQuality();
     void pickQuality();
+    void followDisplaySettings();
+    void toggleFullscreen();
 
     const Options& o_;
     SDL_Window* window_ = nullptr;
@@ -137,6 +151,10 @@ private:
     std::vector<double> frameTimes_;
     bool measureQuality_ = false;  // the first run picks the rendering quality from its frame times
     AdOverlay adOverlay_;
+    std::unique_ptr<WindowMode> windowMode_;
+    state::DisplaySettings displaySettings_;
+    bool storedFullscreen_ = false;  // the stored choice last seen; a new one is applied
+    int shownW_ = 0, shownH_ = 0;    // the drawable size last drawn at
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
 };
 
@@ -158,8 +176,6 @@ Desktop::~Desktop() {
 
 void Desktop::events(bool& running) {
     SDL_Event e;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_WINDOWEVENT) {
@@ -169,19 +185,21 @@ void Desktop::events(bool& running) {
                 minimised_ = false;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
         }
+        // F11 is read from the frame's keys (toggleFullscreen), where a timeline's F11 arrives too.
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
             if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotRequested_ = true;
             if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
             // F4: the race paths' debug view.
             if (e.key.keysym.scancode == SDL_SCANCODE_F4) AIPath::showPaths = !AIPath::showPaths;
         }
+        // The size as of this event: a resize earlier in the queue has already changed it.
+        int w = 0, h = 0, ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+        e = inDrawablePixels(e, ww > 0 ? fw / static_cast<float>(ww) : 1.0f, wh > 0 ? fh / static_cast<float>(wh) : 1.0f);
         // While a test ad covers the window it takes the presses; releases still reach the
         // game, so that nothing pressed before the ad stays held.
-        auto fw = static_cast<float>(w), fh = static_cast<float>(h);
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
             adOverlay_.pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y), fw, fh))
             continue;
@@ -221,6 +239,26 @@ void Desktop::pickQuality() {
     renderer_->setQuality(q);
     prefs_->setString(kQualityKey, eng::renderQualityName(q));
     eng::Log::info(fmt::format("rendering quality {} (median frame {:.2f} ms at high)", eng::renderQualityName(q), median));
+}
+
+// The stored display choices, polled every frame (cheap: the store reads from memory), so that
+// a change the settings screen writes applies by the next frame. Full screen follows only a
+// change of the stored value, so --fullscreen holds for the run until the player changes it.
+void Desktop::followDisplaySettings() {
+    bool full = displaySettings_.fullscreen(*prefs_);
+    if (full != storedFullscreen_) {
+        storedFullscreen_ = full;
+        windowMode_->setFullscreen(full);
+    }
+    renderer_->setRenderScale(displaySettings_.renderScale(*prefs_));
+}
+
+// F11, both ways; the choice is stored, so the next start opens as the player left it.
+void Desktop::toggleFullscreen() {
+    bool full = !windowMode_->fullscreen();
+    windowMode_->setFullscreen(full);
+    storedFullscreen_ = full;
+    prefs_->setInt(state::keys::fullscreen, full ? 1 : 0);
 }
 
 // The overlay's top edge (pixels): under the nitro labels (which end about y 130).
@@ -264,6 +302,11 @@ int Desktop::run() {
         return 2;
     }
 
+    // The store first: the window opens full screen when the player left it so.
+    prefs_ = app::openPrefs(o_.prefsPath, o_.build);
+    storedFullscreen_ = displaySettings_.fullscreen(*prefs_);
+    const bool full = o_.fullscreen || storedFullscreen_;
+
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return noDisplay();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -272,21 +315,24 @@ int Desktop::run() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // 1280x720, or less to fit a smaller screen (keeping 16:9); full screen takes the whole
-    // display from the start, so the first frames already have the display's size even where
-    // no window manager answers the full-screen request.
+    if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The windowed size: --size, else 1280x720, or less to fit a smaller screen (keeping 16:9).
+    // Full screen takes the whole display from the start, so the first frames already have the
+    // display's size even where no window manager answers the full-screen request.
     int ww = 1280, wh = 720;
     SDL_Rect bounds{};
-    if (o_.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
-        ww = bounds.w, wh = bounds.h;
+    if (o_.width > 0 && o_.height > 0) {
+        ww = o_.width, wh = o_.height;
     } else if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0 &&
                (bounds.w < ww || bounds.h < wh)) {
         double fit = std::min(bounds.w / 1280.0, bounds.h / 720.0);
         ww = std::max(320, static_cast<int>(1280 * fit)), wh = std::max(180, static_cast<int>(720 * fit));
     }
-    window_ = SDL_CreateWindow("convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    int openW = ww, openH = wh;
+    if (full && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) openW = bounds.w, openH = bounds.h;
+    window_ = SDL_CreateWindow("convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH, flags);
     if (!window_) return noDisplay();
+    windowMode_ = std::make_unique<WindowMode>(window_, ww, wh);
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
         std::fprintf(stderr, "convoy: no OpenGL 3.3 core context on this display: %s\n", SDL_GetError());
@@ -304,7 +350,6 @@ int Desktop::run() {
     imgui_ = true;
     font_ = eng::loadUiFont(32);
 
-    prefs_ = app::openPrefs(o_.prefsPath, o_.build);
     world_ = app::makeWorld(root, *prefs_, o_.seed, build);
     eng::World& w = *world_;
     try {
@@ -392,8 +437,13 @@ int Desktop::run() {
         if (frames > 0) frameTimes_.push_back(raw * 1000.0);
         if (measureQuality_ && frameTimes_.size() >= kQualityFrames.second) pickQuality();
 
+        followDisplaySettings();
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        if (dw != shownW_ || dh != shownH_) {
+            shownW_ = dw, shownH_ = dh;
+            eng::Log::info(fmt::format("drawing at {}x{}{}", dw, dh, windowMode_->fullscreen() ? ", full screen" : ""));
+        }
         renderer_->setViewport(dw, dh);
         w.setScreenSize(eng::Vec2(dw, dh));
         input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
@@ -418,6 +468,7 @@ int Desktop::run() {
         // The busy indicator a selection screen starts ends when its scene gives way.
         if (w.sceneName() != shownScene) eng::GuiSystem::setBusy(false);
         player.afterFrame(w);
+        if (w.input().getKeyDown(eng::Key::F11)) toggleFullscreen();
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);
 

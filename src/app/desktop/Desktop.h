@@ -10,7 +10,8 @@
 namespace desktop {
 
 struct Options : app::CommonOptions {
-    bool fullscreen = false;
+    bool fullscreen = false;         // full screen for this run, whatever the stored choice
+    int width = 0, height = 0;       // --size: the window's size; 0: 1280x720 fitted to the screen
     std::string screenshot;          // write a PNG after `frames` frames and exit
     long long frames = 1;
     std::optional<double> bench;     // seconds; prints fps and frame times, then exits

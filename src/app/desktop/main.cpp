@@ -20,7 +20,16 @@ int main(int argc, char** argv) {
         "gamepad: left stick steers and tilts, triggers drive, south button brakes, start is Escape.\n"
         "Without a display, run the same engine headless: convoy-sim.");
     app::addCommonOptions(app, o);
-    app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    app.add_flag("--fullscreen", o.fullscreen,
+                 "Start in full screen for this run (F11 switches, and stores the choice for the next start)");
+    std::string size;
+    app.add_option("--size", size, "The window's size WIDTHxHEIGHT in pixels (default 1280x720, less on a smaller screen)")
+        ->check([](const std::string& s) {
+            int w = 0, h = 0;
+            char rest = 0;
+            bool ok = std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &rest) == 2 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+            return ok ? std::string() : std::string("expected WIDTHxHEIGHT in pixels, each 64 to 16384");
+        });
     auto* shot = app.add_option("--screenshot", o.screenshot, "Render --frames frames at 1/60 s each, write this PNG and exit");
     app.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::PositiveNumber)->needs(shot);
     app.add_option("--bench", o.bench, "Run this many seconds without vsync, print fps and frame times, exit")
@@ -34,6 +43,7 @@ int main(int argc, char** argv) {
                    "stored choice, or on the first run one picked from the first frames' times")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     if (auto status = app::parse(app, argc, argv)) return *status;
+    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
     try {
         return desktop::run(o);
     } catch (const std::exception& e) {

@@ -541,15 +541,14 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
         ++stats_.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width_, height_);
+    sceneTarget_.bind();
 }
 
 void GlRenderer::render(World& world) {
     FrameView& v = view_;
     buildFrameView(world, Vec2(width_, height_), v);
     stats_ = {};
-    glViewport(0, 0, width_, height_);
+    sceneTarget_.begin(width_, height_);
     Color sky = v.camera ? v.camera->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -655,6 +654,7 @@ void GlRenderer::render(World& world) {
     } else {
         for (auto* p : v.particles) p->simulate(world.time().deltaTime);
     }
+    sceneTarget_.finish();
     reportVisibility(world, v);
 }
 

@@ -25,6 +25,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/gl/GlSceneTarget.h"
 
 namespace eng {
 
@@ -67,6 +68,9 @@ public:
     std::vector<unsigned char> readPixels() const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // The 3D scene's share of the resolution, 0.5 .. 1 (GlSceneTarget.h); the GUI stays at full.
+    void setRenderScale(float scale) { sceneTarget_.setScale(scale); }
+    float renderScale() const { return sceneTarget_.scale(); }
 
     void setQuality(RenderQuality q);
     RenderQuality quality() const { return quality_; }
@@ -112,6 +116,7 @@ private:
     std::map<const MeshData*, GpuMesh> meshes_;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     int width_ = 1280, height_ = 720;
+    GlSceneTarget sceneTarget_;
 };
 
 }  // namespace eng
