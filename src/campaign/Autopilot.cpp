@@ -11,6 +11,7 @@
 #include "campaign/Play_Level.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -616,7 +617,7 @@ void Autopilot::driveByTouch(eng::Rigidbody& body) {
     }
     if (brake) {
         const eng::Rect& r = touch->buttonBrake;
-        world().input().setPointer({r.x + r.width / 2, r.y + r.height / 2}, true);
+        world().input().setPointer(eng::Gui::toScreen({r.x + r.width / 2, r.y + r.height / 2}), true);
     } else if (braking_) {
         world().input().setPointer(world().input().pointerPosition(), false);
     }

@@ -17,7 +17,7 @@ CONVOY_REGISTER(RaceTouchControls) {
 
 bool RaceTouchControls::brakeHeld() const {
     const auto& input = world().input();
-    return input.pointerHeld() && buttonBrake.contains(input.pointerPosition());
+    return input.pointerHeld() && buttonBrake.contains(eng::Gui::toLayout(input.pointerPosition()));
 }
 
 void RaceTouchControls::drive() {

@@ -30,5 +30,5 @@ void TochScript::onGui() {
 
 bool TochScript::brakeHeld() const {
     const auto& input = world().input();
-    return input.pointerHeld() && buttonBrake.contains(input.pointerPosition());
+    return input.pointerHeld() && buttonBrake.contains(eng::Gui::toLayout(input.pointerPosition()));
 }

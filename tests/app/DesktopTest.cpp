@@ -230,11 +230,13 @@ TEST_P(DesktopDisplay, TheWholeViewAndTheHudFitThePicture) {
         Pixel p = pic.at(x, pic.h - 3);
         EXPECT_GT(p.r + p.g + p.b, 60) << "bottom corner at x " << x << ": " << shown(p);
     }
-    // The pause button sits at 95 % across and 7 % down of this size, 90 x 70 pixels; sky
-    // below it.
-    int px = static_cast<int>(0.95 * pic.w) + 25, py = static_cast<int>(0.07 * pic.h);
+    // The pause button sits at 95 % across and 7 % down of this size, 90 x 70 pixels of a
+    // 1280x720 screen scaled by min(w / 1280, h / 720); sky below it.
+    const double scale = std::min(pic.w / 1280.0, pic.h / 720.0);
+    int px = static_cast<int>(0.95 * pic.w + 25 * scale), py = static_cast<int>(0.07 * pic.h);
+    int below = py + static_cast<int>(35 * scale) + 10;
     EXPECT_TRUE(isPauseButton(pic.at(px, py))) << "pause button at " << px << "," << py << ": " << shown(pic.at(px, py));
-    EXPECT_TRUE(isSky(pic.at(px, py + 45))) << "under the pause button: " << shown(pic.at(px, py + 45));
+    EXPECT_TRUE(isSky(pic.at(px, below))) << "under the pause button: " << shown(pic.at(px, below));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +294,7 @@ TEST_F(DesktopDisplay, HalfRenderScaleBlursTheSceneButNotTheHud) {
     };
     // The road, the truck and the gate in the middle of the screen.
     EXPECT_GT(differing(600, 300, 1300, 700), 2000);
-    // The pause button (90 x 70 around 1824, 75) and its caption.
+    // The pause button (135 x 105 around 1824, 75 at this size) and its caption.
     EXPECT_EQ(differing(1782, 44, 1866, 106), 0);
 }
 

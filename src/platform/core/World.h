@@ -199,6 +199,12 @@ public:
     // Screen size in pixels (the drawable size; convoy-sim's --screen).
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
+    // The size the scenes' screen-space widgets are laid out for; on any other screen their
+    // pixel sizes, offsets and text scale by uiScale().
+    static constexpr Vec2 kUiReferenceSize{1280, 720};
+    // min(width / 1280, height / 720): the HUD grows on a large screen and still fits a small
+    // or narrow one (1 for a screen of no size).
+    float uiScale() const;
 
     // ---- Scenes ----
     void setBuild(Build build);

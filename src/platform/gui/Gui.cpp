@@ -17,6 +17,30 @@ GuiSystem::Immediate* state() {
     return &g->immediate();
 }
 
+bool isIdentity(const GuiMatrix& m) { return m == GuiMatrix(1); }
+
+// Where a rectangle of the pass's layout lands on the screen: scaled by the pass's scale, with
+// the font scaled alike; under a drawing matrix, the scale joins the matrix instead, so that
+// rotation pivots stay in layout pixels.
+struct Placed {
+    Rect rect;
+    GuiMatrix matrix;
+    float fontScale;
+};
+Placed place(const GuiSystem::Immediate& s, const Rect& r) {
+    const float k = s.scale;
+    if (k == 1) return {r, s.matrix, 1};
+    if (isIdentity(s.matrix)) return {Rect{r.x * k, r.y * k, r.width * k, r.height * k}, GuiMatrix(1), k};
+    GuiMatrix scale(1);
+    scale[0][0] = scale[1][1] = k;
+    return {r, scale * s.matrix, 1};
+}
+
+void image(GuiSystem::Immediate& s, const Rect& r, const Texture* pic) {
+    Placed p = place(s, r);
+    s.list->image(p.rect, pic, s.color, p.matrix);
+}
+
 Color tint(Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 GuiSkin makeBuiltin() {
@@ -40,22 +64,22 @@ enum class Look { Button, Box };
 // Draws a style's background for a state: its picture, else a built-in rounded rectangle.
 void background(GuiSystem::Immediate& s, const Rect& r, const GuiStyle& st, const Texture* pic, Look look, int state) {
     if (pic) {
-        s.list->image(r, pic, s.color, s.matrix);
+        image(s, r, pic);
         return;
     }
     if (st.normal || st.hover || st.active) return;  // a style with pictures but none for this state
     if (&st == &Gui::builtinSkin().label) return;
     float shade = look == Look::Box ? 0.1f : (state == 2 ? 0.15f : state == 1 ? 0.35f : 0.25f);
-    s.list->rect(r, tint(Color{shade, shade, shade, 0.85f}, s.color), s.matrix, 4);
+    Placed p = place(s, r);
+    s.list->rect(p.rect, tint(Color{shade, shade, shade, 0.85f}, s.color), p.matrix, 4 * p.fontScale);
 }
 
 void caption(GuiSystem::Immediate& s, const Rect& r, std::string_view text, const GuiStyle& st) {
     if (text.empty()) return;
-    s.list->text(r, std::string(text), static_cast<float>(st.fontSize), tint(st.textColor, s.color),
-                 textAnchorFromName(st.alignment), st.wordWrap, s.matrix);
+    Placed p = place(s, r);
+    s.list->text(p.rect, std::string(text), static_cast<float>(st.fontSize) * p.fontScale, tint(st.textColor, s.color),
+                 textAnchorFromName(st.alignment), st.wordWrap, p.matrix);
 }
-
-bool isIdentity(const GuiMatrix& m) { return m == GuiMatrix(1); }
 
 bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const Texture* picture) {
     GuiSystem::Immediate* s = state();
@@ -69,7 +93,7 @@ bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const 
     int look = mine && s->held ? 2 : inside ? 1 : 0;
     const Texture* pic = look == 2 ? (st.active ? st.active : st.normal) : look == 1 ? (st.hover ? st.hover : st.normal) : st.normal;
     background(*s, r, st, pic, Look::Button, look);
-    if (picture) s->list->image(r, picture, s->color, s->matrix);
+    if (picture) image(*s, r, picture);
     caption(*s, r, text, st);
     if (mine && s->up) {
         s->hot.reset();
@@ -115,7 +139,7 @@ void Gui::label(const Rect& r, std::string_view text) { label(r, text, skin().la
 void Gui::label(const Rect& r, std::string_view text, const GuiStyle& st) {
     GuiSystem::Immediate* s = state();
     if (!s) return;
-    if (st.normal) s->list->image(r, st.normal, s->color, s->matrix);
+    if (st.normal) image(*s, r, st.normal);
     caption(*s, r, text, st);
 }
 
@@ -130,7 +154,7 @@ void Gui::box(const Rect& r, std::string_view text, const GuiStyle& st) {
 void Gui::drawTexture(const Rect& r, const Texture* picture) {
     GuiSystem::Immediate* s = state();
     if (!s || !picture) return;
-    s->list->image(r, picture, s->color, s->matrix);
+    image(*s, r, picture);
 }
 
 Color Gui::color() {
@@ -163,11 +187,19 @@ void Gui::rotateAroundPivot(float degrees, Vec2 p) {
 
 float Gui::screenWidth() {
     World* w = World::currentOrNull();
-    return w ? w->screenSize().x : 0;
+    return w ? w->screenSize().x / w->uiScale() : 0;
 }
 float Gui::screenHeight() {
     World* w = World::currentOrNull();
-    return w ? w->screenSize().y : 0;
+    return w ? w->screenSize().y / w->uiScale() : 0;
+}
+Vec2 Gui::toLayout(Vec2 p) {
+    World* w = World::currentOrNull();
+    return w ? p / w->uiScale() : p;
+}
+Vec2 Gui::toScreen(Vec2 p) {
+    World* w = World::currentOrNull();
+    return w ? p * w->uiScale() : p;
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 // Gui: the immediate-mode GUI, called from components' onGui.
 //
-// Rectangles are pixels from the top-left of the drawable; screenWidth/Height are its size,
-// read each frame. Each component's callback starts with the built-in skin, no rotation and
+// Rectangles are pixels from the top-left, laid out for a 1280x720 screen: on another screen
+// the pass draws them uiScale() times larger (see World), and screenWidth/Height are the
+// drawable's size divided by that scale, read each frame. So a layout by fractions of the
+// screen fills it, and fixed sizes keep their proportion to it. Each component's callback starts with the built-in skin, no rotation and
 // white colour, in its own id scope, so nothing leaks from one component to the next.
 //
 //   button(r, caption)  true only in the frame in which a press that began inside it is
@@ -51,6 +53,9 @@ struct Gui {
 
     static float screenWidth();
     static float screenHeight();
+    // A point in the drawable's pixels (the pointer, a touch) in the GUI's layout pixels, and back.
+    static Vec2 toLayout(Vec2 screenPoint);
+    static Vec2 toScreen(Vec2 layoutPoint);
 };
 
 }  // namespace eng

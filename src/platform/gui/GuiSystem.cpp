@@ -29,6 +29,7 @@ std::vector<Placed> placeWidgets(World& world) {
     std::vector<Placed> out;
     if (Widget::instances() == 0) return out;
     Vec2 screen = world.screenSize();
+    const float scale = world.uiScale();
     std::unordered_map<const GameObject*, Rect> rects;
     world.forEachLiveObject([&](GameObject& o) {
         if (!o.isLive()) return;
@@ -42,7 +43,7 @@ std::vector<Placed> placeWidgets(World& world) {
         for (auto& comp : o.components()) {
             auto* w = dynamic_cast<Widget*>(comp.get());
             if (!w || w->isDestroyed()) continue;
-            Rect r = w->layout(parent);
+            Rect r = w->layout(parent, scale);
             if (first) rects[&o] = r;  // children are placed in the first widget's rectangle
             first = false;
             if (!w->enabled()) continue;
@@ -155,7 +156,8 @@ void GuiSystem::beginPass(World& world) {
     Input& in = world.input();
     im_.world = &world;
     im_.list = &list_;
-    im_.pointer = in.pointerPosition();
+    im_.scale = world.uiScale();
+    im_.pointer = in.pointerPosition() / im_.scale;
     im_.down = in.pointerDown();
     im_.up = in.pointerUp();
     im_.held = in.pointerHeld();

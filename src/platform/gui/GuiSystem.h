@@ -50,8 +50,11 @@ public:
         Color color{1, 1, 1, 1};
         SlotId scope;
         int nextId = 0;
-        Vec2 pointer{0, 0};
+        Vec2 pointer{0, 0};  // in the pass's layout pixels (the screen's pixels / scale)
         bool down = false, up = false, held = false;
+        // The world's uiScale() for this pass: the components lay out a screen of
+        // screenSize / scale pixels, drawn `scale` times larger.
+        float scale = 1;
         // The control that a press landed on: (component, call number within its callback).
         std::optional<std::pair<SlotId, int>> hot;
         DrawList* list = nullptr;

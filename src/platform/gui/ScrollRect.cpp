@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/World.h"
+
 namespace eng {
 
 CONVOY_REGISTER(ScrollRect) {
@@ -21,7 +23,7 @@ float ScrollRect::contentOverflow(const Rect& view) const {
     if (!content) return 0;
     Widget* w = content->getComponent<Widget>();
     if (!w) return 0;
-    return std::max(0.0f, w->size.x - view.width);
+    return std::max(0.0f, w->size.x * world().uiScale() - view.width);
 }
 
 void ScrollRect::beforeChildren(const Rect& rect) {
@@ -36,7 +38,7 @@ void ScrollRect::beforeChildren(const Rect& rect) {
         // The content is pinned by its left edge to the view's left edge, then slid left.
         w->anchorMin = w->anchorMax = Vec2(0, w->anchorMin.y);
         w->pivot.x = 0;
-        w->position.x = -horizontalPosition() * contentOverflow(rect);
+        w->position.x = -horizontalPosition() * contentOverflow(rect) / world().uiScale();  // laid out scaled
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gui/Text.h"
 
+#include "platform/core/World.h"
+
 namespace eng {
 
 CONVOY_REGISTER(Text) {
@@ -14,7 +16,7 @@ CONVOY_REGISTER(Text) {
 }
 
 void Text::draw(DrawList& list, const Rect& rect) const {
-    list.text(rect, text, static_cast<float>(fontSize), color, textAnchorFromName(alignment), wrap);
+    list.text(rect, text, static_cast<float>(fontSize) * world().uiScale(), color, textAnchorFromName(alignment), wrap);
 }
 
 }  // namespace eng

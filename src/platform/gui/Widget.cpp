@@ -17,11 +17,11 @@ Widget::Widget(const Widget& o)
 Widget::~Widget() { --gInstances; }
 int Widget::instances() { return gInstances; }
 
-Rect Widget::layout(const Rect& parent) const {
+Rect Widget::layout(const Rect& parent, float scale) const {
     Vec2 porigin(parent.x, parent.y), psize(parent.width, parent.height);
     Vec2 aMin = porigin + anchorMin * psize, aMax = porigin + anchorMax * psize;
-    Vec2 s = (aMax - aMin) + size;
-    Vec2 pivotAt = aMin + (aMax - aMin) * pivot + position;
+    Vec2 s = (aMax - aMin) + size * scale;
+    Vec2 pivotAt = aMin + (aMax - aMin) * pivot + position * scale;
     Vec2 o = pivotAt - pivot * s;
     return Rect{o.x, o.y, s.x, s.y};
 }
@@ -37,7 +37,7 @@ Rect Widget::screenRect() const {
     Rect parent{0, 0, screen.x, screen.y};
     if (GameObject* up = gameObject().parent())
         if (Widget* pw = widgetOf(*up)) parent = pw->screenRect();
-    return layout(parent);
+    return layout(parent, world().uiScale());
 }
 
 }  // namespace eng

@@ -88,6 +88,63 @@ TEST_F(Gui, EachComponentStartsWithIdentityMatrixAndWhite) {
     EXPECT_EQ(b->colorSeen, (eng::Color{1, 1, 1, 1})) << "A's colour leaked into B";
 }
 
+// On a screen other than 1280x720 the pass lays out a 1280x720-proportioned screen and draws
+// it uiScale() times larger: screenWidth/Height shrink by the scale, the button and its caption
+// grow by it, and the pointer is mapped back, so the same press clicks it.
+struct ScaleCase {
+    eng::Vec2 screen;
+    float scale;
+    eng::Vec2 layout;  // screenWidth, screenHeight
+};
+
+class GuiScale : public test::EngineTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+class ScreenProbe : public eng::Component {
+    CONVOY_COMPONENT(ScreenProbe)
+public:
+    eng::Vec2 seen;
+    eng::Vec2 pointer;
+
+private:
+    void onGui() override {
+        seen = eng::Vec2(eng::Gui::screenWidth(), eng::Gui::screenHeight());
+        pointer = eng::Gui::toLayout(world().input().pointerPosition());
+    }
+};
+
+CONVOY_REGISTER(ScreenProbe) {}
+
+TEST_P(GuiScale, LaysOutTheReferenceScreenAndDrawsItScaled) {
+    const ScaleCase& c = GetParam();
+    auto roots = loadText(R"({"objects": [{"name": "Hud", "components": [{"type": "GuiButtonProbe"}, {"type": "ScreenProbe"}]}]})");
+    world.setScreenSize(c.screen);
+    const eng::Vec2 press = kIn * c.scale;  // where the player sees a point of the button
+    world.input().setPointer(press, true);
+    frames(1);
+    auto* screen = roots[0]->getComponent<ScreenProbe>();
+    EXPECT_NEAR(screen->seen.x, c.layout.x, 1e-3);
+    EXPECT_NEAR(screen->seen.y, c.layout.y, 1e-3);
+    EXPECT_NEAR(screen->pointer.x, kIn.x, 1e-3);
+    const auto& list = eng::GuiSystem::of(world)->drawList();
+    ASSERT_EQ(list.commands.size(), 2u);  // the button's box and its caption
+    const eng::Rect& box = list.commands[0].rect;
+    EXPECT_NEAR(box.x, 100 * c.scale, 1e-3);
+    EXPECT_NEAR(box.width, 200 * c.scale, 1e-3);
+    EXPECT_NEAR(list.commands[1].fontSize, eng::Gui::builtinSkin().button.fontSize * c.scale, 1e-3);
+    world.input().setPointer(press, false);
+    frames(1);
+    EXPECT_EQ(roots[0]->getComponent<GuiButtonProbe>()->clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuiScale,
+                         ::testing::Values(ScaleCase{{1280, 720}, 1, {1280, 720}},
+                                           ScaleCase{{1920, 1080}, 1.5f, {1280, 720}},
+                                           // narrower than 16:9: the width sets the scale
+                                           ScaleCase{{800, 600}, 0.625f, {1280, 960}},
+                                           // wider: the height does
+                                           ScaleCase{{2560, 1080}, 1.5f, {1706.667f, 720}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 struct RotateCase {
     float degrees;
     eng::Vec2 pivot, point, expected;

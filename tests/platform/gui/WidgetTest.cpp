@@ -7,6 +7,7 @@
 #include "platform/gui/Scrollbar.h"
 #include "platform/gui/ScrollRect.h"
 #include "platform/gui/Slider.h"
+#include "platform/gui/Text.h"
 #include "support/EngineFixture.h"
 #include "support/TestComponents.h"
 
@@ -66,16 +67,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Widgets : public test::EngineTest {};
 
-TEST_F(Widgets, PlacementFollowsAnchorsPivotAndParent) {
+// Widget sizes and offsets are pixels of a 1280x720 screen, scaled on any other by
+// min(width / 1280, height / 720): the layout keeps its proportions and still fits.
+struct ScreenCase {
+    eng::Vec2 screen;
+    eng::Rect bar, icon;
+};
+
+class WidgetPlacement : public test::EngineTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(WidgetPlacement, FollowsAnchorsPivotParentAndTheScreensScale) {
+    const ScreenCase& c = GetParam();
     loadText(R"({"objects": [{"name": "Bar", "components": [{"type": "Panel", "fields": {"anchorMin": [0, 1],
         "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [-20, 50], "position": [0, -10]}}],
         "children": [{"name": "Icon", "components": [{"type": "Image", "fields": {"anchorMin": [1, 0.5],
         "anchorMax": [1, 0.5], "pivot": [1, 0.5], "size": [30, 30]}}]}]}]})");
-    world.setScreenSize(eng::Vec2(800, 600));
-    eng::Rect bar = world.findPath("/Bar")->getComponent<eng::Widget>()->screenRect();
-    EXPECT_EQ(bar, (eng::Rect{10, 540, 780, 50}));
-    eng::Rect icon = world.findPath("/Bar/Icon")->getComponent<eng::Widget>()->screenRect();
-    EXPECT_EQ(icon, (eng::Rect{760, 550, 30, 30}));
+    world.setScreenSize(c.screen);
+    EXPECT_EQ(world.findPath("/Bar")->getComponent<eng::Widget>()->screenRect(), c.bar);
+    EXPECT_EQ(world.findPath("/Bar/Icon")->getComponent<eng::Widget>()->screenRect(), c.icon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WidgetPlacement,
+                         ::testing::Values(ScreenCase{{1280, 720}, {10, 660, 1260, 50}, {1240, 670, 30, 30}},
+                                           ScreenCase{{1920, 1080}, {15, 990, 1890, 75}, {1860, 1005, 45, 45}},
+                                           // narrower than 16:9: the width sets the scale (0.625)
+                                           ScreenCase{{800, 600}, {6.25f, 562.5f, 787.5f, 31.25f},
+                                                      {775, 568.75f, 18.75f, 18.75f}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Widgets, TextAndScrolledContentScaleWithTheScreen) {
+    loadText(R"({"objects": [{"name": "View", "components": [{"type": "ScrollRect", "fields": {"anchorMin": [0, 0],
+        "anchorMax": [0, 0], "pivot": [0, 0], "size": [400, 100], "content": "/View/Strip", "horizontalPosition": 1}}],
+        "children": [{"name": "Strip", "components": [{"type": "Panel", "fields": {"size": [1000, 100]}}]}]},
+      {"name": "Label", "components": [{"type": "Text", "fields": {"size": [200, 40], "fontSize": 20, "text": "Go"}}]}]})");
+    world.setScreenSize(eng::Vec2(1920, 1080));
+    frames(1);
+    // The strip (1500 px) slides left by its overflow past the view (600 px).
+    EXPECT_FLOAT_EQ(world.findPath("/View/Strip")->getComponent<eng::Widget>()->screenRect().x, -900);
+    eng::DrawList list;
+    auto* label = world.findPath("/Label")->getComponent<eng::Text>();
+    label->draw(list, label->screenRect());
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_FLOAT_EQ(list.commands.back().fontSize, 30);
 }
 
 TEST_F(Widgets, PressPointIsTheWidgetCentreOrTheFirstActiveBoundButton) {
