@@ -15,6 +15,7 @@
 #include "state/Settings.h"
 #include "state/SharedSteps.h"
 #include "ui/LiveMenu.h"
+#include "vehicle/VehicleControls.h"
 
 CONVOY_REGISTER(SettingsWindow) {
     c.field("ButtonClick", &SettingsWindow::ButtonClick);
@@ -144,6 +145,7 @@ void SettingsWindow::ToggleControlMode() {
     bool keyboard = Settings::controls(world().prefs()).drivesWithKeys();
     Settings::set(world().prefs(), keys::controlMode, std::string(keyboard ? "touch" : "keyboard"));
     Settings::applyControls(world());
+    VehicleControls::applyToLiveCars(world(), keyboard);
     refresh();
 }
 

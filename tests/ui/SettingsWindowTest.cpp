@@ -9,6 +9,7 @@
 #include "state/Settings.h"
 #include "ui/SettingsWindow.h"
 #include "ui/pauseGame.h"
+#include "vehicle/VehicleControls.h"
 #include "UiScenes.h"
 
 namespace {
@@ -24,7 +25,10 @@ protected:
         Settings::resetWarnings();
         cs::copyAsset(assets.path(), "templates/settings_window.json");
     }
-    ~SettingsWindowTest() override { Settings::resetWarnings(); }
+    ~SettingsWindowTest() override {
+        Settings::resetWarnings();
+        VehicleControls::touch = false;
+    }
 
     // A level's canvas: a pause window (pauseGame) whose Settings button opens the window.
     void startLevel() {
@@ -170,6 +174,7 @@ TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {
     EXPECT_EQ(world.prefs().getString("controlMode"), "touch");
     EXPECT_EQ(caption("Controls/Mode"), "Driving: Touch and tilt");
     EXPECT_EQ(axisWith(eng::Key::Right, "Horizontal"), 0) << "the keyboard drives no more";
+    EXPECT_TRUE(VehicleControls::touch) << "cars take the touch-and-tilt wheel scripts";
 
     pressIn("Tabs/Display");
     slider("Display/Scale").setValue(75);

@@ -35,7 +35,6 @@
 #include "race/AIPath.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdk/AdRuntime.h"
-#include "state/Settings.h"
 
 namespace desktop {
 
@@ -310,7 +309,7 @@ int Desktop::run() {
     eng::World& w = *world_;
     try {
         for (auto& p : o_.prefs) app::writePref(*prefs_, p);
-        state::Settings::applyControls(w);  // --pref may set the controls
+        app::applySettings(w);  // --pref may set the controls
         for (auto& s : o_.statics) app::setStatic(s);
     } catch (const app::SetupError& e) {
         std::fprintf(stderr, "convoy: %s\n", e.what());

@@ -19,6 +19,7 @@
 #include "platform/core/World.h"
 #include "state/GameState.h"
 #include "state/Settings.h"
+#include "vehicle/VehicleControls.h"
 
 namespace app {
 
@@ -130,8 +131,13 @@ std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::Pr
     cfg.seed = seed;
     auto world = std::make_unique<eng::World>(cfg);
     world->setBuild(build);
-    state::Settings::applyControls(*world);
+    applySettings(*world);
     return world;
+}
+
+void applySettings(eng::World& world) {
+    state::Settings::applyControls(world);
+    if (!world.input().controls().drivesWithKeys()) VehicleControls::touch = true;
 }
 
 void writePref(eng::PrefStore& store, const std::string& arg) {

@@ -47,6 +47,9 @@ std::filesystem::path settingsStorePath();
 // stored control settings applied to its input.
 std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,
                                       const eng::Build& build);
+// The stored control settings into the world's input; the stored touch mode also sets
+// VehicleControls.touch (the cars' touch-and-tilt wheel scripts). --controls touch sets it too.
+void applySettings(eng::World& world);
 // KEY=VALUE into the store.
 void writePref(eng::PrefStore& store, const std::string& arg);
 // Class.field=VALUE into the registry's class-level value.

@@ -16,7 +16,6 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdRuntime.h"
-#include "state/Settings.h"
 
 namespace sim {
 
@@ -216,7 +215,7 @@ int Runner::run() {
     };
 
     for (auto& p : o_.prefs) app::writePref(*prefs_, p);
-    state::Settings::applyControls(w);  // --pref may set the controls
+    app::applySettings(w);  // --pref may set the controls
     for (auto& s : o_.statics) app::setStatic(s);
 
     errors = w.loadSceneNow(o_.scene);
