@@ -3,10 +3,13 @@
 // the control settings as the input takes them.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
+#include "state/GameState.h"
 #include "state/Settings.h"
 
 namespace {
@@ -62,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsStored,
                                            StoredCase{"bind.Horizontal+", std::string("L")},
                                            StoredCase{"bind.Cancel", std::string("Backspace,Q")}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(SettingsTest, EverySettingIsForwardedToTheSharedStore) {
+    std::set<std::string> forwarded(std::begin(state::keys::settings), std::end(state::keys::settings));
+    for (auto& s : Settings::table()) EXPECT_TRUE(forwarded.contains(s.key)) << s.key << " would stay in one build's store";
+    EXPECT_EQ(forwarded.size(), Settings::table().size()) << "and every forwarded key is a setting";
+}
 
 TEST_F(SettingsTest, EveryBindingHasASettingWithItsDefaultKeys) {
     for (auto& [name, keys] : eng::Controls::defaultBindings()) {
