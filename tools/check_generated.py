@@ -21,7 +21,8 @@ OWNED = [("scenes/missions", ""), ("templates", "missions_"), ("materials", "mis
          ("scenes/cargo", ""), ("templates", "cargo_"), ("materials", "cargo_"),
          ("scenes/rescue", ""), ("templates", "rescue_"), ("materials", "rescue_"),
          ("scenes/garage", ""), ("templates", "garage_"), ("materials", "garage_"),
-         ("scenes/race", ""), ("templates", "race_"), ("materials", "race_"), ("sounds", "race_")]
+         ("scenes/race", ""), ("templates", "race_"), ("materials", "race_"), ("sounds", "race_"),
+         ("templates", "settings_window")]
 
 
 def files_under(root):

@@ -26,7 +26,8 @@ import os
 import sys
 
 from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
-    text, trigger, write_json
+    text, trigger, write_json, \
+    settings_button, settings_window, write_settings_template
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -264,10 +265,12 @@ def window(name, title, title_color, buttons, extra=(), components=()):
     (not the HUD's pause and sound buttons). Buttons are (object name, caption, op[, active]);
     a button that starts hidden stands in the place of the one before it."""
     kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color), *extra]
+    slots = sum(1 for _, _, _, *shown in buttons if not shown or shown[0])
+    top, step = (0.45, 0.2) if slots <= 3 else (0.38, 0.165)  # four fit one under another
     slot = 0
     for bname, caption, op, *shown in buttons:
         alternate = bool(shown) and not shown[0]
-        b = button(bname, (0.5, 0.45 + 0.2 * (slot - 1 if alternate else slot)), caption, op)
+        b = button(bname, (0.5, top + step * (slot - 1 if alternate else slot)), caption, op)
         if alternate:
             b["active"] = False
         else:
@@ -365,7 +368,8 @@ def scene():
                             "args": [False]}, [comp("audio_on_off")], active=False),
         ]),
         window("pauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
-               [("Resume", "Resume", "resume"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")]),
+               [("Resume", "Resume", "resume"), ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu"),
+                settings_button()]),
         # After level 15 the window is the finale: its message, and a replay where Next would
         # lead past the last level.
         window("Level_Complete_Window", "Level Complete", (0.6, 0.95, 0.5, 1),
@@ -380,6 +384,7 @@ def scene():
         window("GameOver_Window", "Game Over", (1, 0.4, 0.3, 1),
                [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
                [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))]),
+        settings_window(),
     ])
     return {
         "name": "Campaign: fifteen army transport levels (written by tools/gen_campaign_levels.py)",
@@ -561,6 +566,7 @@ TEMPLATES = {
 
 def main(argv):
     root = assets_root(argv)
+    write_settings_template(root)
     for name, data in TEMPLATES.items():
         write_json(os.path.join(root, "templates", f"{name}.json"), data)
     path = os.path.join(root, "scenes", "campaign", "campaign.json")

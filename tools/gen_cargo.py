@@ -18,7 +18,8 @@ from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_compo
     windmill
 from scenelib import (write_build, CLICK, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
-                      obj, panel, physics, road_pieces, route_distance, solid, sun, text, window)
+                      obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
+                      settings_button, settings_window)
 
 SCENE_DIR = "scenes/cargo"
 M = "materials/cargo_"
@@ -167,11 +168,13 @@ def level_scene():
                                     (0.4, 0.45, 0.35, 1), (90, 70))]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(cv, "Gameplaymenu", "resume")),
-                ("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu)]),
+                ("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu),
+                settings_button()]),
         complete,
         window("FailWindow", "Delivery Failed", (1, 0.4, 0.3, 1),
                [("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu)],
                ["The truck hit a hazard."]),
+        settings_window(),
     ])
     truck = vehicle("cargo_truck", 0, [comp("completeandfail", lcomplete="/Canvas/CompleteWindow",
                                             levelfail="/Canvas/FailWindow")])

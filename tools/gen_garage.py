@@ -23,7 +23,8 @@ import sys
 from scenelib import (CLICK, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
-                      assets_root)
+                      assets_root,
+                      settings_button, settings_window, write_settings_template)
 
 SCENE_DIR = "scenes/garage"
 G = "materials/garage_"
@@ -277,7 +278,7 @@ def level_canvas(n, title):
     w = "/Windows"
     last = n == LEVEL_COUNT
     pause = [("Resume", "Resume", bind(w, "comp_fail", "resume")), ("Restart", "Restart", bind(w, "comp_fail", "restart")),
-             ("Menu", "Menu", bind(w, "comp_fail", "menu"))]
+             ("Menu", "Menu", bind(w, "comp_fail", "menu")), settings_button()]
     if last:
         complete = [("Next", "Main Menu", bind(w, "comp_fail", "menu")),
                     ("Restart", "Restart", bind(w, "comp_fail", "restart"))]
@@ -294,6 +295,7 @@ def level_canvas(n, title):
         window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), complete,
                lines),
         window("FailWindow", "You crashed!", (1, 0.4, 0.3, 1), fail),
+        settings_window(),
     ])
 
 
@@ -591,6 +593,7 @@ def check_tables():
 def main(argv):
     check_tables()
     root = assets_root(argv)
+    write_settings_template(root)
     for template, _, make in VEHICLES:
         write_json(f"{root}/templates/{template}.json", make())
     for name, data in MATERIALS.items():

@@ -25,7 +25,8 @@ import sys
 from scenelib import (write_build, CLICK, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
-                      trigger, vec, window, zone_clearance)
+                      trigger, vec, window, zone_clearance,
+                      settings_button, settings_window)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -136,10 +137,11 @@ def level_canvas(n, objective, hud, pause_buttons, complete_buttons, fail_button
     return obj("Canvas", components=[comp("coroutine", panel="/Canvas/StartPanel"), *components], children=[
         obj("HUD", children=[pause_button(pause_buttons[0]), *hud]),
         start_panel(n, objective),
-        window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), pause_buttons[1]),
+        window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), [*pause_buttons[1], settings_button()]),
         window("CompleteWindow", title, (0.6, 0.95, 0.5, 1), complete_buttons, lines,
                components=complete_components),
         window("FailWindow", "Level Failed", (1, 0.4, 0.3, 1), fail_buttons),
+        settings_window(),
     ])
 
 

@@ -27,7 +27,8 @@ from gen_rally import panel_menu_scene
 from scenelib import (CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
-                      assets_root)
+                      assets_root,
+                      settings_button, settings_window, write_settings_template)
 
 SCENE_DIR = "scenes/race"
 R = "materials/race_"
@@ -301,8 +302,8 @@ def track_canvas(n, title, opponents):
                    window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), [
                        ("Resume", "Resume", bind(cs, "pauseGame", "resume")),
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
-                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))]),
-                   complete])
+                       ("Menu", "Menu", bind(v, "compl_fail", "menu")), settings_button()]),
+                   complete, settings_window()])
 
 
 # [SECTION] Menu
@@ -387,6 +388,7 @@ def check_tables():
 def main(argv):
     check_tables()
     root = assets_root(argv)
+    write_settings_template(root)
     for name, data in MATERIALS.items():
         write_json(f"{root}/materials/race_{name}.json", data)
     for name, make in TEMPLATES.items():

@@ -25,7 +25,8 @@ from gen_missions import (ad_manager, check_clear, pause_button, route_component
 from scenelib import (write_build, CLICK, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
-                      window, zone_clearance, Rng, scatter, tree)
+                      window, zone_clearance, Rng, scatter, tree,
+                      settings_button, settings_window)
 
 SCENE_DIR = "scenes/rally"
 R = "materials/rally_"
@@ -285,7 +286,7 @@ def level_canvas(n, title, objective, clock):
                    window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), [
                        ("Resume", "Resume", bind(cs, "pauseGame", "resume")),
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
-                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))]),
+                       ("Menu", "Menu", bind(v, "compl_fail", "menu")), settings_button()]),
                    window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), [
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
                        ("Next", "Main Menu" if last else "Next Level", bind(v, "compl_fail", "next")),
@@ -296,6 +297,7 @@ def level_canvas(n, title, objective, clock):
                    window("TimeOutWindow", "Time Out", (1, 0.55, 0.25, 1), [
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
                        ("Menu", "Menu", bind(v, "compl_fail", "menu"))], ["The clock ran out."]),
+                   settings_window(),
                ])
 
 

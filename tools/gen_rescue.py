@@ -20,7 +20,8 @@ import sys
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
 from scenelib import (write_build, CLICK, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
-                      obj, panel, physics, road_pieces, route_distance, solid, sun, text, window)
+                      obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
+                      settings_button, settings_window)
 
 SCENE_DIR = "scenes/rescue"
 M = "materials/rescue_"
@@ -174,8 +175,9 @@ def level_scene():
         hud, opening, obj("Tasks", children=[task_panel(n, row[1]) for n, row in enumerate(LEVEL_TABLE, 1)]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(lm, "Mainmainu", "Resume")),
-                ("Restart", "Restart", bind(lm, "Mainmainu", "Restart")), ("Menu", "Menu", manu)]),
-        complete, leave])
+                ("Restart", "Restart", bind(lm, "Mainmainu", "Restart")), ("Menu", "Menu", manu),
+                settings_button()]),
+        complete, leave, settings_window()])
     script = {f"{kind}{n}": f"/{'Level' if kind == 'Level' else 'Canvas/Tasks/Task'}{n}"
               for n in range(1, LEVELS + 1) for kind in ("Level", "Task")}
     truck = vehicle("rescue_truck", 0, [comp("LevComplete", levelComplete="/Canvas/CompleteWindow")])

@@ -348,10 +348,99 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
         kids.append(text(f"Line{i + 1}", (0.5, 0.3 + 0.08 * i), (640, 50), line, 28, (0.92, 0.92, 0.88, 1)))
     top = 0.3 + 0.08 * len(lines) + 0.1
     step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
+    # Five buttons or more stand closer than a button is tall: they are made lower.
+    size, font = ((220, 62), 26) if len(buttons) >= 5 else ((220, 80), 30)
     for i, (bname, label, binding) in enumerate(buttons):
-        kids.append(button(bname, (0.5, top + step * i), label, binding))
+        kids.append(button(bname, (0.5, top + step * i), label, binding, size=size, font=font))
     box = panel("Box", (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 1), children=kids)
     return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active, components=components)
+
+
+def slider(name, anchor, size, lo, hi, value, whole=False, fill=(0.85, 0.65, 0.2, 1), children=None):
+    """A bar that the pointer drags between lo and hi."""
+    return obj(name, components=[widget("Slider", anchor, size, minValue=lo, maxValue=hi, value=value,
+                                        wholeNumbers=whole, fillColor=list(fill),
+                                        backgroundColor=[0.2, 0.22, 0.18, 1])], children=children)
+
+
+# [SECTION] The settings window
+
+SETTINGS_WINDOW = "/Canvas/SettingsWindow"
+# The key bindings on the Controls page, two columns of (binding, label).
+SETTINGS_BINDINGS = [[("Horizontal-", "Steer left"), ("Horizontal+", "Steer right"), ("Vertical+", "Drive forward"),
+                      ("Vertical-", "Drive back")],
+                     [("Jump", "Hand brake"), ("Cancel", "Back key"), ("TiltLeft", "Tilt left"),
+                      ("TiltRight", "Tilt right")]]
+SETTINGS_TAB = (0.35, 0.4, 0.3, 1)
+
+
+def settings_button(window=SETTINGS_WINDOW):
+    """A window button (object name, caption, binding) that opens the settings window."""
+    return ("Settings", "Settings", bind(window, "SettingsWindow", "Open"))
+
+
+def settings_window(window=SETTINGS_WINDOW):
+    """An instance of the settings window template, named after the last part of `window` (its
+    path in the scene, which settings_button binds to). It goes last in its canvas, so that it
+    opens over a pause window and hides it."""
+    return instance("settings_window", window.rsplit("/", 1)[1])
+
+
+def write_settings_template(root):
+    write_json(f"{root}/templates/settings_window.json", settings_template())
+
+
+def settings_template():
+    """The settings window (SettingsWindow), inactive until opened: pages Sound, Controls and
+    Display under tabs, and Close."""
+    def op(name, *args):
+        return bind(".", "SettingsWindow", name, *args)
+
+    def switch(name, anchor, binding, size=(460, 72)):
+        return button(name, anchor, "", binding, (0.4, 0.5, 0.35, 1), size, 28, children=[caption("", 28)])
+
+    def labelled(name, anchor, lo, hi, whole=False):
+        return slider(name, anchor, (300, 26), lo, hi, lo, whole, children=[
+            text("Label", (0.5, -1.0), (340, 36), "", 23, (0.92, 0.92, 0.88, 1))])
+
+    tabs = obj("Tabs", children=[button(page, (0.2 + 0.3 * i, 0.17), page, op("ShowPage", page), SETTINGS_TAB,
+                                        (200, 58), 27) for i, page in enumerate(("Sound", "Controls", "Display"))])
+    sound = obj("Sound", children=[switch("Effects", (0.5, 0.36), op("ToggleSound")),
+                                   switch("Music", (0.5, 0.52), op("ToggleMusic")),
+                                   text("Note", (0.5, 0.68), (660, 40),
+                                        "Effects: skid sounds and smoke, the other cars' engines", 22,
+                                        (0.8, 0.82, 0.75, 1))])
+    rows = []
+    for col, column in enumerate(SETTINGS_BINDINGS):
+        x = 0.5 * col
+        for row, (binding, label) in enumerate(column):
+            y = 0.4 + 0.09 * row
+            rows.append(text(f"Label_{binding}", (x + 0.135, y), (170, 48), label, 23, (0.92, 0.92, 0.88, 1),
+                             alignment="middle-left"))
+            rows.append(button(f"Bind_{binding}", (x + 0.365, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),
+                               (160, 52), 22, children=[caption("", 22)]))
+    controls = obj("Controls", active=False, children=[
+        switch("Mode", (0.28, 0.29), op("ToggleControlMode"), (350, 62)),
+        button("Restore", (0.75, 0.29), "Restore defaults", op("RestoreDefaults"), (0.55, 0.45, 0.3, 1), (290, 62), 25),
+        *rows,
+        labelled("Deadzone", (0.25, 0.81), 0, 0.9),
+        labelled("Tilt", (0.75, 0.81), 0.25, 4)])
+    display = obj("Display", active=False, children=[
+        switch("Fullscreen", (0.5, 0.33), op("ToggleFullscreen"), (440, 72)),
+        labelled("Scale", (0.5, 0.52), 50, 100, whole=True),
+        text("QualityLabel", (0.5, 0.63), (500, 40), "Quality", 26, (0.92, 0.92, 0.88, 1)),
+        *[button(f"Quality_{q}", (0.25 + 0.25 * i, 0.72), q.capitalize(), op("SetQuality", q), (0.35, 0.4, 0.3, 1),
+                 (160, 60), 26) for i, q in enumerate(("low", "medium", "high"))]])
+    # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
+    # which the immediate-mode GUI draws over every window.
+    box = panel("Box", (0.19, 0.03), (0.77, 0.97), (0.1, 0.12, 0.08, 1), children=[
+        text("Title", (0.5, 0.07), (600, 70), "Settings", 46, (0.95, 0.9, 0.7, 1)),
+        tabs, sound, controls, display,
+        button("Close", (0.5, 0.925), "Close", op("Close"), size=(220, 64), font=28)])
+    o = panel("SettingsWindow", (0, 0), (1, 1), (0, 0, 0, 0.45), children=[box], active=False,
+              components=[comp("SettingsWindow", ButtonClick=CLICK)])
+    return {"name": o.pop("name"), "comment": "the settings window (written by tools/scenelib.py): a canvas's last "
+            "child, opened by a button bound to SettingsWindow.Open on the instance", **o}
 
 
 # [SECTION] Files
@@ -373,6 +462,7 @@ def write_build(argv, name, scene_dir, scenes, templates=None, materials=None):
     BUILD_NAME.json), its scenes ((scene name, file stem, data) in index order, under
     scene_dir) and the scene list assets/builds/BUILD.json; `--out DIR` in argv writes under DIR."""
     root = assets_root(argv)
+    write_settings_template(root)
     templates, materials = templates or {}, materials or {}
     for template, data in templates.items():
         write_json(f"{root}/templates/{template}.json", data)

@@ -17,15 +17,37 @@ inline constexpr const char* LevelsCleared = "LevelsCleared";  // int: levels cl
 inline constexpr const char* selectedBody = "selectedBody";    // int: body material index (read with 0)
 inline constexpr const char* selectedWheel = "selectedWheel";  // int: wheel material index (read with 4)
 inline constexpr const char* SoundOn = "SoundOn";              // string: only "True" counts as on
-inline constexpr const char* fullscreen = "fullscreen";        // int: 1 = the desktop game fills the screen
-inline constexpr const char* renderScale = "renderScale";      // float 0.5..1: the 3D scene's share of the resolution
+// The settings screen's keys (their kinds, ranges and defaults: Settings.h).
+inline constexpr const char* renderQuality = "renderQuality";  // string: low / medium / high
+inline constexpr const char* fullscreen = "fullscreen";        // int: 1 = full screen
+inline constexpr const char* renderScale = "renderScale";      // float: 3D resolution, 0.5 ... 1
+inline constexpr const char* controlMode = "controlMode";      // string: keyboard / touch
+inline constexpr const char* padDeadzone = "padDeadzone";      // float: gamepad stick dead zone
+inline constexpr const char* tiltSensitivity = "tiltSensitivity";  // float: tilt multiplier
+// Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
+inline constexpr const char* bindPrefix = "bind.";
 inline constexpr int selectedBodyDefault = 0;
 inline constexpr int selectedWheelDefault = 4;
 
 // The settings keys: the player's choices that hold for every build, kept in one settings
 // store that all builds share. Every other key is progress, which each build keeps in a store
 // of its own (several builds count their levels in "count"). A new settings key joins here.
-inline constexpr const char* settings[] = {val, SoundOn, fullscreen, renderScale};
+inline constexpr const char* settings[] = {val,
+                                           SoundOn,
+                                           renderQuality,
+                                           fullscreen,
+                                           renderScale,
+                                           controlMode,
+                                           padDeadzone,
+                                           tiltSensitivity,
+                                           "bind.Horizontal+",
+                                           "bind.Horizontal-",
+                                           "bind.Vertical+",
+                                           "bind.Vertical-",
+                                           "bind.Jump",
+                                           "bind.Cancel",
+                                           "bind.TiltLeft",
+                                           "bind.TiltRight"};
 }  // namespace keys
 
 // Scene-list positions and names.

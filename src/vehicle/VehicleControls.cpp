@@ -8,6 +8,7 @@
 CONVOY_REGISTER(VehicleControls) {
     c.classValue("touch", &VehicleControls::touch);
     c.op("useTouchWheels", &VehicleControls::useTouchWheels);
+    c.op("useKeyboardWheels", &VehicleControls::useKeyboardWheels);
 }
 
 void VehicleControls::onCreated() {
@@ -24,4 +25,22 @@ void VehicleControls::useTouchWheels() {
         touchWheel.setEnabled(pc->enabled());
         world().destroy(*pc);
     }
+}
+
+void VehicleControls::useKeyboardWheels() {
+    for (WheelScriptAndroid* touchWheel : gameObject().getComponentsInChildren<WheelScriptAndroid>(true)) {
+        auto& pc = touchWheel->gameObject().addComponent<WheelScriptPC>();
+        pc.typeOfWheel = static_cast<wheelType>(touchWheel->typeOfWheel);
+        pc.handBreakable = touchWheel->handBreakable;
+        pc.invertSteer = touchWheel->invertSteer;
+        pc.wheelTransform = touchWheel->wheelTransform;
+        pc.setEnabled(touchWheel->enabled());
+        world().destroy(*touchWheel);
+    }
+}
+
+void VehicleControls::applyToLiveCars(eng::World& world, bool touchControls) {
+    touch = touchControls;
+    for (VehicleControls* v : world.findComponents<VehicleControls>())
+        touchControls ? v->useTouchWheels() : v->useKeyboardWheels();
 }

@@ -6,6 +6,7 @@
 // WheelScriptAndroid with the same role, hand-brake switch, steering inversion and wheel mesh,
 // before any wheel script starts. So a scene that instances "army_truck" drives it as
 // "army_truck_touch" in a touch run. Without `touch` the car keeps the scripts it was given.
+// The stored control mode "touch" sets `touch` at start too.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -15,8 +16,12 @@ class VehicleControls : public eng::Component {
 public:
     static inline bool touch = false;
 
-    // Replaces the keyboard wheel scripts under this object by touch ones.
+    // Replaces the keyboard wheel scripts under this object by touch ones, and back.
     void useTouchWheels();
+    void useKeyboardWheels();
+    // Sets `touch` and gives the cars of the scene now the wheel scripts of that scheme (the
+    // settings window's switch between keyboard and touch-and-tilt driving).
+    static void applyToLiveCars(eng::World& world, bool touchControls);
 
 private:
     void onCreated() override;

@@ -105,11 +105,11 @@ TEST_F(PrefsSetup, AnExistingSettingsStoreTakesNothingFromTheCampaign) {
         settings.setInt("val", 0);
         PrefStore campaign(store("prefs.sqlite3"));
         campaign.setInt("val", 1);
-        campaign.setString("SoundOn", "True");
+        campaign.setString("SoundOn", "False");
     }
     auto prefs = app::openPrefs("", "campaign");
     EXPECT_EQ(prefs->getInt("val", -1), 0);
-    EXPECT_FALSE(prefs->has("SoundOn"));
+    EXPECT_EQ(prefs->getString("SoundOn"), "True") << "the first run's value, not the campaign's";
 }
 
 TEST_F(PrefsSetup, PrefsNamesOneStoreForEverything) {
@@ -121,7 +121,8 @@ TEST_F(PrefsSetup, PrefsNamesOneStoreForEverything) {
         prefs->setInt("count", 2);
         prefs->setInt("val", 1);
     }
-    EXPECT_EQ(PrefStore::readFile(file), (Entries{{"count", 2}, {"val", 1}}));
+    EXPECT_EQ(PrefStore::readFile(file), (Entries{{"SoundOn", std::string("True")}, {"count", 2}, {"val", 1}}))
+        << "with the first run's SoundOn";
     EXPECT_FALSE(fs::exists(data.path() / "convoy")) << "the user's stores are not touched";
 }
 
@@ -129,11 +130,11 @@ TEST_F(PrefsSetup, ADamagedStoreIsMovedAsideWithoutTouchingTheOther) {
     struct Case {
         const char* damaged;
         const char* build;
-        Entries want;  // what the run sees afterwards
+        Entries want;  // what the run sees afterwards (a fresh settings store gets the first run's SoundOn)
     } cases[] = {
-        {"settings.sqlite3", "missions", {{"count", 6}}},
-        {"progress-missions.sqlite3", "missions", {{"val", 1}}},
-        {"prefs.sqlite3", "campaign", {{"val", 1}}},
+        {"settings.sqlite3", "missions", {{"SoundOn", std::string("True")}, {"count", 6}}},
+        {"progress-missions.sqlite3", "missions", {{"SoundOn", std::string("True")}, {"val", 1}}},
+        {"prefs.sqlite3", "campaign", {{"SoundOn", std::string("True")}, {"val", 1}}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.damaged);
@@ -174,8 +175,10 @@ TEST_F(PrefsSetup, ConvoySimRunsOnTheBuildsStores) {
     ASSERT_EQ(written.size(), 2u) << first.out;
     EXPECT_EQ(written[1]["key"], "val") << "a write to the settings store is traced";
     run("campaign", {"count=2"});
-    EXPECT_EQ(run("missions", {}).ofKind("end").at(0)["prefs"], (nlohmann::json{{"count", 4}, {"val", 1}}));
-    EXPECT_EQ(run("campaign", {}).ofKind("end").at(0)["prefs"], (nlohmann::json{{"count", 2}, {"val", 1}}));
+    EXPECT_EQ(run("missions", {}).ofKind("end").at(0)["prefs"],
+              (nlohmann::json{{"SoundOn", "True"}, {"count", 4}, {"val", 1}}));
+    EXPECT_EQ(run("campaign", {}).ofKind("end").at(0)["prefs"],
+              (nlohmann::json{{"SoundOn", "True"}, {"count", 2}, {"val", 1}}));
     EXPECT_TRUE(fs::exists(store("progress-missions.sqlite3")));
 }
 

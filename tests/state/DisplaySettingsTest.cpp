@@ -1,5 +1,6 @@
-// The display settings' validated reads: stored values in and out of range and of the wrong
-// type, and one warning per key however often a bad value is polled.
+// The display settings' validated reads, as the desktop polls them every frame: stored values in
+// and out of range and of the wrong type, and one warning per key however often a bad value is
+// polled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +9,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
-#include "state/DisplaySettings.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
 
 using eng::LogCapture;
 using eng::LogLevel;
 using eng::PrefStore;
-using state::DisplaySettings;
+using state::Settings;
 
 namespace {
 
@@ -28,25 +29,25 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
+using state::keys::fullscreen;
+using state::keys::renderScale;
+
 class DisplaySettingsRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(DisplaySettingsRead, GivesTheValueOrTheDefaultWithOneWarningPerKey) {
     const ReadCase& c = GetParam();
     PrefStore prefs;
     c.store(prefs);
+    Settings::resetWarnings();
     LogCapture log;
-    DisplaySettings settings;
     for (int frame = 0; frame < 5; ++frame) {
-        EXPECT_EQ(settings.fullscreen(prefs), c.fullscreen);
-        EXPECT_FLOAT_EQ(settings.renderScale(prefs), c.renderScale);
+        EXPECT_EQ(Settings::getInt(prefs, fullscreen) == 1, c.fullscreen);
+        EXPECT_FLOAT_EQ(Settings::getFloat(prefs, renderScale), c.renderScale);
     }
     auto warnings = std::count_if(log.lines().begin(), log.lines().end(), [](auto& l) { return l.level == LogLevel::Warning; });
     EXPECT_EQ(warnings, c.warnings);
     for (auto& l : log.lines()) EXPECT_NE(l.text.find("using"), std::string::npos) << l.text;
 }
-
-using state::keys::fullscreen;
-using state::keys::renderScale;
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DisplaySettingsRead,
@@ -70,16 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DisplaySettings, AValueMendedDuringTheRunIsReadAtOnceAndAnotherBadOneStaysQuiet) {
     PrefStore prefs;
+    Settings::resetWarnings();
     LogCapture log;
-    DisplaySettings settings;
     prefs.setFloat(renderScale, 7.0f);
-    EXPECT_FLOAT_EQ(settings.renderScale(prefs), 1.0f);
+    EXPECT_FLOAT_EQ(Settings::getFloat(prefs, renderScale), 1.0f);
     prefs.setFloat(renderScale, 0.5f);
-    EXPECT_FLOAT_EQ(settings.renderScale(prefs), 0.5f);
+    EXPECT_FLOAT_EQ(Settings::getFloat(prefs, renderScale), 0.5f);
     prefs.setFloat(renderScale, -3.0f);
-    EXPECT_FLOAT_EQ(settings.renderScale(prefs), 1.0f);
+    EXPECT_FLOAT_EQ(Settings::getFloat(prefs, renderScale), 1.0f);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].text.find("\"renderScale\" is 7"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("\"renderScale\": the store holds the float 7"), std::string::npos) << log.lines()[0].text;
 }
 
 }  // namespace

@@ -116,5 +116,34 @@ TEST_F(TouchRun, TouchControlsSwapTheKeyboardWheelScripts) {
     EXPECT_GT(truck->getComponent<CarControleScript>()->currentSpeed, 5);
 }
 
+// The settings window's switch: a car already driving takes the other scheme's wheel scripts
+// at once, and back, keeping each wheel's role and hand brake.
+TEST_F(TouchRun, TheControlSwitchSwapsALiveCarBothWays) {
+    load(Json::array({instance("army_truck", "ArmyTruck")}));
+    auto* truck = world.find("ArmyTruck");
+    steps(1);
+    auto brakes = [&] {
+        int n = 0;
+        for (auto* w : truck->getComponentsInChildren<WheelScriptPC>()) n += w->handBreakable;
+        return n;
+    };
+    const int keyboardBrakes = brakes();
+    const std::size_t wheels = truck->getComponentsInChildren<WheelScriptPC>().size();
+    VehicleControls::applyToLiveCars(world, true);
+    steps(1);
+    EXPECT_TRUE(VehicleControls::touch);
+    EXPECT_TRUE(truck->getComponentsInChildren<WheelScriptPC>().empty());
+    EXPECT_EQ(truck->getComponentsInChildren<WheelScriptAndroid>().size(), wheels);
+    VehicleControls::applyToLiveCars(world, false);
+    steps(1);
+    EXPECT_FALSE(VehicleControls::touch);
+    EXPECT_TRUE(truck->getComponentsInChildren<WheelScriptAndroid>().empty());
+    ASSERT_EQ(truck->getComponentsInChildren<WheelScriptPC>().size(), wheels);
+    EXPECT_EQ(brakes(), keyboardBrakes);
+    world.input().setAxis("Vertical", 1);
+    seconds(2);
+    EXPECT_GT(truck->getComponent<CarControleScript>()->currentSpeed, 5) << "the keyboard wheels drive it again";
+}
+
 }  // namespace
 }  // namespace test::vehicle

@@ -36,8 +36,8 @@
 #include "race/AIPath.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdk/AdRuntime.h"
-#include "state/DisplaySettings.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
 
 namespace desktop {
 
@@ -152,7 +152,6 @@ private:
     bool measureQuality_ = false;  // the first run picks the rendering quality from its frame times
     AdOverlay adOverlay_;
     std::unique_ptr<WindowMode> windowMode_;
-    state::DisplaySettings displaySettings_;
     bool storedFullscreen_ = false;  // the stored choice last seen; a new one is applied
     int shownW_ = 0, shownH_ = 0;    // the drawable size last drawn at
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
@@ -245,12 +244,12 @@ void Desktop::pickQuality() {
 // a change the settings screen writes applies by the next frame. Full screen follows only a
 // change of the stored value, so --fullscreen holds for the run until the player changes it.
 void Desktop::followDisplaySettings() {
-    bool full = displaySettings_.fullscreen(*prefs_);
+    bool full = state::Settings::getInt(*prefs_, state::keys::fullscreen) == 1;
     if (full != storedFullscreen_) {
         storedFullscreen_ = full;
         windowMode_->setFullscreen(full);
     }
-    renderer_->setRenderScale(displaySettings_.renderScale(*prefs_));
+    renderer_->setRenderScale(state::Settings::getFloat(*prefs_, state::keys::renderScale));
 }
 
 // F11, both ways; the choice is stored, so the next start opens as the player left it.
@@ -304,7 +303,7 @@ int Desktop::run() {
 
     // The store first: the window opens full screen when the player left it so.
     prefs_ = app::openPrefs(o_.prefsPath, o_.build);
-    storedFullscreen_ = displaySettings_.fullscreen(*prefs_);
+    storedFullscreen_ = state::Settings::getInt(*prefs_, state::keys::fullscreen) == 1;
     const bool full = o_.fullscreen || storedFullscreen_;
 
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -354,6 +353,7 @@ int Desktop::run() {
     eng::World& w = *world_;
     try {
         for (auto& p : o_.prefs) app::writePref(*prefs_, p);
+        app::applySettings(w);  // --pref may set the controls
         for (auto& s : o_.statics) app::setStatic(s);
     } catch (const app::SetupError& e) {
         std::fprintf(stderr, "convoy: %s\n", e.what());

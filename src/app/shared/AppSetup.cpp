@@ -18,6 +18,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
+#include "vehicle/VehicleControls.h"
 
 namespace app {
 
@@ -110,10 +112,15 @@ fs::path progressStorePath(const std::string& build) {
 fs::path settingsStorePath() { return eng::PrefStore::defaultPath().parent_path() / "settings.sqlite3"; }
 
 std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const std::string& build) {
-    if (!prefsPath.empty()) return std::make_unique<eng::PrefStore>(fs::path(prefsPath));
-    auto progress = std::make_unique<eng::PrefStore>(progressStorePath(build));
-    progress->forwardKeys(settingsKeys(), openSettings(settingsStorePath()));
-    return progress;
+    std::unique_ptr<eng::PrefStore> store;
+    if (!prefsPath.empty()) {
+        store = std::make_unique<eng::PrefStore>(fs::path(prefsPath));
+    } else {
+        store = std::make_unique<eng::PrefStore>(progressStorePath(build));
+        store->forwardKeys(settingsKeys(), openSettings(settingsStorePath()));
+    }
+    state::Settings::firstRun(*store);
+    return store;
 }
 
 std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,
@@ -124,7 +131,13 @@ std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::Pr
     cfg.seed = seed;
     auto world = std::make_unique<eng::World>(cfg);
     world->setBuild(build);
+    applySettings(*world);
     return world;
+}
+
+void applySettings(eng::World& world) {
+    state::Settings::applyControls(world);
+    if (!world.input().controls().drivesWithKeys()) VehicleControls::touch = true;
 }
 
 void writePref(eng::PrefStore& store, const std::string& arg) {

@@ -37,14 +37,19 @@ eng::Build loadBuild(const std::filesystem::path& root, const std::string& name,
 //   any other NAME  progress-NAME.sqlite3
 //   settings        settings.sqlite3
 // When the settings store does not exist yet, it is created holding the settings found in
-// the campaign's store (which is only read).
+// the campaign's store (which is only read). The first run writes "SoundOn" = "True" once
+// (state::Settings::firstRun), so that the skid and engine sounds that key switches are on.
 std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const std::string& build);
 // The build's progress store file, and the settings store file.
 std::filesystem::path progressStorePath(const std::string& build);
 std::filesystem::path settingsStorePath();
-// A world on the asset folder, the store and the seed, with the build's scene list.
+// A world on the asset folder, the store and the seed, with the build's scene list and the
+// stored control settings applied to its input.
 std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,
                                       const eng::Build& build);
+// The stored control settings into the world's input; the stored touch mode also sets
+// VehicleControls.touch (the cars' touch-and-tilt wheel scripts). --controls touch sets it too.
+void applySettings(eng::World& world);
 // KEY=VALUE into the store.
 void writePref(eng::PrefStore& store, const std::string& arg);
 // Class.field=VALUE into the registry's class-level value.

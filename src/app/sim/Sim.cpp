@@ -215,6 +215,7 @@ int Runner::run() {
     };
 
     for (auto& p : o_.prefs) app::writePref(*prefs_, p);
+    app::applySettings(w);  // --pref may set the controls
     for (auto& s : o_.statics) app::setStatic(s);
 
     errors = w.loadSceneNow(o_.scene);

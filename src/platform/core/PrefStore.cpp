@@ -529,6 +529,14 @@ bool PrefStore::has(std::string_view key) const {
     return impl_->cache.find(key) != impl_->cache.end();
 }
 
+std::optional<PrefValue> PrefStore::get(std::string_view key) const {
+    if (forwards(key)) return impl_->forwardTo->get(key);
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->cache.find(key);
+    if (it == impl_->cache.end()) return std::nullopt;
+    return it->second;
+}
+
 void PrefStore::setInt(std::string_view key, int v) { set(key, v); }
 void PrefStore::setFloat(std::string_view key, float v) { set(key, v); }
 

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ public:
     float getFloat(std::string_view key, float def = 0.0f) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
     bool has(std::string_view key) const;
+    // The stored value whatever its type; nullopt for a missing key.
+    std::optional<PrefValue> get(std::string_view key) const;
 
     // Writes the value to disk, then to the cache. When the disk write fails (disk full,
     // file locked too long) the new value still goes to the cache for the rest of the session,

@@ -52,6 +52,68 @@ const char* touchPhaseName(TouchPhase p) {
     return "began";
 }
 
+const std::vector<std::string>& Controls::bindingNames() {
+    static const std::vector<std::string> names{"Horizontal+", "Horizontal-", "Vertical+", "Vertical-",
+                                                "Jump",        "Cancel",      "TiltLeft",  "TiltRight"};
+    return names;
+}
+
+const std::map<std::string, std::vector<Key>, std::less<>>& Controls::defaultBindings() {
+    static const std::map<std::string, std::vector<Key>, std::less<>> bindings{
+        {"Horizontal+", {Key::Right, Key::D}}, {"Horizontal-", {Key::Left, Key::A}},
+        {"Vertical+", {Key::Up, Key::W}},      {"Vertical-", {Key::Down, Key::S}},
+        {"Jump", {Key::Space}},                {"Cancel", {Key::Escape}},
+        {"TiltLeft", {Key::Q}},                {"TiltRight", {Key::E}}};
+    return bindings;
+}
+
+const Controls& Controls::defaults() {
+    static const Controls c;
+    return c;
+}
+
+const std::vector<Key>& Controls::keys(std::string_view binding) const {
+    static const std::vector<Key> none;
+    auto it = bindings.find(binding);
+    return it == bindings.end() ? none : it->second;
+}
+
+void Controls::rebind(std::string_view binding, Key k) {
+    auto it = bindings.find(binding);
+    if (it == bindings.end() || k == Key::None) return;
+    std::optional<Key> old;
+    if (!it->second.empty()) old = it->second.front();
+    for (auto& [name, ks] : bindings) {
+        if (name == binding || std::find(ks.begin(), ks.end(), k) == ks.end()) continue;
+        std::erase(ks, k);
+        if (ks.empty() && old) ks.push_back(*old);
+    }
+    it->second = {k};
+}
+
+std::string Controls::format(const std::vector<Key>& keys) {
+    std::string out;
+    for (Key k : keys) {
+        if (!out.empty()) out += ',';
+        out += keyName(k);
+    }
+    return out;
+}
+
+std::optional<std::vector<Key>> Controls::parse(std::string_view text) {
+    std::vector<Key> out;
+    while (!text.empty()) {
+        auto comma = text.find(',');
+        auto k = keyFromName(text.substr(0, comma));
+        if (!k) return std::nullopt;
+        if (std::find(out.begin(), out.end(), *k) == out.end()) out.push_back(*k);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (comma != std::string_view::npos && text.empty()) return std::nullopt;  // a trailing comma
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
 const std::vector<std::string>& Input::axisNames() {
     static const std::vector<std::string> names{"Horizontal", "Vertical"};
     return names;
@@ -72,10 +134,16 @@ Input::Input() {
 }
 
 float Input::keyAxis(std::string_view name) const {
-    auto held = [&](Key a, Key b) { return keys_[idx(a)] || keys_[idx(b)]; };
-    if (name == "Horizontal") return (held(Key::Right, Key::D) ? 1.0f : 0.0f) - (held(Key::Left, Key::A) ? 1.0f : 0.0f);
-    if (name == "Vertical") return (held(Key::Up, Key::W) ? 1.0f : 0.0f) - (held(Key::Down, Key::S) ? 1.0f : 0.0f);
+    if (!controls_.drivesWithKeys()) return 0;
+    if (name == "Horizontal") return (boundNow("Horizontal+") ? 1.0f : 0.0f) - (boundNow("Horizontal-") ? 1.0f : 0.0f);
+    if (name == "Vertical") return (boundNow("Vertical+") ? 1.0f : 0.0f) - (boundNow("Vertical-") ? 1.0f : 0.0f);
     return 0;
+}
+
+Key Input::anyKeyDown() const {
+    for (int i = 1; i < static_cast<int>(Key::Count); ++i)
+        if (getKeyDown(static_cast<Key>(i))) return static_cast<Key>(i);
+    return Key::None;
 }
 
 float Input::getAxis(std::string_view name) const {
@@ -165,11 +233,11 @@ void Input::beginFrame() {
         if (auto it = scriptedButtons_.find(name); it != scriptedButtons_.end()) h = it->second;
         if (auto it = deviceButtons_.find(name); it != deviceButtons_.end()) h = h || it->second;
         if (auto it = scriptedAxes_.find(name); it != scriptedAxes_.end()) h = h || it->second != 0;
-        if (name == "Jump") h = h || keys_[idx(Key::Space)];
-        if (name == "Vertical")
-            h = h || keys_[idx(Key::Up)] || keys_[idx(Key::W)] || keys_[idx(Key::Down)] || keys_[idx(Key::S)];
-        if (name == "Horizontal")
-            h = h || keys_[idx(Key::Left)] || keys_[idx(Key::A)] || keys_[idx(Key::Right)] || keys_[idx(Key::D)];
+        if (controls_.drivesWithKeys()) {
+            if (name == "Jump") h = h || boundNow("Jump");
+            if (name == "Vertical") h = h || boundNow("Vertical+") || boundNow("Vertical-");
+            if (name == "Horizontal") h = h || boundNow("Horizontal+") || boundNow("Horizontal-");
+        }
         held = h;
     }
 

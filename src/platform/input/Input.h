@@ -6,10 +6,12 @@
 // the GUI and widgets; pixels from the top-left) and the device's acceleration (tilt).
 //
 // A source fills the raw state (keys, scripted axis values, touches) between frames; the
-// frame loop calls beginFrame() first, which works out the edges and the key-bound axes:
+// frame loop calls beginFrame() first, which works out the edges and the key-bound axes from
+// the controls' bindings (Controls below; by default):
 //   Horizontal: Left / A = -1, Right / D = +1      Vertical: Down / S = -1, Up / W = +1
 //   Jump: Space
-// A scripted axis or button value (convoy-sim's timeline) adds to the keys' and is clamped.
+// In touch mode the keys bind neither axis nor Jump. A scripted axis or button value
+// (convoy-sim's timeline) adds to the keys' and is clamped.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -37,6 +40,47 @@ enum class Key : int {
 // "Escape", "Y", "Up", "Space", "F11", ...; nullopt for an unknown name.
 std::optional<Key> keyFromName(std::string_view name);
 const char* keyName(Key key);
+
+// The player's control choices, which Input and InputMapping follow from the frame they are
+// set in. Bindings, each one or more keys (defaults in brackets):
+//   Horizontal+ / Horizontal-  steer right / left        [Right D] / [Left A]
+//   Vertical+ / Vertical-      drive forward / back       [Up W] / [Down S]
+//   Jump                       the hand brake             [Space]
+//   Cancel                     the back key (read as Escape by the game)   [Escape]
+//   TiltLeft / TiltRight       the desktop's stand-in for tilting the device [Q] / [E]
+// Touch mode turns the driving bindings (both axes and Jump) off: the on-screen controls and
+// the tilt drive. The gamepad's stick ignores values under the dead zone; the tilt (keys and
+// stick) is multiplied by the sensitivity before it is clamped to ±1.
+struct Controls {
+    enum class Mode { Keyboard, Touch };
+    static constexpr float kDefaultDeadzone = 0.15f;
+
+    Mode mode = Mode::Keyboard;
+    float padDeadzone = kDefaultDeadzone;
+    float tiltSensitivity = 1;
+    std::map<std::string, std::vector<Key>, std::less<>> bindings = defaultBindings();
+
+    static const std::vector<std::string>& bindingNames();
+    static const std::map<std::string, std::vector<Key>, std::less<>>& defaultBindings();
+    static const Controls& defaults();
+    bool drivesWithKeys() const { return mode == Mode::Keyboard; }
+    // The binding's keys; none for a name that is not a binding.
+    const std::vector<Key>& keys(std::string_view binding) const;
+    // Whether any key of the binding is held, by `held`.
+    template <class Held> bool bound(std::string_view binding, Held&& held) const {
+        for (Key k : keys(binding))
+            if (held(k)) return true;
+        return false;
+    }
+    // Gives the binding the one key `k`. Another binding that held k loses it; where k was its
+    // only key it takes this binding's old first key instead (the two swap).
+    void rebind(std::string_view binding, Key k);
+
+    // Keys as stored: names joined by commas ("Right,D"); parse gives nullopt for an empty
+    // list or a name the engine does not know.
+    static std::string format(const std::vector<Key>& keys);
+    static std::optional<std::vector<Key>> parse(std::string_view text);
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
@@ -65,6 +109,8 @@ public:
     bool getKey(Key k) const { return keys_[idx(k)]; }
     bool getKeyDown(Key k) const { return keys_[idx(k)] && !prevKeys_[idx(k)]; }
     bool getKeyUp(Key k) const { return !keys_[idx(k)] && prevKeys_[idx(k)]; }
+    // Some key went down this frame (Key::None when none did; the lowest when several did).
+    Key anyKeyDown() const;
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& getTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& touches() const { return touches_; }
@@ -92,6 +138,10 @@ public:
         rawPointer_ = position;
         rawPointerHeld_ = held;
     }
+    // The control choices (bindings, mode, dead zone, tilt sensitivity), used from the next
+    // beginFrame on, and by the devices' mapping from their next update.
+    void setControls(Controls c) { controls_ = std::move(c); }
+    const Controls& controls() const { return controls_; }
     // Forgets everything held (the window lost focus).
     void releaseAll();
 
@@ -101,7 +151,11 @@ public:
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
     float keyAxis(std::string_view name) const;
+    bool boundNow(std::string_view binding) const {
+        return controls_.bound(binding, [this](Key k) { return keys_[idx(k)]; });
+    }
 
+    Controls controls_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{};
     std::map<std::string, float, std::less<>> scriptedAxes_;
     std::map<std::string, bool, std::less<>> scriptedButtons_, buttons_, prevButtons_;

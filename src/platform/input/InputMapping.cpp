@@ -11,9 +11,11 @@ float InputMapping::smooth(float current, float target, float dt) {
     return moveTowards(current, target, rate * dt);
 }
 
-float InputMapping::stick(float raw) { return std::abs(raw) < kStickDeadZone ? 0.0f : std::clamp(raw, -1.0f, 1.0f); }
+float InputMapping::stick(float raw, float deadZone) {
+    return std::abs(raw) < deadZone ? 0.0f : std::clamp(raw, -1.0f, 1.0f);
+}
 
-const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pad, float dt) {
+const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pad, float dt, const Controls& controls) {
     hKeys_ = (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f);
     vKeys_ = (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f);
     horizontal_ = smooth(horizontal_, hKeys_, dt);
@@ -21,7 +23,7 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
 
     float padH = 0, padV = 0;
     if (pad.connected) {
-        padH = stick(pad.leftX);
+        padH = stick(pad.leftX, controls.padDeadzone);
         padV = std::clamp(pad.rightTrigger, 0.0f, 1.0f) - std::clamp(pad.leftTrigger, 0.0f, 1.0f);
         if (std::abs(padV) < kTriggerDeadZone) padV = 0;
     }
@@ -31,7 +33,7 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
     out_.verticalButton = std::abs(padV) > 0.5f;
     out_.escape = keys.escape || (pad.connected && pad.start);
     float tilt = padH + (keys.tiltRight ? kKeyTilt : 0.0f) - (keys.tiltLeft ? kKeyTilt : 0.0f);
-    out_.tiltX = std::clamp(tilt, -1.0f, 1.0f);
+    out_.tiltX = std::clamp(tilt * controls.tiltSensitivity, -1.0f, 1.0f);
     return out_;
 }
 

@@ -1,15 +1,18 @@
 // InputMapping: what a keyboard and a gamepad mean to the game, apart from the device that
 // reports them (SdlInput feeds it; tests feed it by hand).
 //
+// The keys come through the controls' bindings (Controls in Input.h; the defaults named here).
 // Keyboard axes: Horizontal (Right / D +1, Left / A -1) and Vertical (Up / W +1, Down / S -1)
 // rise toward a held key at kRise units per second and fall back to 0 at kFall per second;
-// pressing the opposite key snaps through 0 first. Q tilts left, E tilts right (acceleration
-// x -kKeyTilt / +kKeyTilt).
-// Gamepad: left stick x (dead zone kStickDeadZone) adds to Horizontal and tilts; the right
+// pressing the opposite key snaps through 0 first; in touch mode the keys drive nothing.
+// Q tilts left, E tilts right (acceleration x -kKeyTilt / +kKeyTilt); the Cancel keys are
+// Escape.
+// Gamepad: left stick x (the controls' dead zone) adds to Horizontal and tilts; the right
 // trigger drives forward and the left one back (their difference adds to Vertical, dead
 // zone kTriggerDeadZone; past half way it holds the "Vertical" button); the south button is
 // Jump, start is Escape.
-// Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys, clamped to ±1.
+// Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys times the
+// controls' tilt sensitivity, clamped to ±1.
 // releaseAll() (the window lost its focus) drops the smoothed axes at once and releases
 // everything held in the Input.
 #pragma once
@@ -20,9 +23,25 @@ namespace eng {
 
 // The keys the mapping reads, as held now.
 struct HeldKeys {
-    bool left = false, right = false, up = false, down = false;  // arrows or WASD
-    bool tiltLeft = false, tiltRight = false;                      // Q, E
-    bool escape = false;
+    bool left = false, right = false, up = false, down = false;  // Horizontal-/+, Vertical+/-
+    bool tiltLeft = false, tiltRight = false;                      // TiltLeft, TiltRight
+    bool escape = false;                                           // Cancel
+
+    // What the bindings make of the physical keys (`held(Key)` tells whether one is down);
+    // in touch mode the driving keys read as released.
+    template <class Held> static HeldKeys of(const Controls& c, Held&& held) {
+        HeldKeys k;
+        if (c.drivesWithKeys()) {
+            k.left = c.bound("Horizontal-", held);
+            k.right = c.bound("Horizontal+", held);
+            k.up = c.bound("Vertical+", held);
+            k.down = c.bound("Vertical-", held);
+        }
+        k.tiltLeft = c.bound("TiltLeft", held);
+        k.tiltRight = c.bound("TiltRight", held);
+        k.escape = c.bound("Cancel", held);
+        return k;
+    }
 };
 
 // The first gamepad: stick in -1 ... 1, triggers in 0 ... 1.
@@ -45,16 +64,17 @@ struct MappedInput {
 class InputMapping {
 public:
     static constexpr float kRise = 3, kFall = 3;
-    static constexpr float kStickDeadZone = 0.15f, kTriggerDeadZone = 0.05f;
+    static constexpr float kStickDeadZone = Controls::kDefaultDeadzone, kTriggerDeadZone = 0.05f;
     static constexpr float kKeyTilt = 0.5f;
 
     // Smoothing of a keyboard axis toward target over dt seconds (the rates above).
     static float smooth(float current, float target, float dt);
     // A stick value with the dead zone applied, clamped to ±1.
-    static float stick(float raw);
+    static float stick(float raw, float deadZone = kStickDeadZone);
 
-    // One frame of dt unscaled seconds.
-    const MappedInput& update(const HeldKeys& keys, const PadState& pad, float dt);
+    // One frame of dt unscaled seconds, with the controls' dead zone and tilt sensitivity.
+    const MappedInput& update(const HeldKeys& keys, const PadState& pad, float dt,
+                              const Controls& controls = Controls::defaults());
     // Writes the last update into `in`. Input adds the keys' raw -1 / 0 / +1 itself, so the
     // scripted part carries the difference to the smoothed value, plus the gamepad.
     void write(Input& in) const;

@@ -41,6 +41,7 @@ void SdlInput::releaseAll(Input& in) {
     mapping_.releaseAll(in);
     left_ = right_ = rightButton_ = false;
     touching_ = false;
+    physical_.fill(false);
 }
 
 void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
@@ -49,7 +50,9 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             Key k = keyOf(e.key.keysym.scancode);
-            if (k != Key::None) in.setKey(k, e.type == SDL_KEYDOWN);
+            if (k == Key::None) break;
+            in.setKey(k, e.type == SDL_KEYDOWN);
+            physical_[static_cast<std::size_t>(k)] = e.type == SDL_KEYDOWN;
             break;
         }
         case SDL_MOUSEMOTION:
@@ -92,15 +95,8 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
 }
 
 void SdlInput::update(Input& in, float dt) {
-    const Uint8* ks = SDL_GetKeyboardState(nullptr);
-    HeldKeys keys;
-    keys.left = ks[SDL_SCANCODE_LEFT] || ks[SDL_SCANCODE_A];
-    keys.right = ks[SDL_SCANCODE_RIGHT] || ks[SDL_SCANCODE_D];
-    keys.up = ks[SDL_SCANCODE_UP] || ks[SDL_SCANCODE_W];
-    keys.down = ks[SDL_SCANCODE_DOWN] || ks[SDL_SCANCODE_S];
-    keys.tiltLeft = ks[SDL_SCANCODE_Q];
-    keys.tiltRight = ks[SDL_SCANCODE_E];
-    keys.escape = ks[SDL_SCANCODE_ESCAPE];
+    // The keys as the keyboard holds them (not as the mapping wrote Escape into the Input).
+    HeldKeys keys = HeldKeys::of(in.controls(), [this](Key k) { return physical_[static_cast<std::size_t>(k)]; });
     PadState pad;
     if (pad_) {
         auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad_, a) / 32767.0f; };
@@ -111,7 +107,7 @@ void SdlInput::update(Input& in, float dt) {
         pad.south = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A);
         pad.start = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_START);
     }
-    mapping_.update(keys, pad, dt);
+    mapping_.update(keys, pad, dt, in.controls());
     mapping_.write(in);
 }
 

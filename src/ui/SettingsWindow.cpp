@@ -1,0 +1,213 @@
+#include "ui/SettingsWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/Text.h"
+#include "state/GameState.h"
+#include "state/Settings.h"
+#include "state/SharedSteps.h"
+#include "ui/LiveMenu.h"
+#include "vehicle/VehicleControls.h"
+
+CONVOY_REGISTER(SettingsWindow) {
+    c.field("ButtonClick", &SettingsWindow::ButtonClick);
+    c.op("Open", &SettingsWindow::Open);
+    c.op("Close", &SettingsWindow::Close);
+    c.op("ShowPage", &SettingsWindow::ShowPage);
+    c.op("ToggleSound", &SettingsWindow::ToggleSound);
+    c.op("ToggleMusic", &SettingsWindow::ToggleMusic);
+    c.op("ToggleControlMode", &SettingsWindow::ToggleControlMode);
+    c.op("Rebind", &SettingsWindow::Rebind);
+    c.op("RestoreDefaults", &SettingsWindow::RestoreDefaults);
+    c.op("ToggleFullscreen", &SettingsWindow::ToggleFullscreen);
+    c.op("SetQuality", &SettingsWindow::SetQuality);
+}
+
+namespace {
+
+using state::Settings;
+namespace keys = state::keys;
+
+constexpr const char* kPages[] = {"Sound", "Controls", "Display"};
+constexpr const char* kQualities[] = {"low", "medium", "high"};
+constexpr eng::Color kChosen{0.85f, 0.65f, 0.2f, 1};
+constexpr eng::Color kNotChosen{0.35f, 0.4f, 0.3f, 1};
+
+const char* onOff(bool on) { return on ? "On" : "Off"; }
+
+std::string keysCaption(const std::vector<eng::Key>& ks) {
+    std::string out;
+    for (eng::Key k : ks) {
+        if (!out.empty()) out += " / ";
+        out += eng::keyName(k);
+    }
+    return out;
+}
+
+}  // namespace
+
+eng::Slider* SettingsWindow::slider(const std::string& path) const {
+    eng::Transform* t = transform().find(path);
+    return t ? t->gameObject().getComponent<eng::Slider>() : nullptr;
+}
+
+void SettingsWindow::setCaption(const std::string& path, const std::string& text) {
+    if (eng::Transform* t = transform().find(path))
+        if (auto* label = t->gameObject().getComponent<eng::Text>()) label->text = text;
+}
+
+// Every caption, slider and page from the stored settings.
+void SettingsWindow::refresh() {
+    const eng::PrefStore& prefs = world().prefs();
+    for (const char* p : kPages) {
+        bool shown = page_ == p;
+        if (eng::Transform* t = transform().find(fmt::format("Box/{}", p))) t->gameObject().setActive(shown);
+        if (eng::Transform* t = transform().find(fmt::format("Box/Tabs/{}", p)))
+            if (auto* b = t->gameObject().getComponent<eng::Button>()) b->color = shown ? kChosen : kNotChosen;
+    }
+
+    setCaption("Box/Sound/Effects/Caption",
+               fmt::format("Sound effects: {}", onOff(Settings::getString(prefs, keys::SoundOn) == Settings::kOn)));
+    setCaption("Box/Sound/Music/Caption", fmt::format("Music: {}", onOff(Settings::getInt(prefs, keys::val) != 1)));
+
+    eng::Controls controls = Settings::controls(prefs);
+    setCaption("Box/Controls/Mode/Caption",
+               controls.drivesWithKeys() ? "Driving: Keyboard" : "Driving: Touch and tilt");
+    for (const std::string& name : eng::Controls::bindingNames())
+        setCaption(fmt::format("Box/Controls/Bind_{}/Caption", name),
+                   waiting_ == name ? "Press a key..." : keysCaption(controls.keys(name)));
+    deadzone_ = controls.padDeadzone;
+    tilt_ = controls.tiltSensitivity;
+    scale_ = std::round(Settings::getFloat(prefs, keys::renderScale) * 100);
+    if (auto* s = slider("Box/Controls/Deadzone")) s->setValue(deadzone_);
+    if (auto* s = slider("Box/Controls/Tilt")) s->setValue(tilt_);
+    if (auto* s = slider("Box/Display/Scale")) s->setValue(scale_);
+    setCaption("Box/Controls/Deadzone/Label", fmt::format("Gamepad dead zone: {:.2f}", deadzone_));
+    setCaption("Box/Controls/Tilt/Label", fmt::format("Tilt sensitivity: {:.2f}x", tilt_));
+
+    setCaption("Box/Display/Fullscreen/Caption",
+               fmt::format("Full screen: {}", onOff(Settings::getInt(prefs, keys::fullscreen) == 1)));
+    setCaption("Box/Display/Scale/Label", fmt::format("Rendering resolution: {:.0f}%", scale_));
+    std::string quality = Settings::getString(prefs, keys::renderQuality);
+    for (const char* q : kQualities)
+        if (eng::Transform* t = transform().find(fmt::format("Box/Display/Quality_{}", q)))
+            if (auto* b = t->gameObject().getComponent<eng::Button>()) b->color = quality == q ? kChosen : kNotChosen;
+}
+
+void SettingsWindow::Open() {
+    state::clickFeedback(*this, ButtonClick);
+    waiting_.clear();
+    gameObject().setActive(true);
+    refresh();
+}
+
+void SettingsWindow::Close() {
+    state::clickFeedback(*this, ButtonClick);
+    waiting_.clear();
+    gameObject().setActive(false);
+}
+
+void SettingsWindow::ShowPage(const std::string& page) {
+    state::clickFeedback(*this, ButtonClick);
+    for (const char* p : kPages)
+        if (page == p) page_ = page;
+    waiting_.clear();
+    refresh();
+}
+
+void SettingsWindow::ToggleSound() {
+    state::clickFeedback(*this, ButtonClick);
+    bool on = Settings::getString(world().prefs(), keys::SoundOn) == Settings::kOn;
+    Settings::set(world().prefs(), keys::SoundOn, std::string(on ? Settings::kOff : Settings::kOn));
+    refresh();
+}
+
+void SettingsWindow::ToggleMusic() {
+    state::clickFeedback(*this, ButtonClick);
+    bool on = Settings::getInt(world().prefs(), keys::val) != 1;
+    Settings::set(world().prefs(), keys::val, on ? 1 : 0);
+    LiveMenu::musicBool = !on;
+    // A window that froze the game keeps it quiet; leaving that window applies the setting.
+    if (world().time().timeScale != 0) state::applyMusicSetting(world());
+    refresh();
+}
+
+void SettingsWindow::ToggleControlMode() {
+    state::clickFeedback(*this, ButtonClick);
+    bool keyboard = Settings::controls(world().prefs()).drivesWithKeys();
+    Settings::set(world().prefs(), keys::controlMode, std::string(keyboard ? "touch" : "keyboard"));
+    Settings::applyControls(world());
+    VehicleControls::applyToLiveCars(world(), keyboard);
+    refresh();
+}
+
+void SettingsWindow::Rebind(const std::string& binding) {
+    state::clickFeedback(*this, ButtonClick);
+    const auto& names = eng::Controls::bindingNames();
+    waiting_ = std::find(names.begin(), names.end(), binding) != names.end() ? binding : std::string();
+    refresh();
+}
+
+void SettingsWindow::RestoreDefaults() {
+    state::clickFeedback(*this, ButtonClick);
+    waiting_.clear();
+    for (const std::string& name : eng::Controls::bindingNames()) Settings::restore(world().prefs(), Settings::bindingKey(name));
+    Settings::applyControls(world());
+    refresh();
+}
+
+void SettingsWindow::ToggleFullscreen() {
+    state::clickFeedback(*this, ButtonClick);
+    bool on = Settings::getInt(world().prefs(), keys::fullscreen) == 1;
+    Settings::set(world().prefs(), keys::fullscreen, on ? 0 : 1);
+    refresh();
+}
+
+void SettingsWindow::SetQuality(const std::string& quality) {
+    state::clickFeedback(*this, ButtonClick);
+    Settings::set(world().prefs(), keys::renderQuality, quality);
+    refresh();
+}
+
+// A slider the player moved is stored at once.
+void SettingsWindow::readSliders() {
+    bool changed = false;
+    auto follow = [&](const char* path, float& last, const char* key, float divisor) {
+        eng::Slider* s = slider(path);
+        if (!s || s->value() == last) return;
+        last = s->value();
+        Settings::set(world().prefs(), key, last / divisor);
+        changed = true;
+    };
+    follow("Box/Controls/Deadzone", deadzone_, keys::padDeadzone, 1);
+    follow("Box/Controls/Tilt", tilt_, keys::tiltSensitivity, 1);
+    follow("Box/Display/Scale", scale_, keys::renderScale, 100);
+    if (!changed) return;
+    Settings::applyControls(world());
+    refresh();
+}
+
+void SettingsWindow::onFrame() {
+    readSliders();
+    if (waiting_.empty()) return;
+    eng::Key k = world().input().anyKeyDown();
+    if (k == eng::Key::None) return;
+    if (k != eng::Key::Escape || waiting_ == "Cancel") {
+        eng::Controls controls = Settings::controls(world().prefs());
+        controls.rebind(waiting_, k);
+        for (const std::string& name : eng::Controls::bindingNames())
+            Settings::set(world().prefs(), Settings::bindingKey(name), eng::Controls::format(controls.keys(name)));
+        Settings::applyControls(world());
+        eng::Log::info(fmt::format("{} bound to {}", waiting_, eng::keyName(k)));
+    }
+    waiting_.clear();
+    refresh();
+}

@@ -1,0 +1,71 @@
+// SettingsWindow: the settings screen, a window on a dimmed backdrop that opens over a menu or
+// a level's pause window. Its three pages are Sound (effects "SoundOn", music "val"),
+// Controls (keyboard or touch-and-tilt, the key bindings, the gamepad dead zone and the tilt
+// sensitivity) and Display (full screen, rendering resolution, quality). Every change is
+// stored at once through state::Settings and takes effect at once: controls in the input,
+// music as the menus' music buttons do (LiveMenu.musicBool and the listener volume, which
+// stays 0 while a window has frozen the game; resuming applies the setting).
+//
+// Rebinding: a binding's button waits for the next key that goes down, which becomes the
+// binding's one key (Escape stops the wait, except for the Cancel binding); "Restore
+// defaults" gives every binding its default keys back. Nothing here waits on scaled time, so
+// the window works at time scale 0.
+//
+// The window's objects, under the component's own object (names fixed by the scene piece
+// tools/scenelib.py settings_window):
+//   Box/Sound, Box/Controls, Box/Display          the pages; tabs Box/Tabs/Sound ...
+//   Box/Sound/Effects, Box/Sound/Music            switches (a Button with a Text "Caption")
+//   Box/Controls/Mode, Box/Controls/Bind_NAME     the mode switch, a binding's key button
+//   Box/Controls/Deadzone, Box/Controls/Tilt      Slider, with a Text "Label"
+//   Box/Display/Fullscreen, Box/Display/Scale     a switch; a Slider in percent, with "Label"
+//   Box/Display/Quality_low ... Quality_high      the quality buttons
+#pragma once
+
+#include <string>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+
+namespace eng {
+class Button;
+class Slider;
+class Text;
+}  // namespace eng
+
+class SettingsWindow : public eng::Component {
+    CONVOY_COMPONENT(SettingsWindow)
+public:
+    const eng::AudioClip* ButtonClick = nullptr;
+
+    // Shows the window with the stored settings, on the page last shown (Sound at first).
+    void Open();
+    void Close();
+    // "Sound", "Controls" or "Display".
+    void ShowPage(const std::string& page);
+
+    void ToggleSound();
+    void ToggleMusic();
+    void ToggleControlMode();
+    // Waits for the key of the binding ("Horizontal+", "Jump", ...).
+    void Rebind(const std::string& binding);
+    void RestoreDefaults();
+    void ToggleFullscreen();
+    // "low", "medium" or "high".
+    void SetQuality(const std::string& quality);
+
+    // The binding waiting for its key; empty when none is.
+    const std::string& waitingFor() const { return waiting_; }
+    const std::string& page() const { return page_; }
+
+private:
+    void onFrame() override;
+
+    void refresh();
+    void readSliders();
+    void setCaption(const std::string& path, const std::string& text);
+    eng::Slider* slider(const std::string& path) const;
+
+    std::string page_ = "Sound";
+    std::string waiting_;
+    float deadzone_ = 0, tilt_ = 0, scale_ = 0;  // the values the sliders were last set to
+};

@@ -1,0 +1,34 @@
+// The settings through convoy-sim on a real level: a fresh store has "SoundOn" = "True" after
+// the first run; the settings window opened from the pause window turns it off, and a later
+// run keeps the player's choice.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/EngineFixture.h"
+#include "support/SimProcess.h"
+
+namespace {
+
+TEST(SettingsSim, AFreshStoreHasSoundOnAfterTheFirstRunAndThePlayersChoiceIsKept) {
+    test::TempDir dir;
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"--build", "missions", "--scene", "1", "--dt", "0.04", "--frames", "25",
+                                      "--trace", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        test::SimRun r = test::runSim(dir.path(), args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.ofKind("end").at(0)["prefs"];
+    };
+    EXPECT_EQ(run({})["SoundOn"], "True");
+
+    auto timeline = dir.write("settings.json", R"([
+        {"at": 0.2, "do": "press", "object": "/Canvas/HUD/PauseButton"},
+        {"at": 0.4, "do": "press", "binding": "SettingsWindow.Open"},
+        {"at": 0.6, "do": "press", "binding": "SettingsWindow.ToggleSound"},
+        {"at": 0.8, "do": "press", "binding": "SettingsWindow.Close"}])");
+    EXPECT_EQ(run({"--timeline", timeline.string()})["SoundOn"], "False") << "the window at time scale 0";
+    EXPECT_EQ(run({})["SoundOn"], "False") << "a later run keeps it";
+}
+
+}  // namespace

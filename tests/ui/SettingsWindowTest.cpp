@@ -1,0 +1,212 @@
+// SettingsWindow through the scene loader, on the shipped window template: opened from a
+// pause window at time scale 0, its switches stored at once (sound, music acting like the
+// menus' music button, full screen, quality), rebinding a key and restoring the defaults,
+// the sliders, touch mode, and bad stored values shown as their defaults.
+#include "platform/core/PrefStore.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/Text.h"
+#include "state/Settings.h"
+#include "ui/SettingsWindow.h"
+#include "ui/pauseGame.h"
+#include "vehicle/VehicleControls.h"
+#include "UiScenes.h"
+
+namespace {
+
+using namespace test::ui;
+using state::Settings;
+
+constexpr const char* kWindow = "/Canvas/SettingsWindow";
+
+class SettingsWindowTest : public UiTest {
+protected:
+    SettingsWindowTest() {
+        Settings::resetWarnings();
+        cs::copyAsset(assets.path(), "templates/settings_window.json");
+    }
+    ~SettingsWindowTest() override {
+        Settings::resetWarnings();
+        VehicleControls::touch = false;
+    }
+
+    // A level's canvas: a pause window (pauseGame) whose Settings button opens the window.
+    void startLevel() {
+        Json open = {{"object", kWindow}, {"component", "SettingsWindow"}, {"op", "Open"}};
+        Json settingsButton = cs::object("Settings", {0, 0, 0}, Json::array({cs::component("Button", {
+            {"anchorMin", {0.5, 0.8}}, {"anchorMax", {0.5, 0.8}}, {"size", {220, 80}}, {"onClick", open}})}));
+        Json box = cs::object("Box", {0, 0, 0}, Json::array({cs::component("Panel", {
+            {"anchorMin", {0.3, 0.1}}, {"anchorMax", {0.7, 0.9}}, {"size", {0, 0}}})}), Json::array({settingsButton}));
+        Json pauseWindow = cs::inactive(cs::object("PauseWindow", {0, 0, 0}, Json::array({cs::component("Panel", {
+            {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}})}), Json::array({box})));
+        Json instance = {{"template", "settings_window"}, {"name", "SettingsWindow"}, {"position", {0, 0, 0}}};
+        start(3, Json::array({cs::object("Canvas", {0, 0, 0}, Json::array({cs::component("pauseGame", {
+            {"pauseWindow", "/Canvas/PauseWindow"}, {"ButtonClick", kClick}})}), Json::array({pauseWindow, instance}))}));
+    }
+    SettingsWindow& window() { return *at(kWindow).getComponent<SettingsWindow>(); }
+    // A press and release on the centre of the object's widget, one frame each.
+    void press(const std::string& path) {
+        eng::Rect r = at(path).getComponent<eng::Widget>()->screenRect();
+        eng::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        world.input().setPointer(centre, true);
+        frames(1);
+        world.input().setPointer(centre, false);
+        frames(1);
+    }
+    void pressIn(const std::string& relative) { press(std::string(kWindow) + "/Box/" + relative); }
+    std::string caption(const std::string& relative) {
+        return at(std::string(kWindow) + "/Box/" + relative + "/Caption").getComponent<eng::Text>()->text;
+    }
+    std::string label(const std::string& relative) {
+        return at(std::string(kWindow) + "/Box/" + relative + "/Label").getComponent<eng::Text>()->text;
+    }
+    eng::Slider& slider(const std::string& relative) {
+        return *at(std::string(kWindow) + "/Box/" + relative).getComponent<eng::Slider>();
+    }
+    void openFromPause() {
+        call(*at("/Canvas").getComponent<pauseGame>(), "pause");
+        frames(1);
+        ASSERT_EQ(world.time().timeScale, 0);
+        press("/Canvas/PauseWindow/Box/Settings");
+        ASSERT_TRUE(shown(kWindow));
+    }
+    void holdKey(eng::Key k) {
+        world.input().setKey(k, true);
+        frames(1);
+        world.input().setKey(k, false);
+        frames(1);
+    }
+    float axisWith(eng::Key k, const char* axis) {
+        world.input().setKey(k, true);
+        frames(1);
+        float v = world.input().getAxis(axis);
+        world.input().setKey(k, false);
+        frames(1);
+        return v;
+    }
+};
+
+TEST_F(SettingsWindowTest, OpensFromThePauseWindowAtTimeScaleZeroTogglesSoundAndCloses) {
+    startLevel();
+    EXPECT_FALSE(shown(kWindow));
+    openFromPause();
+    EXPECT_EQ(window().page(), "Sound");
+    EXPECT_EQ(caption("Sound/Effects"), "Sound effects: On") << "a store without SoundOn reads as on";
+    pressIn("Sound/Effects");
+    EXPECT_EQ(world.prefs().getString("SoundOn"), "False");
+    EXPECT_EQ(caption("Sound/Effects"), "Sound effects: Off");
+    pressIn("Sound/Effects");
+    EXPECT_EQ(world.prefs().getString("SoundOn"), "True");
+
+    LiveMenu::musicBool = true;
+    pressIn("Sound/Music");
+    EXPECT_EQ(world.prefs().getInt("val", -1), 1);
+    EXPECT_FALSE(LiveMenu::musicBool);
+    EXPECT_EQ(caption("Sound/Music"), "Music: Off");
+    EXPECT_EQ(world.audio().listenerVolume(), 0) << "the pause window keeps the game quiet";
+
+    pressIn("Close");
+    EXPECT_FALSE(shown(kWindow));
+    EXPECT_TRUE(shown("/Canvas/PauseWindow")) << "back on the pause window";
+    EXPECT_EQ(world.time().timeScale, 0);
+    call(*at("/Canvas").getComponent<pauseGame>(), "resume");
+    EXPECT_EQ(world.audio().listenerVolume(), 0) << "resuming applies the music setting: off";
+}
+
+TEST_F(SettingsWindowTest, MusicActsAtOnceOutsideAWindowLikeTheMenusMusicButton) {
+    startLevel();
+    LiveMenu::musicBool = true;
+    world.audio().setListenerVolume(1);
+    call(window(), "Open");
+    frames(1);
+    pressIn("Sound/Music");
+    EXPECT_EQ(world.audio().listenerVolume(), 0);
+    EXPECT_EQ(world.prefs().getInt("val", -1), 1);
+    pressIn("Sound/Music");
+    EXPECT_EQ(world.audio().listenerVolume(), 1);
+    EXPECT_TRUE(LiveMenu::musicBool);
+    EXPECT_EQ(world.prefs().getInt("val", -1), 0);
+}
+
+TEST_F(SettingsWindowTest, RebindingMovesTheAxisToTheNewKeyAndRestoreDefaultsBringsTheOldOnesBack) {
+    startLevel();
+    openFromPause();
+    pressIn("Tabs/Controls");
+    EXPECT_EQ(caption("Controls/Bind_Horizontal+"), "Right / D");
+    pressIn("Controls/Bind_Horizontal+");
+    EXPECT_EQ(window().waitingFor(), "Horizontal+");
+    EXPECT_EQ(caption("Controls/Bind_Horizontal+"), "Press a key...");
+    holdKey(eng::Key::L);
+    EXPECT_EQ(window().waitingFor(), "");
+    EXPECT_EQ(world.prefs().getString("bind.Horizontal+"), "L");
+    EXPECT_EQ(caption("Controls/Bind_Horizontal+"), "L");
+    EXPECT_EQ(axisWith(eng::Key::L, "Horizontal"), 1) << "applied at once";
+    EXPECT_EQ(axisWith(eng::Key::Right, "Horizontal"), 0);
+    EXPECT_EQ(axisWith(eng::Key::D, "Horizontal"), 0);
+
+    pressIn("Controls/Bind_Jump");
+    holdKey(eng::Key::Escape);  // stops the wait
+    EXPECT_EQ(window().waitingFor(), "");
+    EXPECT_EQ(world.prefs().getString("bind.Jump"), "Space") << "unchanged";
+
+    pressIn("Controls/Restore");
+    EXPECT_EQ(world.prefs().getString("bind.Horizontal+"), "Right,D");
+    EXPECT_EQ(caption("Controls/Bind_Horizontal+"), "Right / D");
+    EXPECT_EQ(axisWith(eng::Key::Right, "Horizontal"), 1);
+    EXPECT_EQ(axisWith(eng::Key::L, "Horizontal"), 0);
+}
+
+TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {
+    startLevel();
+    openFromPause();
+    pressIn("Tabs/Controls");
+    slider("Controls/Deadzone").setValue(0.4f);
+    slider("Controls/Tilt").setValue(2.0f);
+    frames(1);
+    EXPECT_FLOAT_EQ(world.prefs().getFloat("padDeadzone"), 0.4f);
+    EXPECT_FLOAT_EQ(world.prefs().getFloat("tiltSensitivity"), 2.0f);
+    EXPECT_FLOAT_EQ(world.input().controls().padDeadzone, 0.4f);
+    EXPECT_FLOAT_EQ(world.input().controls().tiltSensitivity, 2.0f);
+    EXPECT_EQ(label("Controls/Tilt"), "Tilt sensitivity: 2.00x");
+
+    EXPECT_EQ(caption("Controls/Mode"), "Driving: Keyboard");
+    pressIn("Controls/Mode");
+    EXPECT_EQ(world.prefs().getString("controlMode"), "touch");
+    EXPECT_EQ(caption("Controls/Mode"), "Driving: Touch and tilt");
+    EXPECT_EQ(axisWith(eng::Key::Right, "Horizontal"), 0) << "the keyboard drives no more";
+    EXPECT_TRUE(VehicleControls::touch) << "cars take the touch-and-tilt wheel scripts";
+
+    pressIn("Tabs/Display");
+    slider("Display/Scale").setValue(75);
+    frames(1);
+    EXPECT_FLOAT_EQ(world.prefs().getFloat("renderScale"), 0.75f);
+    EXPECT_EQ(label("Display/Scale"), "Rendering resolution: 75%");
+    pressIn("Display/Fullscreen");
+    EXPECT_EQ(world.prefs().getInt("fullscreen"), 1);
+    EXPECT_EQ(caption("Display/Fullscreen"), "Full screen: On");
+    pressIn("Display/Quality_medium");
+    EXPECT_EQ(world.prefs().getString("renderQuality"), "medium");
+}
+
+TEST_F(SettingsWindowTest, BadStoredValuesShowAsTheirDefaultsWithOneWarningEach) {
+    world.prefs().setString("renderScale", "big");
+    world.prefs().setInt("val", 7);
+    world.prefs().setString("bind.Horizontal+", "Right,Nope");
+    startLevel();
+    call(window(), "Open");
+    frames(1);
+    EXPECT_EQ(caption("Sound/Music"), "Music: On");
+    window().ShowPage("Display");
+    EXPECT_EQ(label("Display/Scale"), "Rendering resolution: 100%");
+    window().ShowPage("Controls");
+    EXPECT_EQ(caption("Controls/Bind_Horizontal+"), "Right / D");
+    EXPECT_EQ(axisWith(eng::Key::D, "Horizontal"), 1);
+    for (const char* key : {"renderScale", "val", "bind.Horizontal+"}) {
+        int n = 0;
+        for (auto& l : log.lines())
+            n += l.level == eng::LogLevel::Warning && l.text.find(std::string("\"") + key + "\"") != std::string::npos;
+        EXPECT_EQ(n, 1) << key;
+    }
+}
+
+}  // namespace
