@@ -17,13 +17,14 @@ inline constexpr const char* LevelsCleared = "LevelsCleared";  // int: levels cl
 inline constexpr const char* selectedBody = "selectedBody";    // int: body material index (read with 0)
 inline constexpr const char* selectedWheel = "selectedWheel";  // int: wheel material index (read with 4)
 inline constexpr const char* SoundOn = "SoundOn";              // string: only "True" counts as on
+inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
 inline constexpr int selectedBodyDefault = 0;
 inline constexpr int selectedWheelDefault = 4;
 
 // The settings keys: the player's choices that hold for every build, kept in one settings
 // store that all builds share. Every other key is progress, which each build keeps in a store
 // of its own (several builds count their levels in "count"). A new settings key joins here.
-inline constexpr const char* settings[] = {val, SoundOn};
+inline constexpr const char* settings[] = {val, SoundOn, lastGame};
 }  // namespace keys
 
 // Scene-list positions and names.

@@ -963,6 +963,13 @@ std::vector<std::string> World::loadSceneNow(int index) {
     return errors;
 }
 
+void World::unloadSceneNow() {
+    World* saved = tCurrent;
+    tCurrent = this;
+    unloadScene();
+    tCurrent = saved;
+}
+
 std::vector<std::string> World::addSceneFile(const std::filesystem::path& file) {
     World* saved = tCurrent;
     tCurrent = this;

@@ -190,6 +190,9 @@ public:
     AudioSystem& audio() { return audio_; }
     AssetStore& assets() { return assets_; }
     PrefStore& prefs() { return *prefs_; }
+    // Puts another store in the world's hands (the program moving to another build); the
+    // caller keeps it alive for as long as the world uses it.
+    void setPrefs(PrefStore& prefs) { prefs_ = &prefs; }
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
     PhysicsBackend* physics() const { return physics_.get(); }
     void setRenderer(std::unique_ptr<RenderBackend> renderer);
@@ -209,6 +212,8 @@ public:
     void reloadScene();
     // Loads at once (outside a frame): for starting a run. Returns the errors, empty on success.
     std::vector<std::string> loadSceneNow(int index);
+    // Removes the scene's objects at once (outside a frame), keeping those kept across loads.
+    void unloadSceneNow();
     // Adds the objects of a scene file to the running world at once (tests, tools).
     std::vector<std::string> addSceneFile(const std::filesystem::path& file);
     int sceneIndex() const { return sceneIndex_; }

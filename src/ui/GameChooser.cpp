@@ -1,0 +1,178 @@
+#include "ui/GameChooser.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/PrefStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/GuiSystem.h"
+#include "platform/gui/Text.h"
+#include "state/GameBuilds.h"
+#include "state/GameState.h"
+#include "state/SharedSteps.h"
+#include "state/WindowSteps.h"
+
+CONVOY_REGISTER(GameChooser) {
+    c.field("cards", &GameChooser::cards);
+    c.field("columns", &GameChooser::columns).range(1, 16);
+    c.field("quitPanel", &GameChooser::quitPanel);
+    c.field("selectionFrame", &GameChooser::selectionFrame);
+    c.field("selectionBorder", &GameChooser::selectionBorder).range(0, 100);
+    c.field("btn_click", &GameChooser::btn_click);
+    c.field("cardColor", &GameChooser::cardColor);
+    c.field("selectedColor", &GameChooser::selectedColor);
+    c.op("Choose", &GameChooser::Choose);
+    c.op("Play", &GameChooser::Play);
+    c.op("Yes", &GameChooser::Yes);
+    c.op("No", &GameChooser::No);
+}
+
+namespace {
+
+constexpr float kPush = 0.5f;  // an axis past this counts as pushed
+
+int direction(float axis) { return axis > kPush ? 1 : axis < -kPush ? -1 : 0; }
+
+// The placement of a widget, which the cards trade when absent games leave gaps.
+struct Slot {
+    eng::Vec2 anchorMin, anchorMax, pivot, position, size;
+};
+
+Slot slotOf(const eng::Widget& w) { return {w.anchorMin, w.anchorMax, w.pivot, w.position, w.size}; }
+
+void place(eng::Widget& w, const Slot& s) {
+    w.anchorMin = s.anchorMin, w.anchorMax = s.anchorMax, w.pivot = s.pivot, w.position = s.position, w.size = s.size;
+}
+
+}  // namespace
+
+GameCard* GameChooser::card(int index) const {
+    if (index < 0 || index >= static_cast<int>(shown_.size())) return nullptr;
+    return cards[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index)])]->getComponent<GameCard>();
+}
+
+GameCard::Values GameChooser::storedValues(const std::string& build) const {
+    eng::PrefStore& own = world().prefs();
+    // On the chooser's own store, each game's progress is in that game's store; on any other
+    // (one store for the whole run) it is all in this one.
+    if (own.path().empty() || own.path() != state::progressStorePath(state::hubBuild)) return own.all();
+    return eng::PrefStore::readFile(state::progressStorePath(build));
+}
+
+void GameChooser::onStart() {
+    world().setTimeScale(1);
+    state::applyMusicSetting(world());
+    const std::filesystem::path builds = world().assets().root() / "builds";
+    std::vector<Slot> slots;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        eng::GameObject& o = *cards[i];
+        auto* game = o.getComponent<GameCard>();
+        if (auto* w = o.getComponent<eng::Widget>()) slots.push_back(slotOf(*w));
+        std::error_code ec;
+        bool present = game && state::isGame(game->build) &&
+                       std::filesystem::is_regular_file(builds / (game->build + ".json"), ec);
+        o.setActive(present);
+        if (present) shown_.push_back(static_cast<int>(i));
+    }
+    for (std::size_t k = 0; k < shown_.size(); ++k) {
+        eng::GameObject& o = *cards[static_cast<std::size_t>(shown_[k])];
+        if (auto* w = o.getComponent<eng::Widget>(); w && k < slots.size()) place(*w, slots[k]);
+        GameCard* game = o.getComponent<GameCard>();
+        if (game->progressText)
+            if (auto* text = game->progressText->getComponent<eng::Text>())
+                text->text = game->progressLine(storedValues(game->build));
+    }
+    const std::string last = world().prefs().getString(state::keys::lastGame);
+    int preselected = 0;
+    if (!last.empty()) {
+        auto it = std::find_if(shown_.begin(), shown_.end(), [&](int i) {
+            return cards[static_cast<std::size_t>(i)]->getComponent<GameCard>()->build == last;
+        });
+        if (it != shown_.end()) preselected = static_cast<int>(it - shown_.begin());
+        else eng::Log::warning(fmt::format("last game \"{}\" is not among the games: the first is selected", last));
+    }
+    select(shown_.empty() ? -1 : preselected);
+    lastPointer_ = world().input().pointerPosition();  // only a pointer that moves selects
+}
+
+void GameChooser::select(int index) {
+    selected_ = index;
+    for (std::size_t k = 0; k < shown_.size(); ++k) {
+        eng::GameObject& o = *cards[static_cast<std::size_t>(shown_[k])];
+        auto* b = o.getComponent<eng::Button>();
+        if (b) b->color = static_cast<int>(k) == index ? selectedColor : cardColor;
+        if (static_cast<int>(k) != index || !selectionFrame) continue;
+        auto* frame = selectionFrame->getComponent<eng::Widget>();
+        if (!b || !frame) continue;
+        Slot s = slotOf(*b);
+        s.size += eng::Vec2(2 * selectionBorder, 2 * selectionBorder);
+        place(*frame, s);
+    }
+    if (selectionFrame) selectionFrame->setActive(index >= 0);
+}
+
+void GameChooser::moveBy(int dx, int dy) {
+    const int n = static_cast<int>(shown_.size());
+    if (n == 0) return;
+    int next = selected_;
+    if (dx != 0) next = std::clamp(selected_ + dx, 0, n - 1);
+    if (dy != 0) {
+        int target = selected_ + dy * columns;
+        if (target >= n) target = (selected_ / columns + 1) * columns < n ? n - 1 : selected_;  // a shorter last row
+        if (target >= 0) next = target;
+    }
+    if (next != selected_) select(next);
+}
+
+void GameChooser::onFrame() {
+    eng::Input& in = world().input();
+    if (quitPanel && quitPanel->activeSelf()) return;  // only its Yes and No work
+    if (in.getKeyDown(eng::Key::Escape)) {
+        if (quitPanel) quitPanel->setActive(true);
+        return;
+    }
+    int x = direction(in.getAxis("Horizontal")), y = direction(in.getAxis("Vertical"));
+    if (x != 0 && x != heldX_) moveBy(x, 0);
+    if (y != 0 && y != heldY_) moveBy(0, -y);  // Vertical +1 is up: the row above
+    heldX_ = x, heldY_ = y;
+    // The pointer moved over a card: that card is selected.
+    eng::Vec2 p = in.pointerPosition();
+    if (p != lastPointer_) {
+        lastPointer_ = p;
+        if (eng::Widget* w = eng::GuiSystem::widgetAt(world(), p))
+            for (std::size_t k = 0; k < shown_.size(); ++k)
+                if (&w->gameObject() == &*cards[static_cast<std::size_t>(shown_[k])] && static_cast<int>(k) != selected_)
+                    select(static_cast<int>(k));
+    }
+    if (in.getKeyDown(eng::Key::Return) || in.getButtonDown("Jump")) Play();
+}
+
+void GameChooser::Choose(int cardIndex) {
+    auto it = std::find(shown_.begin(), shown_.end(), cardIndex);
+    if (it == shown_.end()) return;
+    select(static_cast<int>(it - shown_.begin()));
+    Play();
+}
+
+void GameChooser::Play() {
+    GameCard* game = card(selected_);
+    if (!game) return;
+    state::clickFeedback(*this, btn_click);
+    world().prefs().setString(state::keys::lastGame, game->build);
+    world().openUrl(state::buildLink(game->build));
+}
+
+void GameChooser::Yes() {
+    state::clickFeedback(*this, btn_click);
+    world().quit();
+}
+
+void GameChooser::No() {
+    state::clickFeedback(*this, btn_click);
+    quitPanel->setActive(false);
+}
