@@ -34,7 +34,10 @@ CONVOY_REGISTER(GameChooser) {
 
 namespace {
 
-constexpr float kPush = 0.5f;  // an axis past this counts as pushed
+// An axis past this counts as pushed. Low, because the desktop's keyboard axes rise over a
+// third of a second (a quick tap of an arrow reaches about 0.3) and a gamepad's stick has had
+// its dead zone taken off already.
+constexpr float kPush = 0.1f;
 
 int direction(float axis) { return axis > kPush ? 1 : axis < -kPush ? -1 : 0; }
 

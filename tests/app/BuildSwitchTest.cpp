@@ -113,6 +113,18 @@ TEST_F(Switch, TheOtherBuildComesWithItsOwnStoreAndTheOldOneIsSaved) {
     EXPECT_EQ(switched, (std::vector<std::string>{"rally", "hub"}));
 }
 
+TEST_F(Switch, WhatTheBuildKeptAcrossItsLoadsGoesWithIt) {
+    world->keepAcrossLoads(world->createObject("Kept"));
+    world->loadScene(0);
+    world->frame(1.0 / 60);
+    ASSERT_NE(world->findPath("/Kept"), nullptr) << "kept across the build's own loads";
+    app::BuildSwitch builds(assets.path(), "");
+    ASSERT_TRUE(builds.request("rally"));
+    builds.apply(*world, prefs);
+    EXPECT_EQ(world->findPath("/Kept"), nullptr);
+    EXPECT_NE(world->findPath("/Thing"), nullptr) << "the rally's scene";
+}
+
 TEST_F(Switch, LinksToNoGameOrToAnAbsentOneAreRefused) {
     app::BuildSwitch builds(assets.path(), "");
     EXPECT_FALSE(builds.takeLink("https://store.example.com/x")) << "left to the browser";

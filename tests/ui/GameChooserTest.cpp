@@ -230,9 +230,14 @@ TEST_F(Chooser, AHeldAxisMovesOnceAndJumpStarts) {
     world.input().setAxis("Horizontal", 0);
     frames(1);
     EXPECT_EQ(selectedBuild(), "rally");
+    world.input().setAxis("Horizontal", 0.3f);  // a quick tap of a key whose axis rises smoothly
+    frames(1);
+    world.input().setAxis("Horizontal", 0);
+    frames(1);
+    EXPECT_EQ(selectedBuild(), "race");
     world.input().setButton("Jump", true);
     frames(1);
-    EXPECT_EQ(opened, std::vector<std::string>{"convoy:build/rally"});
+    EXPECT_EQ(opened, std::vector<std::string>{"convoy:build/race"});
 }
 
 TEST_F(Chooser, ThePointerSelectsTheCardItMovesOverAndATapStartsIt) {

@@ -61,8 +61,10 @@ bool BuildSwitch::moveTo(eng::World& world, std::unique_ptr<eng::PrefStore>& pre
         return false;
     }
     eng::Log::info(fmt::format("starting build {}", name));
-    // The scene's last callbacks (disabled, destroyed) still see the store they ran with.
-    world.unloadSceneNow();
+    // Everything of the build goes, the objects it kept across its scene loads (its ad
+    // manager, say) too: the other build starts as it would on its own. The last callbacks
+    // (disabled, destroyed) still see the store they ran with.
+    world.unloadSceneNow(true);
     if (prefsPath_.empty()) {
         std::unique_ptr<eng::PrefStore> next = openPrefs({}, name);
         world.setPrefs(*next);

@@ -1,8 +1,9 @@
 // BuildSwitch: the running program's move from one build to another (the game chooser
 // starting a game, a game's More-games button returning to the chooser). A link or a call
-// asks for it during a frame; the frame loop applies it between frames: the scene goes, the
-// other build's scene list and progress store come in (unless the run keeps every key in one
-// store, --prefs FILE), and the build's first scene opens.
+// asks for it during a frame; the frame loop applies it between frames: the scene goes, with
+// whatever the build kept across its scene loads (its ad manager and banner); the other
+// build's scene list and progress store come in (unless the run keeps every key in one store,
+// --prefs FILE); and the build's first scene opens.
 //
 // The program's links go through classifyLink: its own ("convoy:hub", "convoy:build/NAME")
 // to the switch, web links (http, https) to the browser, anything else nowhere.
@@ -44,7 +45,7 @@ public:
     // uses; with per-build stores it is replaced by the other build's (the old one is saved
     // and closed after the old scene has gone). When the other build's first scene does not
     // load, the errors are logged and the world goes back to the build it left. Returns
-    // whether the world changed builds.
+    // whether a switch was asked for (and tried).
     bool apply(eng::World& world, std::unique_ptr<eng::PrefStore>& prefs);
 
     // Called after every switch, with the build's name and its store (convoy-sim traces both).

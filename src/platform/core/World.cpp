@@ -920,10 +920,10 @@ void World::loadScene(std::string_view name) {
 
 void World::reloadScene() { loadScene(sceneIndex_); }
 
-void World::unloadScene() {
+void World::unloadScene(bool alsoKept) {
     std::vector<GameObject*> roots = roots_;
     for (auto* r : roots)
-        if (!r->kept_ && !r->prototype_ && r->ready_) destroy(*r);
+        if ((alsoKept || !r->kept_) && !r->prototype_ && r->ready_) destroy(*r);
     destructionPoint();
 }
 
@@ -963,10 +963,10 @@ std::vector<std::string> World::loadSceneNow(int index) {
     return errors;
 }
 
-void World::unloadSceneNow() {
+void World::unloadSceneNow(bool alsoKept) {
     World* saved = tCurrent;
     tCurrent = this;
-    unloadScene();
+    unloadScene(alsoKept);
     tCurrent = saved;
 }
 

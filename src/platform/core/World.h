@@ -212,8 +212,9 @@ public:
     void reloadScene();
     // Loads at once (outside a frame): for starting a run. Returns the errors, empty on success.
     std::vector<std::string> loadSceneNow(int index);
-    // Removes the scene's objects at once (outside a frame), keeping those kept across loads.
-    void unloadSceneNow();
+    // Removes the scene's objects at once (outside a frame), keeping those kept across loads
+    // unless `alsoKept` (the program leaving its build for another).
+    void unloadSceneNow(bool alsoKept = false);
     // Adds the objects of a scene file to the running world at once (tests, tools).
     std::vector<std::string> addSceneFile(const std::filesystem::path& file);
     int sceneIndex() const { return sceneIndex_; }
@@ -271,7 +272,7 @@ private:
     void runTimers();
     void destructionPoint();
     void applySceneLoad();
-    void unloadScene();
+    void unloadScene(bool alsoKept = false);
     std::vector<std::string> loadSceneFile(int index);
     void becomeLive(GameObject& o);
     void leaveLive(GameObject& o, bool doom);
