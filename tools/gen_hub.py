@@ -10,12 +10,15 @@ games whose build is missing are hidden at run time and the others close up.
 
 import sys
 
-from scenelib import CLICK, bind, button, comp, obj, panel, set_active, text, write_build
+from scenelib import CLICK, bind, button, comp, instance, obj, panel, set_active, text, write_build
 
 # The settings window (SettingsWindow, opened by SettingsWindow.Open) is another piece of work.
-# Until it is in the registry a binding to it would not load, so the chooser's Settings button
-# is left out; set this to True when it lands to add the button and the window's object.
+# Until its class and its template (templates/settings_window.json) are in, a binding to it
+# would not load, so the chooser's Settings button is left out. Set this to True when they
+# land: the Settings button (top right, bound to SettingsWindow.Open) and the window (an
+# instance of the template, last in the canvas) join the scene.
 SETTINGS_WINDOW = False
+SETTINGS_PATH = "/Canvas/SettingsWindow"
 
 # (build, name, line, progress key, key counts levels cleared, levels, locks (-1: all but the
 # first level), best times by track)
@@ -94,8 +97,8 @@ def chooser_scene():
         button("Quit", (0.075, 0.075), "Quit", set_active("/Canvas/QuitPanel", True), (0.4, 0.42, 0.35, 1), (150, 56)),
     ]
     if SETTINGS_WINDOW:
-        top.append(button("Settings", (0.925, 0.075), "Settings", bind("/SettingsWindow", "SettingsWindow", "Open"),
-                             (0.4, 0.42, 0.35, 1), (170, 56)))
+        top.append(button("Settings", (0.925, 0.075), "Settings", bind(SETTINGS_PATH, "SettingsWindow", "Open"),
+                          (0.4, 0.42, 0.35, 1), (170, 56)))
     canvas = obj("Canvas", children=[
         obj("Backdrop", components=[stretched("Image", (0, 0), (1, 1), picture="textures/hub/backdrop.png",
                                               takesPresses=False)]),
@@ -109,18 +112,19 @@ def chooser_scene():
               16, (0.8, 0.8, 0.76, 1)),
         *top,
         quit_panel,
+        *([instance("settings_window", SETTINGS_PATH.rsplit("/", 1)[1])] if SETTINGS_WINDOW else []),
     ])
     objects = [
         obj("Chooser", components=[
             comp("SceneStart"),
             comp("GameChooser", cards=[f"/Canvas/Cards/{g[0]}" for g in GAMES], columns=COLUMNS,
-                 quitPanel="/Canvas/QuitPanel", selectionFrame="/Canvas/SelectionFrame", selectionBorder=5, btn_click=CLICK, cardColor=CARD_COLOR, selectedColor=SELECTED_COLOR),
+                 quitPanel="/Canvas/QuitPanel", overlays=[SETTINGS_PATH] if SETTINGS_WINDOW else [],
+                 selectionFrame="/Canvas/SelectionFrame", selectionBorder=5, btn_click=CLICK, cardColor=CARD_COLOR,
+                 selectedColor=SELECTED_COLOR),
             comp("AudioSource", clip=CLICK, playOnAwake=False),
         ]),
         canvas,
     ]
-    if SETTINGS_WINDOW:
-        objects.append(obj("SettingsWindow", components=[comp("SettingsWindow")]))
     return {"name": "Game chooser (written by tools/gen_hub.py)", "objects": objects}
 
 

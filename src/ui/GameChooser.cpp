@@ -21,6 +21,7 @@ CONVOY_REGISTER(GameChooser) {
     c.field("cards", &GameChooser::cards);
     c.field("columns", &GameChooser::columns).range(1, 16);
     c.field("quitPanel", &GameChooser::quitPanel);
+    c.field("overlays", &GameChooser::overlays);
     c.field("selectionFrame", &GameChooser::selectionFrame);
     c.field("selectionBorder", &GameChooser::selectionBorder).range(0, 100);
     c.field("btn_click", &GameChooser::btn_click);
@@ -135,6 +136,8 @@ void GameChooser::moveBy(int dx, int dy) {
 void GameChooser::onFrame() {
     eng::Input& in = world().input();
     if (quitPanel && quitPanel->activeSelf()) return;  // only its Yes and No work
+    for (auto& o : overlays)
+        if (o && o->activeInHierarchy()) return;
     if (in.getKeyDown(eng::Key::Escape)) {
         if (quitPanel) quitPanel->setActive(true);
         return;

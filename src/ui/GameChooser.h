@@ -25,6 +25,9 @@ public:
     std::vector<ObjectRef> cards;  // each with a GameCard and a Button, in the chooser's order
     int columns = 4;               // cards per row, for up and down
     ObjectRef quitPanel;
+    // Other windows that open over the chooser (the settings window): while one is up, the
+    // chooser leaves the keys and the pointer to it.
+    std::vector<ObjectRef> overlays;
     // A picture drawn under the cards, set around the selected one (`selectionBorder` pixels
     // wider on each side); optional.
     ObjectRef selectionFrame;

@@ -56,12 +56,14 @@ protected:
         Json objects = Json::array({
             obj("Chooser", {0, 0, 0},
                 Json::array({comp("GameChooser", {{"cards", paths}, {"columns", 2}, {"quitPanel", "/Quit"},
-                                                  {"selectionFrame", "/Frame"}})})),
+                                                  {"selectionFrame", "/Frame"}, {"overlays", {"/Overlay"}}})})),
             obj("Frame", {0, 0, 0}, Json::array({comp("Image")})),
             obj("Cards", {0, 0, 0}, Json::array(), cards),
             obj("Quit", {0, 0, 0}, Json::array({comp("Panel")})),
+            obj("Overlay", {0, 0, 0}, Json::array()),
         });
         objects[3]["active"] = false;
+        objects[4]["active"] = false;
         loadText(Json{{"objects", objects}}.dump());
         world.onOpenUrl = [this](const std::string& u) { opened.push_back(u); };
         frames(1);
@@ -290,6 +292,19 @@ TEST_F(Chooser, TheBackKeyAsksAndYesQuits) {
     tap(eng::Key::Escape);
     chooser().Yes();
     EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(Chooser, AWindowOverTheChooserTakesTheKeys) {
+    present({"campaign", "rally"});
+    start();
+    world.findPath("/Overlay")->setActive(true);  // the settings window, say
+    for (eng::Key k : {eng::Key::Right, eng::Key::Escape, eng::Key::Return}) tap(k);
+    EXPECT_EQ(selectedBuild(), "campaign");
+    EXPECT_FALSE(world.findPath("/Quit")->activeSelf());
+    EXPECT_TRUE(opened.empty());
+    world.findPath("/Overlay")->setActive(false);
+    tap(eng::Key::Return);
+    EXPECT_EQ(opened, std::vector<std::string>{"convoy:build/campaign"});
 }
 
 }  // namespace
