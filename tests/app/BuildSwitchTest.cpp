@@ -216,6 +216,32 @@ TEST_F(SimSwitch, KeysChooseTheGameAndTheLastOneIsPreselectedNextTime) {
     EXPECT_EQ(switches(r), (std::vector<std::pair<std::string, std::string>>{{"missions", "MainMenu"}}));
 }
 
+TEST_F(SimSwitch, OnTheUsersStoresTheChooserShowsAGamesProgressAndTheGamePlaysOnItsOwnStore) {
+    test::TempDir data;
+    {
+        test::ScopedEnv home("XDG_DATA_HOME", data.path().c_str());
+        eng::PrefStore rally(state::progressStorePath("rally"));
+        rally.setInt("count", 3);
+    }
+    fs::path file = dir.path() / "timeline.json";
+    std::ofstream(file) << json::array({{{"at", 0.2}, {"do", "press"}, {"object", "/Canvas/Cards/rally"}}}).dump();
+    test::SimRun r = test::runSimWithDataHome(
+        dir.path(), data.path(),
+        {"--build", "hub", "--seconds", "0.6", "--dt", "0.04", "--timeline", file.string(), "--trace", "-", "--value",
+         "/Canvas/Cards/rally/Progress:Text.text", "--value", "/Canvas/Cards/race/Progress:Text.text"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto values = r.ofKind("value");
+    ASSERT_GE(values.size(), 2u) << r.out;
+    EXPECT_EQ(values[0]["value"], "Levels open: 4 of 10");
+    EXPECT_EQ(values[1]["value"], "Levels open: 1 of 4");
+    EXPECT_EQ(switches(r), (std::vector<std::pair<std::string, std::string>>{{"rally", "MainMenu"}}));
+    auto end = r.ofKind("end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0]["prefs"]["count"], 3) << "the rally's own store";
+    EXPECT_EQ(end[0]["prefs"]["lastGame"], "rally") << "the shared settings";
+    EXPECT_FALSE(fs::exists(data.path() / "convoy" / "progress-race.sqlite3")) << "the chooser only reads";
+}
+
 struct MoreCase {
     const char* build;
     json press;  // the timeline action on the menu's More-games button
