@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -17,7 +18,10 @@
 #include "state/SharedSteps.h"
 #include "state/WindowSteps.h"
 
+bool GameChooser::lastGameWarned = false;
+
 CONVOY_REGISTER(GameChooser) {
+    c.classValue("lastGameWarned", &GameChooser::lastGameWarned);
     c.field("cards", &GameChooser::cards);
     c.field("columns", &GameChooser::columns).range(1, 16);
     c.field("quitPanel", &GameChooser::quitPanel);
@@ -91,17 +95,27 @@ void GameChooser::onStart() {
             if (auto* text = game->progressText->getComponent<eng::Text>())
                 text->text = game->progressLine(storedValues(game->build));
     }
-    const std::string last = world().prefs().getString(state::keys::lastGame);
-    int preselected = 0;
-    if (!last.empty()) {
-        auto it = std::find_if(shown_.begin(), shown_.end(), [&](int i) {
-            return cards[static_cast<std::size_t>(i)]->getComponent<GameCard>()->build == last;
-        });
-        if (it != shown_.end()) preselected = static_cast<int>(it - shown_.begin());
-        else eng::Log::warning(fmt::format("last game \"{}\" is not among the games: the first is selected", last));
-    }
+    int preselected = storedLastGame();
     select(shown_.empty() ? -1 : preselected);
     lastPointer_ = world().input().pointerPosition();  // only a pointer that moves selects
+}
+
+int GameChooser::storedLastGame() const {
+    std::optional<eng::PrefValue> stored;
+    for (auto& [k, v] : world().prefs().all())
+        if (k == state::keys::lastGame) stored = v;
+    if (!stored) return 0;
+    const std::string* name = std::get_if<std::string>(&*stored);
+    if (name && name->empty()) return 0;  // none yet
+    if (name)
+        for (std::size_t k = 0; k < shown_.size(); ++k)
+            if (card(static_cast<int>(k))->build == *name) return static_cast<int>(k);
+    if (!lastGameWarned) {
+        lastGameWarned = true;
+        eng::Log::warning(name ? fmt::format("last game \"{}\" is not among the games here: the first is selected", *name)
+                               : std::string("last game: not a build name: the first is selected"));
+    }
+    return 0;
 }
 
 void GameChooser::select(int index) {

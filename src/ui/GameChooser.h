@@ -6,8 +6,9 @@
 // The arrows / WASD and a gamepad's stick (the named axes "Horizontal" and "Vertical") move
 // the selection over the grid; the pointer over a card selects it; Enter or Jump starts the
 // selected game, as does a tap on a card. Starting a game stores its build as "lastGame",
-// which is preselected the next time (a stored name that is no card present falls back to the
-// first card). The back key opens the quit confirmation, whose Yes quits the program.
+// which is preselected the next time. A stored value that is no string, or names no card
+// present, reads as none (the first card), with one warning a run. The back key opens the
+// quit confirmation, whose Yes quits the program.
 #pragma once
 
 #include <string>
@@ -35,6 +36,8 @@ public:
     const eng::AudioClip* btn_click = nullptr;
     eng::Color cardColor{0.16f, 0.17f, 0.14f, 0.92f};
     eng::Color selectedColor{0.26f, 0.27f, 0.2f, 0.96f};
+    // Set once a bad "lastGame" has been warned of in this run.
+    static bool lastGameWarned;
 
     // A tap on the card at this position of `cards`: selects it and starts its game.
     void Choose(int card);
@@ -55,6 +58,8 @@ private:
     void select(int index);
     void moveBy(int dx, int dy);
     GameCard* card(int index) const;
+    // The position in shown_ of the stored "lastGame", validated; 0 when it is none or bad.
+    int storedLastGame() const;
 
     std::vector<int> shown_;
     int selected_ = -1;

@@ -258,7 +258,8 @@ TEST_F(Chooser, ThePointerSelectsTheCardItMovesOverAndATapStartsIt) {
 }
 
 struct LastGameCase {
-    const char* stored;
+    const char* what;
+    eng::PrefValue stored;
     const char* selected;
     bool warned;
 };
@@ -266,16 +267,30 @@ struct LastGameCase {
 TEST_F(Chooser, TheLastGameIsPreselectedAndABadOneFallsBackToTheFirst) {
     present({"campaign", "rally", "race", "physics-demo"});
     const LastGameCase cases[] = {
-        {"race", "race", false},      {"", "campaign", false},         {"physics-demo", "campaign", true},
-        {"cargo", "campaign", true},  // a game, but its build is not here
-        {"no such game", "campaign", true},
+        {"a game here", std::string("race"), "race", false},
+        {"none yet", std::string(""), "campaign", false},
+        {"no game", std::string("physics-demo"), "campaign", true},
+        {"a game whose build is not here", std::string("cargo"), "campaign", true},
+        {"nonsense", std::string("no such game"), "campaign", true},
+        {"a number", 3, "campaign", true},
     };
     for (const LastGameCase& c : cases) {
         log.clear();
+        GameChooser::lastGameWarned = false;
         world.unloadSceneNow();
-        start(c.stored);
-        EXPECT_EQ(selectedBuild(), c.selected) << c.stored;
-        EXPECT_EQ(logged(eng::LogLevel::Warning, "last game"), c.warned) << c.stored;
+        std::visit([&](auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) world.prefs().setInt("lastGame", v);
+            else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) world.prefs().setString("lastGame", v);
+        }, c.stored);
+        start();
+        EXPECT_EQ(selectedBuild(), c.selected) << c.what;
+        EXPECT_EQ(logged(eng::LogLevel::Warning, "last game"), c.warned) << c.what;
+        if (!c.warned) continue;
+        log.clear();
+        world.unloadSceneNow();
+        start();  // the chooser again in the same run (back from a game)
+        EXPECT_EQ(selectedBuild(), c.selected) << c.what;
+        EXPECT_FALSE(logged(eng::LogLevel::Warning, "last game")) << c.what << ": one warning a run";
     }
 }
 
