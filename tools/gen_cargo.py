@@ -16,7 +16,7 @@ import sys
 
 from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_component, scenery, sign, vehicle, \
     windmill
-from scenelib import (write_build, CLICK, beside, bends, bind, button, chase_camera, comp, camera,
+from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
                       settings_button, settings_window)
@@ -242,7 +242,7 @@ def menu_scene():
             obj("Menu", components=[
                 comp("GameMenu", Loading="/Canvas/Loading", MainMenu="/Canvas/MainPanel", LevelSelection=lp,
                      SoundOn="/Canvas/MainPanel/SoundOn", SoundOff="/Canvas/MainPanel/SoundOff",
-                     Quitpanel="/Canvas/QuitPanel", moreGamesUrl="https://store.example.com/developer/convoy-games"),
+                     Quitpanel="/Canvas/QuitPanel", moreGamesUrl=MORE_GAMES_URL),
                 comp("SceneStart")]),
             ad_manager(),
             obj("Canvas", children=[main_panel, level_panel, loading, quit_panel]),

@@ -20,7 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
-from scenelib import (CLICK, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
+from scenelib import (CLICK, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
@@ -413,7 +413,7 @@ def menu_scene():
                 comp("main_menu", level_selection=lp, quit_panal="/Canvas/QuitPanel",
                      loading_panal="/Canvas/LoadingPanel", main_menu_panal="/Canvas/MainPanel",
                      soundon="/Canvas/MainPanel/SoundOn", soundoff="/Canvas/MainPanel/SoundOff",
-                     moreGamesUrl="https://store.example.com/developer/convoy-games"),
+                     moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("SceneStart")]),
             ad_manager(),

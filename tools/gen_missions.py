@@ -22,7 +22,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (write_build, CLICK, SKY, Rng, along, bar, beside, bends, bind, button, camera,
+from scenelib import (write_build, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
@@ -668,7 +668,7 @@ def menu_scene():
                      Level_selection=lp, btn_click=CLICK,
                      sound_img=["textures/menu/sound_on.png", "textures/menu/sound_off.png"],
                      sound_btn="/Canvas/MainPanel/Sound",
-                     moreGamesUrl="https://store.example.com/developer/convoy-games", rateUsUrl="https://store.example.com/app/convoy-missions"),
+                     moreGamesUrl=MORE_GAMES_URL, rateUsUrl="https://store.example.com/app/convoy-missions"),
                 comp("SceneStart")]),
             ad_manager(),
             obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),

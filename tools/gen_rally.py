@@ -22,7 +22,7 @@ import sys
 
 from gen_missions import (ad_manager, check_clear, pause_button, route_component, scene_start, scenery, sign,
                           start_panel, windmill)
-from scenelib import (write_build, CLICK, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
+from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
                       window, zone_clearance, Rng, scatter, tree,
@@ -346,7 +346,7 @@ def panel_menu_scene(title, backdrop, buttons, locks, lock_count, look):
             obj("Menu", components=[
                 comp("MainMenu", levelSelectionPanel=lp, MainPanel="/Canvas/MainPanel", Loading="/Canvas/LoadingPanel",
                      Exit="/Canvas/QuitPanel", Soundf="/Canvas/MainPanel/SoundOff",
-                     Soundn="/Canvas/MainPanel/SoundOn", moreGamesUrl="https://store.example.com/developer/convoy-games"),
+                     Soundn="/Canvas/MainPanel/SoundOn", moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("SceneStart")]),
             ad_manager(),

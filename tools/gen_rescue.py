@@ -18,7 +18,7 @@ progress component that advances "count".
 import sys
 
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
-from scenelib import (write_build, CLICK, beside, bends, bind, button, camera, chase_camera, comp,
+from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
                       settings_button, settings_window)
@@ -191,7 +191,7 @@ def level_scene():
                 comp("Mainmainu", Mainpanel="/Canvas/HUD", loading="/Canvas/Opening", Quite="/Canvas/LeaveWindow",
                      pauser="/Canvas/PauseWindow", restart="/Canvas/PauseWindow/Box/Restart",
                      resume="/Canvas/PauseWindow/Box/Resume", sound_button="/Canvas/HUD/Sound", soundImages=SOUND,
-                     moreGamesUrl="https://store.example.com/developer/convoy-games"),
+                     moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False)]),
             *groups, truck, chase_camera("/Vehicle", 11, 4.5), canvas,
         ],
@@ -252,7 +252,7 @@ def menu_scene():
             obj("Menu", components=[
                 comp("Mainmainu", Mainpanel="/Canvas/MainPanel", level_selection=lp, loading="/Canvas/Loading",
                      Quite="/Canvas/QuitPanel", sound_button="/Canvas/MainPanel/Sound", soundImages=SOUND,
-                     moreGamesUrl="https://store.example.com/developer/convoy-games"),
+                     moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False), comp("SceneStart")]),
             ad_manager(),
             obj("Canvas", children=[main_panel, level_panel, loading, quit_panel]),

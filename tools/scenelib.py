@@ -20,6 +20,8 @@ LEVEL_LAYER = 10
 SKY = [0.55, 0.7, 0.9, 1]
 BUTTON_PICTURE = "textures/button.png"
 CLICK = "sounds/click.wav"
+# The menus' More-games link: the program's own link to the game chooser.
+MORE_GAMES_URL = "convoy:hub"
 
 
 # [SECTION] Numbers and geometry

@@ -26,6 +26,7 @@ inline constexpr const char* padDeadzone = "padDeadzone";      // float: gamepad
 inline constexpr const char* tiltSensitivity = "tiltSensitivity";  // float: tilt multiplier
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
+inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
 inline constexpr int selectedBodyDefault = 0;
 inline constexpr int selectedWheelDefault = 4;
 
@@ -47,7 +48,8 @@ inline constexpr const char* settings[] = {val,
                                            "bind.Jump",
                                            "bind.Cancel",
                                            "bind.TiltLeft",
-                                           "bind.TiltRight"};
+                                           "bind.TiltRight",
+                                           lastGame};
 }  // namespace keys
 
 // Scene-list positions and names.

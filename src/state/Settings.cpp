@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "state/GameBuilds.h"
 #include "state/GameState.h"
 
 namespace state {
@@ -46,6 +47,8 @@ std::vector<SettingInfo> makeTable() {
         choice(keys::controlMode, {"keyboard", "touch"}, "keyboard"),
         number(keys::padDeadzone, Kind::Float, 0.0f, 0.9f, eng::Controls::kDefaultDeadzone),
         number(keys::tiltSensitivity, Kind::Float, 0.25f, 4.0f, 1.0f),
+        // The chooser also checks that the game is present; "" is none chosen yet.
+        choice(keys::lastGame, std::vector<std::string>(std::begin(games), std::end(games)), ""),
     };
     for (auto& [name, ks] : eng::Controls::defaultBindings()) {
         SettingInfo s;

@@ -204,7 +204,7 @@ protected:
         std::filesystem::remove(png);
         DesktopRun r = shell("xvfb-run -a -s '-screen 0 1920x1080x24' env -u WAYLAND_DISPLAY "
                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
-                                 " --scene 2 --static Level_Selection.isLevel_1=true --prefs " + prefs().string() + " " +
+                                 " --build campaign --scene 2 --static Level_Selection.isLevel_1=true --prefs " + prefs().string() + " " +
                                  c.args + " " + extra + timeline + " --screenshot " + png.string() + " --frames 30",
                              dir_.path() / "err.txt");
         EXPECT_EQ(r.code, 0) << r.err;

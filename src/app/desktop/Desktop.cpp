@@ -25,6 +25,7 @@
 #include "app/desktop/WindowMode.h"
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
+#include "app/shared/BuildSwitch.h"
 #include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "platform/core/Log.h"
@@ -142,6 +143,7 @@ private:
     bool imgui_ = false;
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::World> world_;
+    std::unique_ptr<app::BuildSwitch> builds_;  // the chooser and the games moving between builds
     std::unique_ptr<eng::GlTextures> textures_;
     eng::GlRenderer* renderer_ = nullptr;
     eng::OpenAlDevice* sound_ = nullptr;
@@ -370,7 +372,10 @@ int Desktop::run() {
     } else {
         eng::Log::info("no sound device: playing silently");
     }
-    w.onOpenUrl = [](const std::string& url) { openUrl(url); };
+    builds_ = std::make_unique<app::BuildSwitch>(root, o_.prefsPath);
+    w.onOpenUrl = [this](const std::string& url) {
+        if (!builds_->takeLink(url)) openUrl(url);
+    };
 
     // The ad networks' stand-ins, hosted as convoy-sim hosts them: attached before the first
     // scene, advanced after every frame (also while an ad suspends the world), detached when
@@ -469,6 +474,7 @@ int Desktop::run() {
         if (w.sceneName() != shownScene) eng::GuiSystem::setBusy(false);
         player.afterFrame(w);
         if (w.input().getKeyDown(eng::Key::F11)) toggleFullscreen();
+        if (builds_->apply(w, prefs_)) eng::GuiSystem::setBusy(false);
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);
 

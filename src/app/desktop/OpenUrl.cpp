@@ -4,16 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/shared/BuildSwitch.h"
 #include "platform/core/Log.h"
 
 namespace desktop {
 
-bool isOpenableUrl(const std::string& url) {
-    if (!(url.starts_with("http://") || url.starts_with("https://"))) return false;
-    for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) return false;
-    return url.size() > 8;
-}
+bool isOpenableUrl(const std::string& url) { return app::classifyLink(url) == app::LinkKind::Web; }
 
 void openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {

@@ -6,7 +6,8 @@
 
 namespace desktop {
 
-// Only http:// and https:// links, without control characters, are opened.
+// Only web links (app::classifyLink: http:// and https://, without control characters) are
+// opened; the program's own links go to its build switch before they get here.
 bool isOpenableUrl(const std::string& url);
 // Logs and does nothing for a link that may not be opened.
 void openUrl(const std::string& url);

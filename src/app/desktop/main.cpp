@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     desktop::Options o;
+    o.build = "hub";  // the game chooser; --build NAME starts a game directly
     CLI::App app{
         "convoy: the desktop game. Opens a 1280x720 window (F11 toggles full screen, F12 saves a\n"
         "screenshot, F3 shows frame times).\n"

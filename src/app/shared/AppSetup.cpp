@@ -17,6 +17,7 @@
 #include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "state/GameBuilds.h"
 #include "state/GameState.h"
 #include "state/Settings.h"
 #include "vehicle/VehicleControls.h"
@@ -48,8 +49,6 @@ eng::Build loadBuild(const std::filesystem::path& root, const std::string& name,
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kCampaign = "campaign";
 
 std::set<std::string, std::less<>> settingsKeys() {
     return {std::begin(state::keys::settings), std::end(state::keys::settings)};
@@ -103,13 +102,9 @@ std::unique_ptr<eng::PrefStore> openSettings(const fs::path& path) {
 
 }  // namespace
 
-fs::path progressStorePath(const std::string& build) {
-    fs::path campaign = eng::PrefStore::defaultPath();
-    if (build == kCampaign) return campaign;
-    return campaign.parent_path() / fmt::format("progress-{}.sqlite3", build);
-}
+fs::path progressStorePath(const std::string& build) { return state::progressStorePath(build); }
 
-fs::path settingsStorePath() { return eng::PrefStore::defaultPath().parent_path() / "settings.sqlite3"; }
+fs::path settingsStorePath() { return state::settingsStorePath(); }
 
 std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const std::string& build) {
     std::unique_ptr<eng::PrefStore> store;

@@ -8,6 +8,7 @@
 
 #include "app/shared/AppSetup.h"
 #include "app/shared/ActionPlayer.h"
+#include "app/shared/BuildSwitch.h"
 #include "app/shared/Target.h"
 #include "app/shared/Timeline.h"
 #include "app/sim/Trace.h"
@@ -79,6 +80,7 @@ private:
     const Options& o_;
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::World> world_;
+    std::unique_ptr<app::BuildSwitch> builds_;
     Trace trace_;
     app::ActionPlayer player_;
     std::vector<Watch> watches_;
@@ -189,9 +191,21 @@ int Runner::run() {
         int id;
         ~SinkGuard() { eng::Log::removeSink(id); }
     } guard{logSink};
-    prefs_->setWriteListener([this](const std::string& key, const eng::PrefValue& v) {
-        trace_.event(frame(), now(), "pref", ojson{{"key", key}, {"value", prefValue(v)}});
-    });
+    auto tracePrefs = [this](eng::PrefStore& store) {
+        store.setWriteListener([this](const std::string& key, const eng::PrefValue& v) {
+            trace_.event(frame(), now(), "pref", ojson{{"key", key}, {"value", prefValue(v)}});
+        });
+    };
+    tracePrefs(*prefs_);
+    // Internal links move the run to another build between frames; web links are only logged.
+    builds_ = std::make_unique<app::BuildSwitch>(assetRoot, o_.prefsPath);
+    builds_->onSwitched = [this, tracePrefs](const std::string& name, eng::PrefStore& store) {
+        trace_.event(frame(), now(), "build", ojson{{"name", name}});
+        tracePrefs(store);
+    };
+    w.onOpenUrl = [this](const std::string& url) {
+        if (!builds_->takeLink(url)) eng::Log::info("open URL: " + url);
+    };
     w.onSceneLoaded = [this](int index, const std::string& name) {
         trace_.event(frame(), now(), "scene", ojson{{"index", index}, {"name", name}});
     };
@@ -236,6 +250,7 @@ int Runner::run() {
         w.frame(o_.dt);
         if (suspended) suspendedTime_ += o_.dt;
         ads.advance(now() - before);  // the frame boundary at which ad events arrive
+        builds_->apply(w, prefs_);
         afterFrame();
         if (w.quitRequested()) {
             trace_.event(frame(), now(), "quit");

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         "  element of a list (past the end: not reported until it exists). A value is JSON in the scene-file\n"
         "  form; a reference reads as its object's path or null, a reference to a Text, Slider or Scrollbar\n"
         "  as its text, value or position.\n\n"
-        "Trace: JSON lines with frame, t and kind: log {level, text}, scene {index, name},\n"
+        "Trace: JSON lines with frame, t and kind: log {level, text}, scene {index, name}, build {name},\n"
         "  watch {target, active}, value {target, value}, state {timeScale, volume, pause}, pref {key, value},\n"
         "  sample {target, position}, quit, end {prefs}.\n"
         "Details: docs/convoy-sim.md");

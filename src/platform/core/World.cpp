@@ -925,10 +925,10 @@ void World::loadScene(std::string_view name) {
 
 void World::reloadScene() { loadScene(sceneIndex_); }
 
-void World::unloadScene() {
+void World::unloadScene(bool alsoKept) {
     std::vector<GameObject*> roots = roots_;
     for (auto* r : roots)
-        if (!r->kept_ && !r->prototype_ && r->ready_) destroy(*r);
+        if ((alsoKept || !r->kept_) && !r->prototype_ && r->ready_) destroy(*r);
     destructionPoint();
 }
 
@@ -966,6 +966,13 @@ std::vector<std::string> World::loadSceneNow(int index) {
     auto errors = loadSceneFile(index);
     tCurrent = saved;
     return errors;
+}
+
+void World::unloadSceneNow(bool alsoKept) {
+    World* saved = tCurrent;
+    tCurrent = this;
+    unloadScene(alsoKept);
+    tCurrent = saved;
 }
 
 std::vector<std::string> World::addSceneFile(const std::filesystem::path& file) {

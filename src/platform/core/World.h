@@ -190,6 +190,9 @@ public:
     AudioSystem& audio() { return audio_; }
     AssetStore& assets() { return assets_; }
     PrefStore& prefs() { return *prefs_; }
+    // Puts another store in the world's hands (the program moving to another build); the
+    // caller keeps it alive for as long as the world uses it.
+    void setPrefs(PrefStore& prefs) { prefs_ = &prefs; }
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
     PhysicsBackend* physics() const { return physics_.get(); }
     void setRenderer(std::unique_ptr<RenderBackend> renderer);
@@ -215,6 +218,9 @@ public:
     void reloadScene();
     // Loads at once (outside a frame): for starting a run. Returns the errors, empty on success.
     std::vector<std::string> loadSceneNow(int index);
+    // Removes the scene's objects at once (outside a frame), keeping those kept across loads
+    // unless `alsoKept` (the program leaving its build for another).
+    void unloadSceneNow(bool alsoKept = false);
     // Adds the objects of a scene file to the running world at once (tests, tools).
     std::vector<std::string> addSceneFile(const std::filesystem::path& file);
     int sceneIndex() const { return sceneIndex_; }
@@ -272,7 +278,7 @@ private:
     void runTimers();
     void destructionPoint();
     void applySceneLoad();
-    void unloadScene();
+    void unloadScene(bool alsoKept = false);
     std::vector<std::string> loadSceneFile(int index);
     void becomeLive(GameObject& o);
     void leaveLive(GameObject& o, bool doom);
