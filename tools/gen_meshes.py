@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the vehicle and prop meshes (assets/meshes/*.obj) and the vehicle glass material.
+"""Writes the vehicle and prop meshes (assets/meshes/*.obj) and two vehicle materials.
 
 Every mesh is built here from a few shapes: boxes with rounded edges (bent by a taper where a cab
 narrows towards its roof), surfaces of revolution (tyres, rims, barrels, cones, trunks), lumpy
@@ -14,7 +14,8 @@ Two kinds of mesh:
   positions and scales: tyres and rims in the cylinder's (radius 0.5, y from -1 to 1, a rim
   fills the tyre of twice its scale), props in the unit box's (centred, 1 x 1 x 1).
 
-Deterministic (no clock, seeded shapes, fixed number format). Run: python3 tools/gen_meshes.py
+Writes materials/vehicle_glass.json (see-through) and materials/vehicle_wheel.json (for "wheel",
+whose tyre its vertex colour darkens). Deterministic (no clock, seeded shapes, fixed number format). Run: python3 tools/gen_meshes.py
 [--out DIR]; tools/check_generated.py regenerates and compares.
 """
 import math
@@ -26,6 +27,9 @@ from scenelib import assets_root, write_json  # noqa: E402
 
 WHITE = (1.0, 1.0, 1.0)
 GLASS_MATERIAL = {"color": [0.32, 0.42, 0.5, 0.55]}
+# For the one-piece wheel: silver, which its tyre's vertex colour darkens to rubber.
+WHEEL_MATERIAL = {"color": [0.78, 0.78, 0.8, 1]}
+RUBBER = (0.09, 0.09, 0.09)
 
 
 # [SECTION] Vector helpers
@@ -153,15 +157,18 @@ def arc_samples(h, r, seg, cuts=()):
     return lo + mid + [-v for v in reversed(lo)]
 
 
-def rounded_box(mesh, half, r, seg=3, cuts=((), (), ()), color=None, bend=None):
+def rounded_box(mesh, half, r, seg=3, cuts=((), (), ()), color=None, bend=None, open_top=False):
     """A box of half-sizes `half` with edges and corners rounded to radius r. `color(p, n)` gives
-    a vertex colour (p before bending); `bend(p)` moves the points (normals follow it)."""
+    a vertex colour (p before bending); `bend(p)` moves the points (normals follow it); an
+    `open_top` box has no flat lid (its rounded rim stays)."""
     samples = [arc_samples(half[k], r, seg, cuts[k]) for k in range(3)]
     inner = [half[k] - r for k in range(3)]
     for axis in range(3):
         u, v = (axis + 1) % 3, (axis + 2) % 3
         for side in (1, -1):
             rows, normals, colors = [], [], []
+            if open_top and axis == 1 and side == 1:
+                continue
             for a in samples[u]:
                 row, nrow, crow = [], [], []
                 for b in samples[v]:
@@ -203,9 +210,10 @@ def taper(half_y, narrow_x, shorten_z, shift_z):
     return bend
 
 
-def lathe(mesh, profile, segments, colors=None, flat=False, twist=None):
+def lathe(mesh, profile, segments, colors=None, flat=False, twist=None, outward=None):
     """A surface of revolution about y: profile points (radius, y) in order, turned `segments`
-    times. `twist(i, j)` adds an angle (in steps) to profile point i at step j."""
+    times. `twist(i, j)` adds an angle (in steps) to profile point i at step j. Its front faces
+    away from the axis unless `outward` (see Mesh.grid) says otherwise."""
     rows = []
     for i, (r, y) in enumerate(profile):
         row = []
@@ -213,8 +221,8 @@ def lathe(mesh, profile, segments, colors=None, flat=False, twist=None):
             a = 2 * math.pi * (j + (twist(i, j) if twist else 0)) / segments
             row.append((r * math.cos(a), y, -r * math.sin(a)))
         rows.append(row)
-    mesh.grid(rows, colors=colors, wrap=True, flat=flat, outward=lambda p, n: dot((p[0], 0.0, p[2]), n)
-              + 0.01 * (p[1] * n[1]))
+    mesh.grid(rows, colors=colors, wrap=True, flat=flat,
+              outward=outward or (lambda p, n: dot((p[0], 0.0, p[2]), n) + 0.01 * (p[1] * n[1])))
 
 
 def disc(mesh, radius, y, segments, up, color=WHITE, centre_r=0.0):
@@ -280,7 +288,12 @@ def lumpy_sphere(mesh, radius, seed, bumps, levels=2, flat=False, squash=1.0):
 
 
 def prism(mesh, outline, x0, x1, color=WHITE):
-    """An outline (y, z) points anticlockwise seen from +x, extruded along x from x0 to x1."""
+    """An outline of (y, z) points, extruded along x from x0 to x1."""
+    # Turned so that its faces look outwards (the sign of its area in the y-z plane).
+    area = sum(outline[k][0] * outline[(k + 1) % len(outline)][1] - outline[(k + 1) % len(outline)][0] * outline[k][1]
+               for k in range(len(outline)))
+    if area < 0:
+        outline = list(reversed(outline))
     mesh.polygon([(x1, y, z) for y, z in outline], color)
     mesh.polygon([(x0, y, z) for y, z in reversed(outline)], color)
     for k in range(len(outline)):
@@ -306,15 +319,12 @@ TRIM = (0.42, 0.42, 0.44)
 
 
 def car_body():
-    """The small car's lower body (1.7 x 0.5 x 4.0): a sloping bonnet, dark bumpers, sills and a
-    grille."""
+    """The small car's lower body (1.7 x 0.5 x 4.0): a sloping bonnet, dark bumpers and sills."""
     m = Mesh()
     half = (0.85, 0.25, 2.0)
 
     def color(p, n):
         if abs(p[2]) > 1.84 and p[1] < 0.02:
-            return DARK
-        if p[2] > 1.9 and abs(p[0]) < 0.46 and 0.02 <= p[1] < 0.16:
             return DARK
         if p[1] < -0.13:
             return TRIM
@@ -325,7 +335,7 @@ def car_body():
         nose = clamp((p[2] - 0.7) / 1.3, 0, 1)
         tail = clamp((-p[2] - 1.4) / 0.6, 0, 1)
         return (p[0] * (1 - 0.04 * f), p[1] - f * (0.1 * nose * nose + 0.04 * tail), p[2])
-    cuts = ((-0.47, -0.45, 0.45, 0.47), (-0.14, -0.12, 0.01, 0.03, 0.15, 0.17), (-1.86, -1.83, 0.7, 1.3, 1.83, 1.86))
+    cuts = ((), (-0.14, -0.12, 0.01, 0.03), (-1.86, -1.83, 1.2, 1.84, 1.86))
     rounded_box(m, half, 0.1, 2, cuts, color, bend)
     return m
 
@@ -371,7 +381,7 @@ def truck_cab():
             return TRIM
         return WHITE
     cuts = ((), (-0.57, -0.55, 0.55), (-0.07, -0.06, -0.02, -0.01))
-    rounded_box(m, TRUCK_CAB_HALF, 0.12, 3, cuts, color, TRUCK_CAB_BEND)
+    rounded_box(m, TRUCK_CAB_HALF, 0.12, 2, cuts, color, TRUCK_CAB_BEND)
     return m
 
 
@@ -394,13 +404,12 @@ def truck_bonnet():
     m = Mesh()
 
     def color(p, n):
-        if p[2] > 0.25 and p[1] < -0.22:
+        if p[2] > 0.2 and p[1] < -0.22:
             return DARK
-        if p[2] > 0.27 and abs(p[0]) < 0.72 and -0.18 < p[1] < 0.24:
-            return TRIM if -0.02 < p[1] < 0.04 else DARK
+        if p[2] > 0.2 and abs(p[0]) < 0.73 and -0.22 < p[1] < 0.23:
+            return TRIM if -0.01 < p[1] < 0.03 else DARK
         return WHITE
-    cuts = ((-0.74, -0.72, 0.72, 0.74), (-0.24, -0.22, -0.19, -0.17, -0.03, -0.01, 0.03, 0.05, 0.22, 0.24),
-            (0.2, 0.24))
+    cuts = ((-0.74, -0.72, 0.72, 0.74), (-0.23, -0.21, -0.02, 0.04, 0.22, 0.24), ())
     rounded_box(m, (1.1, 0.35, 0.3), 0.08, 2, cuts, color)
     return m
 
@@ -451,7 +460,8 @@ def tarp():
 
 
 def dump_bed():
-    """A tipper body (2.3 x 4.0 floor): sides flaring out, a high front guard, a bevelled top rim."""
+    """A tipper body (2.3 x 4.0 floor), open on top: sides flaring out, a high front guard, a dark
+    rounded rim."""
     m = Mesh()
     half = (1.15, 0.55, 1.95)
 
@@ -462,17 +472,17 @@ def dump_bed():
 
     def color(p, n):
         return DARK if p[1] > 0.5 else (TRIM if p[1] < -0.48 else WHITE)
-    rounded_box(m, half, 0.08, 2, ((), (-0.49, -0.47, 0.48, 0.5), (1.6,)), color, bend)
+    rounded_box(m, half, 0.08, 2, ((), (-0.49, -0.47, 0.48, 0.5), (1.6,)), color, bend, open_top=True)
     return m
 
 
 # [SECTION] Wheels (cylinder space)
 
-def tyre(segments=16):
+def tyre(segments=12):
     """A tyre: rounded shoulders and sidewalls down to the rim seat (radius 0.3), and a tread of
-    chevron blocks cut into the running surface."""
+    chevron blocks cut into the running surface. Open in the middle: the rim fills it."""
     m = Mesh()
-    side = [(0.3, 0.86), (0.38, 0.97), (0.46, 0.97), (0.49, 0.88)]
+    side = [(0.3, 0.86), (0.42, 0.98), (0.49, 0.88)]
     outer = [(0.49, 0.88), (0.5, 0.66), (0.5, 0.0), (0.5, -0.66), (0.49, -0.88)]
     lathe(m, side, segments)
     lathe(m, [(r, -y) for r, y in reversed(side)], segments)
@@ -488,10 +498,6 @@ def tyre(segments=16):
         rows.append(row)
     m.grid(rows, wrap=True, flat=True, colors=lambda i, j: (0.6, 0.6, 0.6) if j % 2 else WHITE,
            outward=lambda p, n: dot((p[0], 0.0, p[2]), n))
-    # The inside of the rim seat and a wall across the middle, so nothing shows through behind
-    # the rim.
-    lathe(m, [(0.3, -0.86), (0.3, 0.86)], segments, colors=lambda i, j: (0.5, 0.5, 0.5))
-    disc(m, 0.3, 0.0, segments, True, (0.5, 0.5, 0.5))
     return m
 
 
@@ -505,8 +511,8 @@ def rim(segments=10, spokes=5):
         return j % per == 1
     for s in (1, -1):
         prof = [(0.6, 0.7 * s), (0.5, 0.68 * s)]
-        lathe(m, prof if s > 0 else list(reversed(prof)), segments)
-        face = [(0.5, 0.68), (0.36, 0.62), (0.2, 0.6)]
+        lathe(m, prof, segments, outward=lambda p, n, s=s: n[1] * s)
+        face = [(0.5, 0.68), (0.2, 0.6)]
         rows = []
         for r, y in face:
             rows.append([(r * math.cos(2 * math.pi * j / segments), y * s, -r * math.sin(2 * math.pi * j / segments))
@@ -514,8 +520,27 @@ def rim(segments=10, spokes=5):
         m.grid(rows, wrap=True, flat=True,
                colors=lambda i, j: (0.12, 0.12, 0.12) if between_spokes(j) else WHITE,
                outward=lambda p, n, s=s: n[1] * s)
-        cap = [(0.2, 0.6), (0.12, 0.72), (0.0, 0.76)]
-        lathe(m, [(r, y * s) for r, y in (cap if s > 0 else list(reversed(cap)))], segments)
+        cap = [(0.2, 0.6), (0.0, 0.74)]
+        lathe(m, [(r, y * s) for r, y in cap], segments, outward=lambda p, n, s=s: n[1] * s)
+    return m
+
+
+def wheel():
+    """Tyre and rim in one mesh, for wheels whose rim is not painted: one draw instead of two.
+    The rim is placed as a Hub at half the tyre's radius and 1.16 times its width would be; the
+    tyre is darkened to rubber by its vertex colour (with WHEEL_MATERIAL)."""
+    m = Mesh()
+    t, r = tyre(), rim()
+    for p, c in t.positions:
+        m.vertex(p, tuple(a * b for a, b in zip(c, RUBBER)))
+    m.normals += t.normals
+    m.faces += t.faces
+    vbase, nbase = len(m.positions), len(m.normals)
+    for p, c in r.positions:
+        m.vertex((p[0] * 0.5, p[1] * 1.16, p[2] * 0.5), c)
+    # Scaling a surface turns its normals by the inverse scale.
+    m.normals += [norm((n[0] / 0.5, n[1] / 1.16, n[2] / 0.5)) for n in r.normals]
+    m.faces += [[(v + vbase, n + nbase) for v, n in f] for f in r.faces]
     return m
 
 
@@ -524,25 +549,24 @@ def rim(segments=10, spokes=5):
 def cone():
     """A traffic cone on a square foot."""
     m = Mesh()
-    rounded_box(m, (0.5, 0.04, 0.5), 0.03, 1, bend=lambda p: (p[0], p[1] - 0.46, p[2]))
-    lathe(m, [(0.36, -0.42), (0.3, -0.2), (0.2, 0.2), (0.1, 0.46), (0.06, 0.5), (0.0, 0.5)], 16)
+    prism(m, [(-0.5, -0.5), (-0.5, 0.5), (-0.42, 0.5), (-0.42, -0.5)], -0.5, 0.5)
+    lathe(m, [(0.36, -0.42), (0.3, -0.2), (0.2, 0.2), (0.1, 0.46), (0.0, 0.5)], 12)
     return m
 
 
 def cone_band():
     """The cone's reflective band, just outside its wall between heights 0 and 0.2."""
     m = Mesh()
-    lathe(m, [(0.255 + 0.006, 0.0), (0.205 + 0.006, 0.2)], 16)
+    lathe(m, [(0.255 + 0.008, 0.0), (0.205 + 0.008, 0.2)], 12)
     return m
 
 
 def barrel():
     """A steel drum with two rolling hoops and a rim around its lid."""
     m = Mesh()
-    prof = [(0.0, -0.5), (0.46, -0.5), (0.48, -0.48), (0.48, -0.24), (0.5, -0.22), (0.5, -0.18), (0.48, -0.16),
-            (0.48, 0.16), (0.5, 0.18), (0.5, 0.22), (0.48, 0.24), (0.48, 0.48), (0.5, 0.5), (0.46, 0.5),
-            (0.44, 0.47), (0.0, 0.47)]
-    lathe(m, prof, 14)
+    prof = [(0.0, -0.5), (0.47, -0.5), (0.48, -0.22), (0.5, -0.2), (0.48, -0.18), (0.48, 0.18), (0.5, 0.2),
+            (0.48, 0.22), (0.48, 0.48), (0.5, 0.5), (0.44, 0.47), (0.0, 0.47)]
+    lathe(m, prof, 12)
     return m
 
 
@@ -554,21 +578,20 @@ def rock(seed):
 
 def crown():
     m = Mesh()
-    lumpy_sphere(m, 0.5, 7, 0.12, levels=2)
+    lumpy_sphere(m, 0.5, 7, 0.12, levels=1, flat=True)
     return m
 
 
 def trunk():
     m = Mesh()
-    lathe(m, [(0.5, -0.5), (0.4, -0.44), (0.36, 0.0), (0.3, 0.5), (0.0, 0.5)], 8)
+    lathe(m, [(0.5, -0.5), (0.38, -0.4), (0.3, 0.5), (0.0, 0.5)], 6)
     return m
 
 
 def roof():
-    """A gabled roof with eaves, its ridge along z."""
+    """A gabled roof, its ridge along x (a prism of a triangle: the fan of a face must be convex)."""
     m = Mesh()
-    prism(m, [(-0.5, 0.5), (-0.5, 0.44), (0.5, 0.0), (-0.5, -0.44), (-0.5, -0.5), (-0.4, -0.5), (0.38, 0.0),
-              (-0.4, 0.5)][::-1], -0.5, 0.5)
+    prism(m, [(-0.5, -0.5), (-0.5, 0.5), (0.5, 0.0)], -0.5, 0.5)
     return m
 
 
@@ -577,7 +600,7 @@ def barrier():
     m = Mesh()
     outline = [(-0.5, -0.5), (-0.3, -0.5), (0.38, -0.3), (0.5, -0.26), (0.5, 0.26), (0.38, 0.3), (-0.3, 0.5),
                (-0.5, 0.5)]
-    prism(m, [(y, z) for y, z in outline], -0.5, 0.5)
+    prism(m, outline, -0.5, 0.5)
     return m
 
 
@@ -595,6 +618,7 @@ MESHES = {
     "dump_bed": ("tipper body", dump_bed),
     "tyre": ("tyre", tyre),
     "rim": ("rim", rim),
+    "wheel": ("tyre and rim in one", wheel),
     "cone": ("traffic cone", cone),
     "cone_band": ("traffic cone band", cone_band),
     "barrel": ("drum", barrel),
@@ -616,6 +640,7 @@ def main(argv):
             f.write(m.text(title))
         print(f"meshes/{name}.obj: {m.triangles()} triangles")
     write_json(f"{root}/materials/vehicle_glass.json", GLASS_MATERIAL)
+    write_json(f"{root}/materials/vehicle_wheel.json", WHEEL_MATERIAL)
 
 
 if __name__ == "__main__":

@@ -89,8 +89,8 @@ def ring_of(track):
 # [SECTION] Cars
 
 def tyre_and_rim():
-    return [mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/car_tyre.json", "tyre", rotation=(0, 0, 90)),
-            mesh("Hub", (0, 0, 0), (0.33, 0.29, 0.33), "materials/army_hub.json", "rim", rotation=(0, 0, 90))]
+    """The drawn wheel: tyre and rim in one mesh (the race cars' rims are not painted)."""
+    return [mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/vehicle_wheel.json", "wheel", rotation=(0, 0, 90))]
 
 
 def wheel(name, x, z, radius=0.33, visual=True):

@@ -119,7 +119,7 @@ def set_active(path, value):
 # cylinder's, so they stand in for a primitive at the same scale; car bodies, cabins, glass and
 # the tipper body at their size in metres (scale 1).
 GENERATED_SHAPES = ("cone", "cone_band", "barrel", "rock", "boulder", "crown", "trunk", "roof", "barrier", "tyre", "rim",
-                    "dump_bed", "car_body", "car_cabin", "car_glass")
+                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass")
 
 
 def mesh_asset(shape):
