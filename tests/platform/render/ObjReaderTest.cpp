@@ -1,6 +1,10 @@
 // Mesh files: OBJ text into vertices and triangles, and a bad file's error through the scene loader.
 #include "platform/render/ObjReader.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/render/MeshRenderer.h"
 #include "support/EngineFixture.h"
 
@@ -110,6 +114,33 @@ TEST(ObjColours, PositionColoursReachTheVertices) {
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->vertices[0].color, eng::Vec4(0.25f, 0.5f, 0.75f, 1));
     EXPECT_EQ(m->vertices[1].color, eng::Vec4(1, 1, 1, 1));
+}
+
+// The shipped meshes read, and every face looks the way its normals say: a face wound against
+// its normals is lit from behind (a dark patch on a car).
+TEST(ShippedMeshes, ReadAndFaceTheWayTheirNormalsSay) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (auto& entry : fs::directory_iterator(fs::path(CONVOY_DEFAULT_ASSET_DIR) / "meshes")) {
+        if (entry.path().extension() != ".obj") continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto m = eng::readObj(text.str(), error);
+        ASSERT_TRUE(m) << entry.path().filename() << ": " << error;
+        int against = 0;
+        for (std::size_t i = 0; i < m->indices.size(); i += 3) {
+            const auto &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                       &c = m->vertices[m->indices[i + 2]];
+            eng::Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(n) < 1e-7f) continue;  // the point of a cone
+            if (glm::dot(n, a.normal + b.normal + c.normal) <= 0) ++against;
+        }
+        EXPECT_EQ(against, 0) << entry.path().filename();
+    }
+    EXPECT_GT(files, 0);
 }
 
 class MeshFiles : public test::EngineTest {};
