@@ -15,8 +15,9 @@ Two kinds of mesh:
   fills the tyre of twice its scale), props in the unit box's (centred, 1 x 1 x 1).
 
 Writes materials/vehicle_glass.json (see-through) and materials/vehicle_wheel.json (for "wheel",
-whose tyre its vertex colour darkens). Deterministic (no clock, seeded shapes, fixed number format). Run: python3 tools/gen_meshes.py
-[--out DIR]; tools/check_generated.py regenerates and compares.
+whose tyre its vertex colour darkens). Deterministic (no clock, seeded shapes, fixed number
+format). Run: python3 tools/gen_meshes.py [--out DIR]; tools/check_generated.py regenerates and
+compares.
 """
 import math
 import os

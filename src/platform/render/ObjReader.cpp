@@ -1,5 +1,6 @@
 #include "platform/render/ObjReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -48,6 +49,13 @@ bool parseInt(std::string_view s, long& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// The unit vector along n, or up when n has no direction (zero, or too big to measure).
+Vec3 unitOrUp(Vec3 n) {
+    float m = std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)});
+    if (!(m > 0) || !std::isfinite(m)) return Vec3(0, 1, 0);
+    return glm::normalize(n / m);
+}
+
 struct Corner {
     int v = -1, vt = -1, vn = -1;  // indices from 0; -1 when absent
     auto key() const { return std::tuple(v, vt, vn); }
@@ -68,7 +76,7 @@ std::shared_ptr<MeshData> readObj(std::string_view text, std::string& error) {
         error = fmt::format("line {}: {}", lineNo, what);
         return nullptr;
     };
-    // Resolves one index of a face corner (1-based, or negative from the end); -2 when bad.
+    // Resolves one index of a face corner (1-based, or negative from the end) into `out`.
     auto resolve = [](std::string_view s, std::size_t count, int& out, std::string& why) {
         long i = 0;
         if (!parseInt(s, i) || i == 0) {
@@ -103,7 +111,8 @@ std::shared_ptr<MeshData> readObj(std::string_view text, std::string& error) {
         if (kind == "v") {
             float f[6] = {0, 0, 0, 1, 1, 1};
             std::size_t n = words.size() - 1;
-            if (n != 3 && n != 4 && n != 6) return fail(fmt::format("a position has 3 numbers (or 6 with a colour), not {}", n));
+            if (n != 3 && n != 4 && n != 6)
+                return fail(fmt::format("a position has 3 numbers (or 6 with a colour), not {}", n));
             if (!floats(1, n, f)) return fail("bad number in a position");
             if (n == 4) f[3] = 1;  // a weight, not a colour
             positions.emplace_back(f[0], f[1], f[2]);
@@ -112,9 +121,7 @@ std::shared_ptr<MeshData> readObj(std::string_view text, std::string& error) {
             float f[3];
             if (words.size() != 4) return fail("a normal has 3 numbers");
             if (!floats(1, 3, f)) return fail("bad number in a normal");
-            Vec3 n(f[0], f[1], f[2]);
-            float len = glm::length(n);
-            normals.push_back(len > 1e-12f ? n / len : Vec3(0, 1, 0));
+            normals.push_back(unitOrUp(Vec3(f[0], f[1], f[2])));
         } else if (kind == "vt") {
             float f[3] = {0, 0, 0};
             if (words.size() < 2 || words.size() > 4) return fail("a texture coordinate has 1 to 3 numbers");
@@ -179,13 +186,7 @@ std::shared_ptr<MeshData> readObj(std::string_view text, std::string& error) {
             vx.position = positions[c.v];
             vx.color = colors[c.v];
             if (c.vt >= 0) vx.uv = uvs[c.vt];
-            if (c.vn >= 0) {
-                vx.normal = normals[c.vn];
-            } else {
-                Vec3 n = smooth[c.v];
-                float len = glm::length(n);
-                vx.normal = len > 1e-12f ? n / len : Vec3(0, 1, 0);
-            }
+            vx.normal = c.vn >= 0 ? normals[c.vn] : unitOrUp(smooth[c.v]);
             mesh->vertices.push_back(vx);
         }
         mesh->indices.push_back(it->second);

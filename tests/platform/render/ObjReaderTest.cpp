@@ -108,6 +108,13 @@ TEST(ObjNormals, GivenNormalsStayAndMissingOnesFollowTheWinding) {
     }
 }
 
+TEST(ObjNormals, NormalsTooBigToMeasureFallBackToUp) {
+    std::string error;
+    auto m = eng::readObj("v 0 0 0\nv 3e38 0 0\nv 0 0 -3e38\nvn 3e38 3e38 0\nf 1 2 3\nf 1//1 2//1 3//1\n", error);
+    ASSERT_TRUE(m) << error;
+    for (auto& v : m->vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-5f) << v.normal.x << " " << v.normal.y;
+}
+
 TEST(ObjColours, PositionColoursReachTheVertices) {
     std::string error;
     auto m = eng::readObj("v 0 0 0 0.25 0.5 0.75\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", error);
