@@ -199,7 +199,10 @@ def bent_normal(bend, p, n, e=1e-4):
         cols.append(mul(sub(bend(add(p, tuple(d))), bend(sub(p, tuple(d)))), 1 / (2 * e)))
     # The cofactors of the derivative (columns cols) map normals up to a positive factor.
     c0, c1, c2 = cross(cols[1], cols[2]), cross(cols[2], cols[0]), cross(cols[0], cols[1])
-    return norm(add(add(mul(c0, n[0]), mul(c1, n[1])), mul(c2, n[2])))
+    bent = add(add(mul(c0, n[0]), mul(c1, n[1])), mul(c2, n[2]))
+    # Where the bend flattens the surface onto a line (a side pressed up into an arch) the
+    # surface there has no area; it keeps its own normal.
+    return norm(bent) if dot(bent, bent) > 1e-12 else n
 
 
 def taper(half_y, narrow_x, shorten_z, shift_z):
@@ -319,24 +322,49 @@ DARK = (0.16, 0.16, 0.17)
 TRIM = (0.42, 0.42, 0.44)
 
 
+# Where the small car's wheels turn, in its body's space (the body's centre 0.55 above the car's
+# origin, the wheels' 0.04 below it when the car stands on its wheels), and the arches over them.
+CAR_WHEEL_Z = (-1.3, 1.3)
+CAR_WHEEL_Y = -0.59
+CAR_ARCH_RADIUS = 0.46
+
+
 def car_body():
-    """The small car's lower body (1.7 x 0.5 x 4.0): a sloping bonnet, dark bumpers and sills."""
+    """The small car's lower body (1.7 x 0.8 x 4.0, reaching down to the car's origin): a sloping
+    bonnet, dark bumpers and sills, and wheel arches that the wheels turn in."""
     m = Mesh()
-    half = (0.85, 0.25, 2.0)
+    half, drop = (0.85, 0.4, 2.0), -0.15  # built around y = 0, then lowered by `drop`
+    wheel_y = CAR_WHEEL_Y - drop
+
+    def arch(p):
+        """The height of the arch over p (below which the body is cut away), or None."""
+        for z in CAR_WHEEL_Z:
+            dz = p[2] - z
+            if abs(dz) < CAR_ARCH_RADIUS:
+                return wheel_y + math.sqrt(CAR_ARCH_RADIUS ** 2 - dz * dz)
+        return None
 
     def color(p, n):
-        if abs(p[2]) > 1.84 and p[1] < 0.02:
+        a = arch(p)
+        if a is not None and p[1] < a - 1e-6 and n[1] < -0.5:
+            return DARK  # the wheel well
+        if abs(p[2]) > 1.84 and p[1] < -0.05:
             return DARK
-        if p[1] < -0.13:
+        if p[1] < -0.3:
             return TRIM
         return WHITE
 
     def bend(p):
-        f = (p[1] + half[1]) / (2 * half[1])
+        y = p[1]
+        a = arch(p)
+        if a is not None and y < a:
+            y = a
+        f = (y + half[1]) / (2 * half[1])
         nose = clamp((p[2] - 0.7) / 1.3, 0, 1)
         tail = clamp((-p[2] - 1.4) / 0.6, 0, 1)
-        return (p[0] * (1 - 0.04 * f), p[1] - f * (0.1 * nose * nose + 0.04 * tail), p[2])
-    cuts = ((), (-0.14, -0.12, 0.01, 0.03), (-1.86, -1.83, 1.2, 1.84, 1.86))
+        return (p[0] * (1 - 0.04 * f), y + drop - f * (0.1 * nose * nose + 0.04 * tail), p[2])
+    arch_cuts = [z + CAR_ARCH_RADIUS * math.sin(math.radians(a)) for z in CAR_WHEEL_Z for a in range(-90, 91, 30)]
+    cuts = ((), (-0.31, -0.29, -0.06, -0.04), (-1.86, -1.83, 1.84, 1.86, *arch_cuts))
     rounded_box(m, half, 0.1, 2, cuts, color, bend)
     return m
 

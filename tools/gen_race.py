@@ -106,13 +106,15 @@ def wheel(name, x, z, radius=0.33, visual=True):
                           "stiffness": 1}, wheelDampingRate=0.5)], children=kids)
 
 
-def body_meshes(material, light=None):
+def body_meshes(material, light=None, lift=0.0):
+    """The drawn body; `lift` raises it over wheels that turn higher than a driven car's do (the
+    wheel arches stand over the wheels of a car resting on them)."""
     kids = [mesh("Shell", (0, 0.55, 0), (1, 1, 1), material, "car_body"),
             mesh("Roof", (0, 1.05, -0.3), (1, 1, 1), material, "car_cabin"),
             mesh("Glass", (0, 1.05, -0.3), (1, 1, 1), "materials/vehicle_glass.json", "car_glass")]
     if light:
         kids.append(mesh("BrakeLight", (0, 0.6, -2.02), (1.5, 0.12, 0.04), light))
-    return obj("Body", children=kids)
+    return obj("Body", (0, lift, 0), children=kids)
 
 
 def player_template():
@@ -136,7 +138,7 @@ def opponent_template():
         comp("BoxCollider", center=[0, 0.55, 0], size=[1.7, 0.6, 4.0]),
         comp("PathFollower", wheels=["WheelFL", "WheelFR", "WheelRL", "WheelRR"], frontWheels=["WheelFL", "WheelFR"],
              wheelRadius=0.33)],
-        "children": [body_meshes(R + "opponent.json"), *wheels]}
+        "children": [body_meshes(R + "opponent.json", lift=0.37), *wheels]}
 
 
 def traffic_template():
