@@ -363,7 +363,7 @@ def car_body():
         nose = clamp((p[2] - 0.7) / 1.3, 0, 1)
         tail = clamp((-p[2] - 1.4) / 0.6, 0, 1)
         return (p[0] * (1 - 0.04 * f), y + drop - f * (0.1 * nose * nose + 0.04 * tail), p[2])
-    arch_cuts = [z + CAR_ARCH_RADIUS * math.sin(math.radians(a)) for z in CAR_WHEEL_Z for a in range(-90, 91, 30)]
+    arch_cuts = [z + CAR_ARCH_RADIUS * math.sin(math.radians(a)) for z in CAR_WHEEL_Z for a in range(-90, 91, 45)]
     cuts = ((), (-0.31, -0.29, -0.06, -0.04), (-1.86, -1.83, 1.84, 1.86, *arch_cuts))
     rounded_box(m, half, 0.1, 2, cuts, color, bend)
     return m
