@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates the generated builds (campaign, missions, rally, cargo, rescue, garage, race, hub) into a scratch folder and compares
+"""Regenerates the meshes and the generated builds (campaign, missions, rally, cargo, rescue, garage, race, hub) into a scratch folder and compares
 every file with the committed one under assets/; fails on any difference, and on a committed
 file of a generated mission game (its scenes, templates and materials) that no generator writes any more.
 
@@ -13,10 +13,10 @@ import tempfile
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(TOOLS, "..", "assets")
-GENERATORS = ["gen_campaign_levels.py", "gen_missions.py", "gen_rally.py", "gen_cargo.py", "gen_rescue.py",
+GENERATORS = ["gen_meshes.py", "gen_campaign_levels.py", "gen_missions.py", "gen_rally.py", "gen_cargo.py", "gen_rescue.py",
               "gen_garage.py", "gen_race.py", "gen_hub.py"]
 # Files that only a generator writes: (folder, name prefix).
-OWNED = [("scenes/missions", ""), ("templates", "missions_"), ("materials", "missions_"),
+OWNED = [("meshes", ""), ("scenes/missions", ""), ("templates", "missions_"), ("materials", "missions_"),
          ("scenes/rally", ""), ("materials", "rally_"),
          ("scenes/cargo", ""), ("templates", "cargo_"), ("materials", "cargo_"),
          ("scenes/rescue", ""), ("templates", "rescue_"), ("materials", "rescue_"),

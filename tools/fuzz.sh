@@ -8,6 +8,7 @@
 #   timeline      fuzz/corpus-timeline/ and the shipped timelines, assets/timelines/
 #   ad-settings   fuzz/corpus-ads/
 #   prefstore     fuzz/corpus-prefs/ (stores as the game writes them, one cut short)
+#   obj-reader    the shipped meshes, assets/meshes/
 # A crash leaves its input as crash-* in the current folder; the run then fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#targets[@]} -gt 0 ] || targets=(scene-loader build-loader timeline ad-settings prefstore)
+[ ${#targets[@]} -gt 0 ] || targets=(scene-loader build-loader timeline ad-settings prefstore obj-reader)
 
 [ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target $(printf 'fuzz-%s ' "${targets[@]}")
@@ -40,6 +41,7 @@ for t in "${targets[@]}"; do
     timeline) cp fuzz/corpus-timeline/* "$corpus"/; cp assets/timelines/*.json "$corpus"/ ;;
     ad-settings) cp fuzz/corpus-ads/* "$corpus"/ ;;
     prefstore) cp fuzz/corpus-prefs/* "$corpus"/ ;;
+    obj-reader) cp assets/meshes/*.obj "$corpus"/ ;;
     *) echo "fuzz.sh: unknown target $t" >&2; exit 2 ;;
   esac
   echo "== fuzz-$t (${limit[*]})"

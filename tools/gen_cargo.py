@@ -58,12 +58,12 @@ def hazard(name, point, yaw, k):
     kind = k % 3
     if kind == 0:
         return solid(name, (point[0], 0, point[1]), (2.4, 1.6, 2.0), ROCK, "levelfail", children=[
-            mesh("Boulder", (0.6, 1.2, 0.3), (1.4, 1.2, 1.3), ROCK, "sphere")])
+            mesh("Boulder", (0.6, 1.2, 0.3), (1.4, 1.2, 1.3), ROCK, "boulder")])
     if kind == 1:
-        return solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.5), BARRIER, "levelfail", (0, yaw, 0), children=[
-            mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.52), STRIPE)])
-    return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), DRUM, "levelfail", shape="cylinder", children=[
-        mesh("Ring", (0, 0.9, 0), (1.05, 0.05, 1.05), STRIPE, "cylinder")])
+        return solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.5), BARRIER, "levelfail", (0, yaw, 0),
+                     shape="barrier", children=[mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.42), STRIPE)])
+    return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), DRUM, "levelfail", shape="barrel", children=[
+        mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), STRIPE, "cylinder")])
 
 
 def crate_stack(name, point, yaw, rows=2):

@@ -61,6 +61,12 @@ def renderer(material):
     return {"components": {"MeshRenderer": {"fields": {"materials": [material]}}}}
 
 
+def cabin(position, scale):
+    """The small car's cabin and its windows moved and resized together."""
+    place = {"position": list(position), "scale": list(scale)}
+    return {"Body/Roof": place, "Body/Glass": place}
+
+
 # (template, title, base, how it differs). Tuning is kept near the base's, which the vehicle
 # tests drive; each differs in mass, engine, top speed and steering.
 def truck_template():
@@ -95,7 +101,7 @@ def pickup_template():
                 ".": {"components": {
                     "Rigidbody": {"fields": {"mass": 1300}},
                     "CarControleScript": {"fields": {"maxTorque": 600, "topSpeed": 95, "lowSpeedSteerAngel": 28}}}},
-                "Body/Roof": {"position": [0, 1.2, 0.5], "scale": [1.5, 0.5, 1.4]}},
+                **cabin((0, 1.2, 0.5), (1, 1, 0.7))},
             "components": [paint(["Body/Shell", "Body/Roof", "PickupBed/BedL", "PickupBed/BedR", "PickupBed/Tail"])],
             "children": [obj("PickupBed", children=[
                 mesh("BedL", (-0.82, 1.05, -1.2), (0.08, 0.4, 1.7), WHITE),
@@ -111,7 +117,7 @@ def sports_template():
                 ".": {"components": {
                     "Rigidbody": {"fields": {"mass": 1050}},
                     "CarControleScript": {"fields": {"maxTorque": 620, "topSpeed": 150, "highSpeedSteerAngel": 4}}}},
-                "Body/Roof": {"position": [0, 0.95, -0.2], "scale": [1.45, 0.28, 1.5]}},
+                **cabin((0, 0.95, -0.2), (0.97, 0.56, 0.75))},
             "components": [paint(["Body/Shell", "Body/Roof", "Spoiler/Wing"])],
             "children": [obj("Spoiler", children=[
                 mesh("Wing", (0, 1.15, -1.85), (1.6, 0.06, 0.4), WHITE),
@@ -201,13 +207,13 @@ ROAD_WIDTH = 9.0
 
 def hazard(name, point, yaw, k):
     if k % 3 == 0:
-        return solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.6), WHITE, "sad", (0, yaw, 0), children=[
-            mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.62), RED)])
+        return solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.6), WHITE, "sad", (0, yaw, 0), shape="barrier",
+                     children=[mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.5), RED)])
     if k % 3 == 1:
-        return solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), G + "orange.json", "sad", children=[
-            mesh("Band", (0, 0.6, 0), (0.7, 0.15, 0.7), WHITE)])
-    return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="cylinder", children=[
-        mesh("Ring", (0, 0.9, 0), (1.05, 0.05, 1.05), YELLOW, "cylinder")])
+        return solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), G + "orange.json", "sad", shape="cone",
+                     children=[mesh("Band", (0, 0.5, 0), (0.8, 1.0, 0.8), WHITE, "cone_band")])
+    return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="barrel", children=[
+        mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), YELLOW, "cylinder")])
 
 
 def finish(route):
@@ -230,7 +236,7 @@ def scenery(n, route, theme):
             kids.append(house(f"House{i}", p, rng.uniform(0, 90), (7, rng.uniform(3, 9), 6), WALL, ROOF))
         elif theme == "sand":
             kids.append(mesh(f"Rock{i}", (p[0], 0.8, p[1]), (rng.uniform(2, 5), 2.2, rng.uniform(2, 4)),
-                             G + "rock.json", "sphere"))
+                             G + "rock.json", "rock"))
         else:
             kids.append(tree(f"Tree{i}", p, rng.uniform(4, 7.5), TRUNK,
                              WHITE if theme == "snow" else LEAVES, rng.uniform(0, 90)))

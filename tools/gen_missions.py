@@ -165,13 +165,13 @@ def sign(name, point, yaw, board_material, height=3.2, blink=False):
 def hazard(name, point, yaw, kind):
     """Something solid tagged "sad" beside the road."""
     if kind == "cone":
-        return solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), ORANGE, "sad", children=[
-            mesh("Band", (0, 0.6, 0), (0.7, 0.15, 0.7), WHITE)])
+        return solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), ORANGE, "sad", shape="cone", children=[
+            mesh("Band", (0, 0.5, 0), (0.8, 1.0, 0.8), WHITE, "cone_band")])
     if kind == "barrel":
-        return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="cylinder", children=[
-            mesh("Ring", (0, 0.9, 0), (1.05, 0.05, 1.05), YELLOW, "cylinder")])
-    return solid(name, (point[0], 0, point[1]), (3.5, 1.1, 0.6), CONCRETE, "sad", (0, yaw, 0), children=[
-        mesh("Stripe", (0, 0.8, 0), (3.52, 0.2, 0.62), RED)])
+        return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="barrel", children=[
+            mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), YELLOW, "cylinder")])
+    return solid(name, (point[0], 0, point[1]), (3.5, 1.1, 0.6), CONCRETE, "sad", (0, yaw, 0), shape="barrier",
+                 children=[mesh("Stripe", (0, 0.8, 0), (3.52, 0.2, 0.5), RED)])
 
 
 def barrier_gate(name, point, yaw, swing="AnimatioScript"):
@@ -316,8 +316,8 @@ def road_level(n, row):
     children.append(mixer("Mixer", p, yaw + 20))
     stone_p, _ = beside(route, min(8, pieces), 0.4, -10)
     children.append(obj("Stone", (stone_p[0], 0, stone_p[1]), active=False, children=[
-        mesh("Rock", (0, 1.0, 0), (2.6, 2.0, 2.2), CONCRETE, "sphere"),
-        mesh("Chip", (1.3, 0.4, 0.8), (0.9, 0.8, 0.9), CONCRETE, "sphere")]))
+        mesh("Rock", (0, 1.0, 0), (2.6, 2.0, 2.2), CONCRETE, "boulder"),
+        mesh("Chip", (1.3, 0.4, 0.8), (0.9, 0.8, 0.9), CONCRETE, "rock")]))
     waypoints = [(0, -8)] + [along(route[i - 1], route[i], 0.5) for i in range(1, len(route))] + [route[-1]]
     level = obj("Level", components=[route_component(waypoints, cruise)], children=children)
 
@@ -706,12 +706,8 @@ def turtle_template():
 
 def dump_truck_template():
     """The army truck with a tipper body: orange cab, steel dump bed and a roof beacon."""
-    bed = [mesh("BedFloor", (0, 1.05, -1.2), (2.3, 0.15, 3.9), STEEL),
-           mesh("BedLeft", (-1.12, 1.55, -1.2), (0.08, 0.9, 3.9), ORANGE),
-           mesh("BedRight", (1.12, 1.55, -1.2), (0.08, 0.9, 3.9), ORANGE),
-           mesh("BedFront", (0, 1.7, 0.72), (2.3, 1.2, 0.08), ORANGE),
-           mesh("BedBack", (0, 1.45, -3.12), (2.3, 0.7, 0.08), ORANGE),
-           mesh("Gravel", (0, 1.55, -1.3), (2.1, 0.5, 3.3), GRAVEL)]
+    bed = [mesh("Bed", (0, 1.55, -1.2), (1, 1, 1), ORANGE, "dump_bed"),
+           mesh("Gravel", (0, 1.6, -1.3), (2.1, 0.9, 3.4), GRAVEL, "boulder")]
     beacon = obj("Beacon", (0, 2.45, 2.15), components=[comp("rotate", speed=8)], children=[
         mesh("Lamp", (0, 0, 0), (0.3, 0.18, 0.3), M + "beacon.json", "cylinder"),
         mesh("Flash", (0.16, 0, 0), (0.12, 0.3, 0.34), YELLOW)])

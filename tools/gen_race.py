@@ -89,11 +89,15 @@ def ring_of(track):
 
 # [SECTION] Cars
 
+def tyre_and_rim():
+    """The drawn wheel: tyre and rim in one mesh (the race cars' rims are not painted)."""
+    return [mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/vehicle_wheel.json", "wheel", rotation=(0, 0, 90))]
+
+
 def wheel(name, x, z, radius=0.33, visual=True):
     kids = []
     if visual:
-        kids.append(obj("Visual", (0, -0.25, 0), children=[
-            mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/car_tyre.json", "cylinder", rotation=(0, 0, 90))]))
+        kids.append(obj("Visual", (0, -0.25, 0), children=tyre_and_rim()))
     return obj(name, (x, 0, z), components=[comp(
         "WheelCollider", radius=radius, mass=20, suspensionDistance=0.25,
         suspensionSpring={"spring": 35000, "damper": 4500, "targetPosition": 0.5},
@@ -103,13 +107,15 @@ def wheel(name, x, z, radius=0.33, visual=True):
                           "stiffness": 1}, wheelDampingRate=0.5)], children=kids)
 
 
-def body_meshes(material, light=None):
-    kids = [mesh("Shell", (0, 0.55, 0), (1.7, 0.5, 4.0), material),
-            mesh("Roof", (0, 1.05, -0.3), (1.5, 0.5, 2.0), material),
-            mesh("Glass", (0, 1.05, 0.72), (1.4, 0.42, 0.05), "materials/car_tyre.json")]
+def body_meshes(material, light=None, lift=0.0):
+    """The drawn body; `lift` raises it over wheels that turn higher than a driven car's do (the
+    wheel arches stand over the wheels of a car resting on them)."""
+    kids = [mesh("Shell", (0, 0.55, 0), (1, 1, 1), material, "car_body"),
+            mesh("Roof", (0, 1.05, -0.3), (1, 1, 1), material, "car_cabin"),
+            mesh("Glass", (0, 1.05, -0.3), (1, 1, 1), "materials/vehicle_glass.json", "car_glass")]
     if light:
         kids.append(mesh("BrakeLight", (0, 0.6, -2.02), (1.5, 0.12, 0.04), light))
-    return obj("Body", children=kids)
+    return obj("Body", (0, lift, 0), children=kids)
 
 
 def player_template():
@@ -127,21 +133,20 @@ def player_template():
 def opponent_template():
     wheels = []
     for name, x, z in (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3)):
-        wheels.append(obj(name, (x, 0.33, z), children=[
-            mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/car_tyre.json", "cylinder", rotation=(0, 0, 90))]))
+        wheels.append(obj(name, (x, 0.33, z), children=tyre_and_rim()))
     return {"name": "RaceOpponent", "position": [0, 0, 0], "tag": "Opponent", "layer": 11, "components": [
         comp("Rigidbody", mass=1100, isKinematic=True),
         comp("BoxCollider", center=[0, 0.55, 0], size=[1.7, 0.6, 4.0]),
         comp("PathFollower", wheels=["WheelFL", "WheelFR", "WheelRL", "WheelRR"], frontWheels=["WheelFL", "WheelFR"],
              wheelRadius=0.33)],
-        "children": [body_meshes(R + "opponent.json"), *wheels]}
+        "children": [body_meshes(R + "opponent.json", lift=0.37), *wheels]}
 
 
 def traffic_template():
     wheels = [wheel(n, x, z, visual=False) for n, x, z in
               (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3))]
-    meshes = [obj(f"Mesh{n[5:]}", (x, 0.1, z), components=[comp("AIWheelCoillider", myWheelCollider=n)], children=[
-        mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/car_tyre.json", "cylinder", rotation=(0, 0, 90))])
+    meshes = [obj(f"Mesh{n[5:]}", (x, 0.1, z), components=[comp("AIWheelCoillider", myWheelCollider=n)],
+                  children=tyre_and_rim())
         for n, x, z in (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3))]
     return {"name": "RaceTraffic", "position": [0, 0, 0], "tag": "AI", "components": [
         comp("Rigidbody", mass=600, drag=0.05, angularDrag=0.5),

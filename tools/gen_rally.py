@@ -116,9 +116,9 @@ def gate_points(route):
 def rockfall(name, point, yaw, rng):
     """A heap of boulders at a cliff foot, tagged "LevelFail": driving into it ends the run."""
     kids = [mesh(f"Boulder{i}", (rng.uniform(-1.5, 1.5), 0.8 + 0.3 * i, rng.uniform(-1.5, 1.5)),
-                 (rng.uniform(1.6, 2.4),) * 3, R + "boulder.json", "sphere") for i in range(3)]
+                 (rng.uniform(1.6, 2.4),) * 3, R + "boulder.json", ("rock", "boulder")[i % 2]) for i in range(3)]
     return solid(name, (point[0], 0, point[1]), (3.4, 2.4, 3.4), R + "boulder.json", "LevelFail", (0, yaw, 0),
-                 children=kids, shape="sphere")
+                 children=kids, shape="boulder")
 
 
 def lake(name, point, yaw, width, length, frozen):

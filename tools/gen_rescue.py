@@ -56,7 +56,7 @@ def debris(name, point, yaw, k):
     """A fallen tree or a wreck beside the road: solid, it stops the truck but ends nothing."""
     if k % 2 == 0:
         return solid(name, (point[0], 0, point[1]), (4.5, 0.8, 0.8), M + "log.json", None, (0, yaw + 70, 0),
-                     children=[mesh("Crown", (2.4, 0.9, 0), (2.2, 1.6, 2.0), M + "leaves.json", "sphere")])
+                     children=[mesh("Crown", (2.4, 0.9, 0), (2.2, 1.6, 2.0), M + "leaves.json", "crown")])
     return solid(name, (point[0], 0, point[1]), (2.0, 1.3, 4.0), M + "wreck.json", None, (0, yaw + 20, 0),
                  children=[mesh("Roof", (0, 1.5, -0.3), (1.8, 0.5, 2.0), M + "wreck.json")])
 

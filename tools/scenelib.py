@@ -117,15 +117,27 @@ def set_active(path, value):
     return bind(path, "GameObject", "SetActive", value)
 
 
+# Meshes of tools/gen_meshes.py: props in the unit box's space and tyres and rims in the
+# cylinder's, so they stand in for a primitive at the same scale; car bodies, cabins, glass and
+# the tipper body at their size in metres (scale 1).
+GENERATED_SHAPES = ("cone", "cone_band", "barrel", "rock", "boulder", "crown", "trunk", "roof", "barrier", "tyre", "rim",
+                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass")
+
+
+def mesh_asset(shape):
+    return f"meshes/{shape}.obj" if shape in GENERATED_SHAPES else f"primitive:{shape}"
+
+
 def mesh(name, position, scale, material, shape="box", rotation=None, **extra):
-    """A drawn primitive (box, sphere, cylinder, capsule, plane, quad) without a collider."""
+    """A drawn primitive (box, sphere, cylinder, capsule, plane, quad) or generated mesh
+    (GENERATED_SHAPES) without a collider."""
     return obj(name, position, rotation, scale=vec(scale),
-               components=[comp("MeshRenderer", mesh=f"primitive:{shape}", materials=[material])], **extra)
+               components=[comp("MeshRenderer", mesh=mesh_asset(shape), materials=[material])], **extra)
 
 
 def solid(name, position, size, material, tag=None, rotation=None, children=None, shape="box", layer=LEVEL_LAYER):
     """A static block with a box collider of `size` standing on `position` (its base), drawn
-    as one primitive of that size (the cylinder primitive is two units tall)."""
+    as one primitive or generated mesh of that size (the cylinder primitive is two units tall)."""
     drawn = (size[0], size[1] / 2, size[2]) if shape == "cylinder" else size
     o = obj(name, position, rotation,
             components=[comp("BoxCollider", center=[0, r4(size[1] / 2), 0], size=vec(size))],
@@ -254,12 +266,12 @@ def chase_camera(car, distance, height, background=SKY, name="ChaseCamera"):
 # [SECTION] Scenery
 
 def tree(name, point, height, trunk_material, crown_material, yaw=0):
-    """A tree of three boxes: a trunk and a crown of two boxes turned against each other."""
+    """A tree: a tapering trunk and a crown of two leafy clumps turned against each other."""
     crown = height * 0.45
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Trunk", (0, height * 0.3, 0), (0.35, height * 0.6, 0.35), trunk_material),
-        mesh("Crown", (0, height * 0.68, 0), (crown, crown, crown), crown_material),
-        mesh("Crown2", (0, height * 0.74, 0), (crown * 0.8, crown * 0.9, crown * 0.8), crown_material,
+        mesh("Trunk", (0, height * 0.3, 0), (0.35, height * 0.6, 0.35), trunk_material, "trunk"),
+        mesh("Crown", (0, height * 0.68, 0), (crown, crown, crown), crown_material, "crown"),
+        mesh("Crown2", (0, height * 0.8, 0), (crown * 0.75, crown * 0.8, crown * 0.75), crown_material, "crown",
              rotation=(0, 45, 0))])
 
 
@@ -275,7 +287,7 @@ def house(name, point, yaw, size, wall_material, roof_material):
     w, h, d = size
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
         mesh("Walls", (0, h / 2, 0), (w, h, d), wall_material),
-        mesh("Roof", (0, h + 0.25, 0), (w + 0.6, 0.5, d + 0.6), roof_material)])
+        mesh("Roof", (0, h + 0.6, 0), (w + 0.6, 1.2, d + 0.6), roof_material, "roof")])
 
 
 # [SECTION] UI widgets

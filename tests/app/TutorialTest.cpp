@@ -34,7 +34,7 @@ TEST(Tutorial, ItsLevelPassesTheCheckAndLogsTheTruckAtTheFinish) {
     ASSERT_EQ(files.size(), 3u) << "the page shows a build, a scene and a timeline";
     test::TempDir level;
     for (auto& [path, text] : files) level.write(path, text);
-    for (const char* shared : {"templates", "materials", "sounds", "textures", "gui"})
+    for (const char* shared : {"templates", "materials", "meshes", "sounds", "textures", "gui"})
         fs::create_directory_symlink(kSource / "assets" / shared, level.path() / shared);
 
     test::TempDir run;

@@ -116,7 +116,7 @@ protected:
         const std::string& sceneText, double seconds,
         json timeline = json::array({{{"at", kGateOpens}, {"do", "press"}, {"binding", "GameObject.SetActive"}}})) {
         namespace fs = std::filesystem;
-        for (const char* shared : {"templates", "materials", "textures", "sounds", "gui"})
+        for (const char* shared : {"templates", "materials", "meshes", "textures", "sounds", "gui"})
             fs::create_directory_symlink(fs::path(CONVOY_DEFAULT_ASSET_DIR) / shared, dir.path() / shared);
         dir.write("builds/route.json",
                   R"({"name": "route", "scenes": [{"index": 0, "name": "Route", "file": "scenes/route.json"}]})");

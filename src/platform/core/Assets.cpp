@@ -67,6 +67,12 @@ std::filesystem::path defaultAssetRoot() {
     return findAssetRoot(assetRootCandidates()).found.value_or(std::filesystem::path(CONVOY_DEFAULT_ASSET_DIR));
 }
 
+namespace {
+MeshFileReader gMeshFileReader = nullptr;
+}
+
+void setMeshFileReader(MeshFileReader reader) { gMeshFileReader = reader; }
+
 AssetStore::AssetStore(std::filesystem::path root) : root_(std::move(root)) {}
 
 const Asset* AssetStore::load(AssetKind kind, std::string_view path, std::string& error) {
@@ -216,7 +222,16 @@ std::unique_ptr<Asset> AssetStore::read(AssetKind kind, std::string_view path, s
             return m;
         }
         case AssetKind::Mesh: {
-            return std::make_unique<Mesh>();
+            auto m = std::make_unique<Mesh>();
+            if (gMeshFileReader) {
+                std::string merr;
+                m->data = gMeshFileReader(bytes, merr);
+                if (!m->data) {
+                    error = fmt::format("mesh \"{}\": {}", p, merr);
+                    return nullptr;
+                }
+            }
+            return m;
         }
         case AssetKind::GuiStyle:
         case AssetKind::GuiSkin: {

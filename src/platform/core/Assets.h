@@ -4,7 +4,8 @@
 // each one once, checks that it exists and reads what the headless engine needs of it (a
 // picture's size, a sound's length, a material's colour and texture); the desktop devices
 // upload the same assets to the GPU and the sound card. Meshes may also be named primitives
-// ("primitive:box", sphere, cylinder, capsule, plane, quad).
+// ("primitive:box", sphere, cylinder, capsule, plane, quad) or mesh files ("meshes/tyre.obj"),
+// which the drawing module reads into vertices (see setMeshFileReader).
 #pragma once
 
 #include <filesystem>
@@ -48,10 +49,20 @@ struct AudioClip : Asset {
     int channels = 0;
 };
 
+struct MeshData;
+
 struct Mesh : Asset {
     static constexpr AssetKind kKind = AssetKind::Mesh;
     std::string primitive;  // "box", "sphere", ... or empty for a mesh file
+    // A mesh file's vertices and triangles (null for a primitive, or when no reader is set).
+    std::shared_ptr<const MeshData> data;
 };
+
+// Reads the text of a mesh file into vertices, or returns null with "line N: what is wrong" (or
+// another reason) in `error`. The drawing module, which owns the vertex format, sets it when it
+// is linked; without one a mesh file loads with no vertices.
+using MeshFileReader = std::shared_ptr<const MeshData> (*)(std::string_view text, std::string& error);
+void setMeshFileReader(MeshFileReader reader);
 
 // One GUI style: the pictures of the normal, hover and pressed states, and the text look.
 struct GuiStyle : Asset {

@@ -24,8 +24,9 @@ int MeshRenderer::instances() { return gInstances; }
 
 const MeshData* MeshRenderer::meshData() const {
     if (runtime_) return runtime_.get();
-    if (!mesh || mesh->primitive.empty()) return nullptr;
-    return primitiveMesh(mesh->primitive);
+    if (!mesh) return nullptr;
+    if (mesh->data) return mesh->data.get();
+    return mesh->primitive.empty() ? nullptr : primitiveMesh(mesh->primitive);
 }
 
 void MeshRenderer::onDisabled() {

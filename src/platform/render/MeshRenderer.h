@@ -30,7 +30,7 @@ public:
     std::vector<const Material*> materials;
 
     // The vertices to draw: the run-time mesh when there is one, else the mesh asset's
-    // (nullptr for no mesh or a mesh file the engine cannot read).
+    // (nullptr for no mesh, or a mesh file loaded without a reader).
     const MeshData* meshData() const;
     // Gives the renderer a mesh built at run time (nullptr: back to `mesh`).
     void setRuntimeMesh(std::shared_ptr<MeshData> data) { runtime_ = std::move(data); }
