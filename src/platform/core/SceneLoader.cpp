@@ -532,6 +532,7 @@ GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx
     inner->templateRoot = root;
     std::erase(world_.roots_, root);
     world_.prototypes_.push_back(root);
+    world_.structureChanged();
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         o.prototype_ = true;
         o.ready_ = true;

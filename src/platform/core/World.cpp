@@ -161,6 +161,7 @@ GameObject& World::newObject(std::string name, GameObject* parent, bool ready) {
     o.ready_ = ready;
     o.sceneId_ = sceneId_;
     o.parent_ = parent;
+    structureChanged();
     if (parent) {
         parent->children_.push_back(&o);
         o.activeInHierarchy_ = parent->activeInHierarchy_;
@@ -190,6 +191,7 @@ Component& World::addComponent(GameObject& o, const ClassInfo& cls, std::unique_
     components_[index].component = raw;
     raw->id_ = SlotId{index, components_[index].generation};
     o.components_.push_back(std::move(c));
+    structureChanged();
     if (cls.moments & kMomentFrame) frameList_.push_back(raw);
     if (cls.moments & kMomentPhysicsStep) physicsList_.push_back(raw);
     if (cls.moments & kMomentAfterFrame) afterList_.push_back(raw);
@@ -226,6 +228,7 @@ void World::queueStart(Component& c) {
 }
 
 void World::becomeLive(GameObject& o) {
+    ++liveVersion_;
     // Index loop: a callback may add components to this object.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
@@ -244,6 +247,7 @@ void World::becomeLive(GameObject& o) {
 
 void World::leaveLive(GameObject& o, bool doom) {
     ++o.liveEpoch_;
+    ++liveVersion_;
     if (physics_) physics_->objectLeft(o);
     if (doom) return;  // doomed objects are disabled at the destruction point
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -295,6 +299,7 @@ void World::activateTree(GameObject& root) {
         for (auto* ch : o.children_) ready(*ch);
     };
     ready(root);
+    structureChanged();
     bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     // Live state is worked out from scratch: mark not-live first so that refresh brings it to life.
     std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pa) {
@@ -323,6 +328,7 @@ void World::copyTree(const GameObject& src, GameObject* parent, std::vector<std:
     o.transform_.localPosition_ = src.transform_.localPosition_;
     o.transform_.localRotation_ = src.transform_.localRotation_;
     o.transform_.localScale_ = src.transform_.localScale_;
+    o.transform_.forgetWorld();
     if (!outRoot) outRoot = &o;
     map.emplace_back(&src, &o);
     for (auto& c : src.components_) {
@@ -466,6 +472,7 @@ void World::destructionPoint() {
                 removing.push_back(id);
             }
 
+        structureChanged();
         // Callback lists forget the removed components before their memory goes.
         auto gone = [](Component* c) { return c == nullptr || c->doomed_ || c->object_->doomed_; };
         std::erase_if(frameList_, gone);
@@ -997,6 +1004,7 @@ void World::discardTree(GameObject& root) {
     std::erase(list, &root);
     std::erase(roots_, &root);
     freeSlots(root);
+    structureChanged();
 }
 
 // [SECTION] The app

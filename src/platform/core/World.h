@@ -179,6 +179,14 @@ public:
     void forEachActiveObject(const std::function<void(GameObject&)>& f) const;
     // The same for live objects only (active, not being destroyed).
     void forEachLiveObject(const std::function<void(GameObject&)>& f) const;
+    // Moves whenever the set or order of scene objects or components changes (an object or a
+    // component added or removed, a re-parenting, a template set aside), but not on activation:
+    // a per-frame pass can keep what it collected by walking the scene, in scene order, and
+    // only check liveness each frame until this moves.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    // Moves with the structure and whenever an object becomes or stops being live (activated,
+    // deactivated, destroyed): what a pass collected from the live objects holds until then.
+    std::uint64_t liveVersion() const { return liveVersion_; }
 
     // ---- Time ----
     const Time& time() const { return time_; }
@@ -277,6 +285,10 @@ private:
                   GameObject*& outRoot);
     void dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void refreshHierarchy(GameObject& o, bool parentActive);
+    void structureChanged() {
+        ++structureVersion_;
+        ++liveVersion_;
+    }
 
     WorldConfig config_;
     World* previous_ = nullptr;
@@ -312,6 +324,8 @@ private:
     std::vector<GameObject*> prototypes_;
     std::map<std::string, SlotId, std::less<>> templateCache_;  // template name -> prototype root
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t structureVersion_ = 1;
+    std::uint64_t liveVersion_ = 1;
 
     std::vector<Component*> frameList_, physicsList_, afterList_, guiList_;
     std::vector<Component*> startQueue_, startBatch_;
