@@ -95,6 +95,7 @@ private:
 
     World& world_;
     std::vector<std::unique_ptr<Json>> docs_;
+    std::map<std::string, const Json*> parsed_;  // file -> its document in docs_
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> pending_;
     std::vector<std::pair<Component*, const Scope*>> built_;  // every component made, for the rules
@@ -116,6 +117,9 @@ const Json* SceneBuilder::parse(const std::string& text, const std::string& disp
 }
 
 const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std::string& display) {
+    // A template used many times is read and parsed once per load.
+    auto known = parsed_.find(file.string());
+    if (known != parsed_.end()) return known->second;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         errors_.push_back(fmt::format("{}: no such file ({})", display, file.string()));
@@ -128,7 +132,9 @@ const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std:
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str(), display);
+    const Json* doc = parse(ss.str(), display);
+    if (doc) parsed_.emplace(file.string(), doc);
+    return doc;
 }
 
 SceneLoadResult SceneBuilder::buildFile(const std::filesystem::path& file, const std::string& display) {
