@@ -266,10 +266,15 @@ void World::refreshHierarchy(GameObject& o, bool parentActive) {
     bool isLive = o.isLive();
     if (isLive && !wasLive) becomeLive(o);
     else if (!isLive && wasLive) leaveLive(o, false);
-    // A copy: callbacks may re-parent or create children.
-    std::vector<GameObject*> kids = o.children_;
-    for (auto* ch : kids)
+    // A copy, on a stack shared by the nested calls: callbacks may re-parent or create children.
+    const std::size_t from = hierarchyScratch_.size();
+    hierarchyScratch_.insert(hierarchyScratch_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t to = hierarchyScratch_.size();
+    for (std::size_t i = from; i < to; ++i) {
+        GameObject* ch = hierarchyScratch_[i];
         if (ch->parent_ == &o) refreshHierarchy(*ch, o.activeInHierarchy_);
+    }
+    hierarchyScratch_.resize(from);
 }
 
 void World::objectActiveChanged(GameObject& o, bool) {

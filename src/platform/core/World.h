@@ -330,6 +330,7 @@ private:
     std::vector<Component*> frameList_, physicsList_, afterList_, guiList_;
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<GameObject*> doomed_;
+    std::vector<GameObject*> hierarchyScratch_;  // refreshHierarchy's copies of child lists
     std::vector<Component*> doomedComponents_;
     bool listsDirty_ = false;
 

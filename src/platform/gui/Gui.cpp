@@ -51,7 +51,7 @@ void background(GuiSystem::Immediate& s, const Rect& r, const GuiStyle& st, cons
 
 void caption(GuiSystem::Immediate& s, const Rect& r, std::string_view text, const GuiStyle& st) {
     if (text.empty()) return;
-    s.list->text(r, std::string(text), static_cast<float>(st.fontSize), tint(st.textColor, s.color),
+    s.list->text(r, text, static_cast<float>(st.fontSize), tint(st.textColor, s.color),
                  textAnchorFromName(st.alignment), st.wordWrap, s.matrix);
 }
 

@@ -40,7 +40,8 @@ void placeWidgets(World& world, WidgetLayout& layout) {
         layout.widgets.clear();
         layout.world = &world;
         layout.version = world.liveVersion();
-        std::vector<std::pair<const GameObject*, int>> open;  // the walk's ancestors with widgets
+        auto& open = layout.open;
+        open.clear();
         world.forEachLiveObject([&](GameObject& o) {
             while (!open.empty() && !o.transform().isChildOf(open.back().first->transform())) open.pop_back();
             WidgetLayout::Node n{&o, open.empty() ? -1 : open.back().second,

@@ -40,6 +40,7 @@ struct WidgetLayout {
     std::vector<Placed> placed;
     std::vector<Node> nodes;
     std::vector<Widget*> widgets;
+    std::vector<std::pair<const GameObject*, int>> open;  // scratch: the walk's ancestors with widgets
     const World* world = nullptr;
     std::uint64_t version = 0;
 };

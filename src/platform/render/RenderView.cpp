@@ -101,8 +101,10 @@ FrameView::Kind kindOf(const Component& c) {
 }
 
 void collectDrawables(World& world, FrameView& v) {
+    // A copy of the last list (both keep their capacity, so a scene that comes back to what it
+    // had allocates nothing).
     thread_local std::vector<FrameView::Drawable> previous;
-    previous.swap(v.drawables);
+    previous.assign(v.drawables.begin(), v.drawables.end());
     v.drawables.clear();
     std::size_t next = 0;  // the walk mostly meets the previous list's components in order
     world.forEachLiveObject([&](GameObject& o) {
