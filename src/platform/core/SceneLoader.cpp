@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -130,9 +129,13 @@ const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std:
         errors_.push_back(fmt::format("{}: cannot be read", display));
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const Json* doc = parse(ss.str(), display);
+    std::string text;
+    in.seekg(0, std::ios::end);
+    if (auto size = in.tellg(); size > 0) text.resize(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const Json* doc = parse(text, display);
     if (doc) parsed_.emplace(file.string(), doc);
     return doc;
 }
