@@ -57,8 +57,14 @@ void Transform::setPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-    if (auto* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
+    auto* p = parent();
+    if (!p) return localRotation_;
+    // Kept like the world matrix, while nothing above or here turns.
+    if (rotationVersion_ != version_) {
+        worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+        rotationVersion_ = version_;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat q) {

@@ -94,7 +94,7 @@ private:
     friend class World;
     void touch();
     // Forgets the kept world matrix (local values written directly, by a copy).
-    void forgetWorld() { worldVersion_ = kNoWorld; }
+    void forgetWorld() { worldVersion_ = rotationVersion_ = kNoWorld; }
 
     static constexpr std::uint64_t kNoWorld = ~std::uint64_t{0};
     GameObject* owner_;
@@ -104,6 +104,8 @@ private:
     std::uint64_t version_ = 0;
     mutable Mat4 world_{1};                       // localToWorld() as of worldVersion_
     mutable std::uint64_t worldVersion_ = kNoWorld;
+    mutable Quat worldRotation_{1, 0, 0, 0};          // rotation() under a parent, as of rotationVersion_
+    mutable std::uint64_t rotationVersion_ = kNoWorld;
 };
 
 class GameObject {

@@ -37,7 +37,26 @@ void Frustum::setPlanes() {
     Vec4 w = row(3);
     int k = 0;
     for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f}) planes[k++] = w - side * row(axis);
+        for (float side : {-1.0f, 1.0f}) {
+            planes[k] = w - side * row(axis);
+            planeLength[k] = glm::length(Vec3(planes[k]));
+            ++k;
+        }
+}
+
+bool Frustum::intersectsFast(const Mat4& model, Vec3 lo, Vec3 hi, Vec3 centre, const Vec3 (&axes)[3], float radius) const {
+    bool decided = true;  // every plane settled by the sphere: wholly inside each
+    for (int k = 0; k < 6; ++k) {
+        const Vec4& pl = planes[k];
+        float toCentre = glm::dot(Vec3(pl), centre);
+        float atCentre = toCentre + pl.w;
+        float reach = planeLength[k] * radius;
+        // A margin for rounding, as intersectsFast() below keeps one.
+        float margin = 1e-4f * (std::abs(toCentre) + std::abs(pl.w) + reach) + 1e-6f;
+        if (atCentre + reach < -margin) return false;  // the whole sphere, so every corner, outside
+        if (atCentre - reach <= margin) decided = false;
+    }
+    return decided || intersectsFast(model, lo, hi, centre, axes);
 }
 
 void WorldBox::update(const Transform& t, Vec3 boundsMin, Vec3 boundsMax) {
@@ -51,6 +70,7 @@ void WorldBox::update(const Transform& t, Vec3 boundsMin, Vec3 boundsMax) {
     axes[0] = Vec3(model[0]) * half.x;
     axes[1] = Vec3(model[1]) * half.y;
     axes[2] = Vec3(model[2]) * half.z;
+    radius = glm::length(axes[0]) + glm::length(axes[1]) + glm::length(axes[2]);
 }
 
 bool Frustum::intersectsFast(const Mat4& model, Vec3 lo, Vec3 hi) const {
@@ -172,7 +192,7 @@ void buildFrameView(World& world, Vec2 screen, FrameView& v) {
             if (v.camera && r->enabled() && item.mesh) {
                 d.box.update(r->transform(), item.mesh->boundsMin, item.mesh->boundsMax);
                 item.inView = v.frustum.intersectsFast(item.model, item.mesh->boundsMin, item.mesh->boundsMax, d.box.centre,
-                                                       d.box.axes);
+                                                       d.box.axes, d.box.radius);
             }
             if (item.inView && v.measurePixels)
                 item.pixels = pixelHeight(v, item.model, item.mesh->boundsMin, item.mesh->boundsMax);

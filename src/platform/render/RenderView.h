@@ -33,9 +33,14 @@ struct Frustum {
     bool intersectsFast(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const;
     // The same for a box already in world space: its centre and its three half-axes.
     bool intersectsFast(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, Vec3 centre, const Vec3 (&axes)[3]) const;
+    // The same with a sphere around the box (centre, radius) tried first: most boxes lie well
+    // inside or well outside each plane.
+    bool intersectsFast(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, Vec3 centre, const Vec3 (&axes)[3],
+                        float radius) const;
     // The planes of viewProj, for intersectsFast().
     void setPlanes();
     Vec4 planes[6]{};
+    float planeLength[6]{};  // the length of each plane's normal
 };
 
 // A renderer's bounds in world space, kept while its transform and mesh bounds stay put.
@@ -44,6 +49,7 @@ struct WorldBox {
     Vec3 lo{0}, hi{0};
     Vec3 centre{0};
     Vec3 axes[3]{};
+    float radius = 0;  // |axes[0]| + |axes[1]| + |axes[2]|: no corner lies farther from the centre
     void update(const Transform& t, Vec3 boundsMin, Vec3 boundsMax);
 };
 
