@@ -179,6 +179,11 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), transfo
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    world_->tagsChanged();
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

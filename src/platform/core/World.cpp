@@ -261,6 +261,7 @@ void World::leaveLive(GameObject& o, bool doom) {
 
 void World::refreshHierarchy(GameObject& o, bool parentActive) {
     bool now = o.activeSelf_ && parentActive;
+    if (now != o.activeInHierarchy_) ++liveVersion_;  // searches see active objects, live or not
     bool wasLive = o.isLive();
     o.activeInHierarchy_ = now;
     bool isLive = o.isLive();
@@ -308,6 +309,7 @@ void World::activateTree(GameObject& root) {
     bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     // Live state is worked out from scratch: mark not-live first so that refresh brings it to life.
     std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pa) {
+        if (o.activeInHierarchy_ != (o.activeSelf_ && pa)) ++liveVersion_;
         o.activeInHierarchy_ = o.activeSelf_ && pa;
         if (o.isLive()) becomeLive(o);
         std::vector<GameObject*> kids = o.children_;
@@ -591,7 +593,18 @@ GameObject* World::findPath(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    return firstActive(*this, [&](GameObject& o) { return o.tag() == tag; });
+    for (auto& l : tagLookups_)
+        if (l.tag == tag) {
+            if (l.liveVersion != liveVersion_ || l.tagVersion != tagVersion_) {
+                l.found = firstActive(*this, [&](GameObject& o) { return o.tag() == tag; });
+                l.liveVersion = liveVersion_;
+                l.tagVersion = tagVersion_;
+            }
+            return l.found;
+        }
+    GameObject* found = firstActive(*this, [&](GameObject& o) { return o.tag() == tag; });
+    if (tagLookups_.size() < 32) tagLookups_.push_back({std::string(tag), found, liveVersion_, tagVersion_});
+    return found;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {

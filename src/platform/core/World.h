@@ -184,8 +184,9 @@ public:
     // a per-frame pass can keep what it collected by walking the scene, in scene order, and
     // only check liveness each frame until this moves.
     std::uint64_t structureVersion() const { return structureVersion_; }
-    // Moves with the structure and whenever an object becomes or stops being live (activated,
-    // deactivated, destroyed): what a pass collected from the live objects holds until then.
+    // Moves with the structure, whenever an object becomes or stops being live (activated,
+    // deactivated, destroyed) and whenever one turns active or inactive in the hierarchy: what
+    // a pass collected from the live or active objects holds until then.
     std::uint64_t liveVersion() const { return liveVersion_; }
 
     // ---- Time ----
@@ -285,6 +286,7 @@ private:
                   GameObject*& outRoot);
     void dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void refreshHierarchy(GameObject& o, bool parentActive);
+    void tagsChanged() { ++tagVersion_; }
     void structureChanged() {
         ++structureVersion_;
         ++liveVersion_;
@@ -326,6 +328,15 @@ private:
     std::uint64_t nextOrder_ = 1;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t liveVersion_ = 1;
+    std::uint64_t tagVersion_ = 1;
+    // findWithTag's answers, each kept until an object comes or goes, turns active or inactive,
+    // or changes its tag: a script that looks for its target every frame walks the scene once.
+    struct TagLookup {
+        std::string tag;
+        GameObject* found;
+        std::uint64_t liveVersion, tagVersion;
+    };
+    mutable std::vector<TagLookup> tagLookups_;
 
     std::vector<Component*> frameList_, physicsList_, afterList_, guiList_;
     std::vector<Component*> startQueue_, startBatch_;
@@ -347,6 +358,7 @@ private:
 
     friend class SceneBuilder;
     friend class Transform;
+    friend class GameObject;
 };
 
 template <class T> T* World::findComponent(bool includeInactive) const {
