@@ -1,7 +1,5 @@
 #include "AllocCounter.h"
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,8 +11,7 @@ std::atomic<bool> gSteady{false};  // true while a timed frame loop runs
 
 // A breakpoint target: reached for every allocation made while gSteady is set.
 extern "C" __attribute__((noinline)) void convoyBenchSteadyAlloc(std::size_t size) {
-    benchmark::DoNotOptimize(size);
-    asm volatile("" ::: "memory");
+    asm volatile("" : : "r"(size) : "memory");  // kept, and not folded away
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// AllocCounter: counts heap allocations in a benchmark binary.
+// AllocCounter: counts heap allocations in a benchmark binary (and in the steady-state
+// allocation test, tests/alloc/, which links it into a program of its own).
 //
 // Linking AllocCounter.cpp replaces the global operator new and delete. allocations() is the
 // running count; while steady(true) is set, every allocation also calls

@@ -1,6 +1,7 @@
 #include "vehicle/CarControleNitro.h"
 
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -89,6 +90,10 @@ void CarControleNitro::onFrame() {
 
 void CarControleNitro::onGui() {
     eng::Gui::setSkin(guiSkin);
-    eng::Gui::label(eng::Rect{100, 50, 300, 100}, fmt::format("Current torque : {}", currentTorque));
-    eng::Gui::label(eng::Rect{100, 80, 300, 100}, fmt::format("Nitro Volume : {}", nitroVolume));
+    torqueLabel.clear();
+    fmt::format_to(std::back_inserter(torqueLabel), "Current torque : {}", currentTorque);
+    nitroLabel.clear();
+    fmt::format_to(std::back_inserter(nitroLabel), "Nitro Volume : {}", nitroVolume);
+    eng::Gui::label(eng::Rect{100, 50, 300, 100}, torqueLabel);
+    eng::Gui::label(eng::Rect{100, 80, 300, 100}, nitroLabel);
 }

@@ -9,6 +9,8 @@
 // emitter with a lens flare) are on while boosting; two labels show torque and reserve.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 
@@ -44,4 +46,5 @@ private:
     bool nitro = false;
     float currentTorque = 0;
     int carTorque = 0;
+    std::string torqueLabel, nitroLabel;  // the labels' texts, rewritten in place each frame
 };

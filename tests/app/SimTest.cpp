@@ -260,3 +260,25 @@ TEST_F(Sim, TheComponentReferenceListsTheRegistry) {
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("unknown component class \"Txet\""), std::string::npos) << unknown.err;
 }
+
+// --bench plays every level of a build to its end window and prints one row per level; an
+// unknown build is refused with the known ones named.
+TEST_F(Sim, BenchPlaysEveryLevelOfABuildToItsEnd) {
+    SimRun r = sim({"--bench", "rally", "--dt", "0.04"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (int n = 1; n <= 10; ++n) {
+        std::string row = "| rally | " + std::to_string(n) + " |";
+        auto at = r.out.find(row);
+        ASSERT_NE(at, std::string::npos) << row << "\n" << r.out;
+        std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(line.find("| complete |"), std::string::npos) << line;
+    }
+    EXPECT_EQ(r.out.find("| campaign |"), std::string::npos) << "only the named build";
+    EXPECT_NE(r.out.find("lowest ratio:"), std::string::npos) << r.out;
+
+    SimRun bad = sim({"--bench", "nowhere"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown build \"nowhere\" (known: campaign, missions, rally, cargo, rescue, garage, race)"),
+              std::string::npos)
+        << bad.err;
+}

@@ -31,7 +31,7 @@ protected:
             real += kDt;
             auto& ev = world.audio().recording()->events;
             for (; seen < ev.size(); ++seen)
-                if (ev[seen].kind == "play") plays.push_back({real, ev[seen].clip});
+                if (ev[seen].kind == "play") plays.push_back({real, std::string(ev[seen].clip)});
         }
         return plays;
     }

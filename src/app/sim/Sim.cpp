@@ -95,6 +95,7 @@ private:
 void Runner::afterFrame() {
     eng::World& w = *world_;
     player_.afterFrame(w);
+    if (!trace_.enabled()) return;  // watches, values, state and samples only ever go to the trace
     float scale = w.time().timeScale, vol = w.audio().listenerVolume();
     bool pause = w.audio().listenerPaused();
     if (!stateReported_ || scale != lastScale_ || vol != lastVolume_ || pause != lastPause_) {
@@ -184,7 +185,9 @@ int Runner::run() {
     eng::World& w = *world_;
     w.setScreenSize(eng::Vec2(sw, sh));
 
+    // Without a trace, events are not even put together.
     int logSink = eng::Log::addSink([this](eng::LogLevel level, std::string_view text) {
+        if (!trace_.enabled()) return;
         trace_.event(world_ ? frame() : 0, world_ ? now() : 0, "log", ojson{{"level", eng::logLevelName(level)}, {"text", text}});
     });
     struct SinkGuard {
@@ -193,6 +196,7 @@ int Runner::run() {
     } guard{logSink};
     auto tracePrefs = [this](eng::PrefStore& store) {
         store.setWriteListener([this](const std::string& key, const eng::PrefValue& v) {
+            if (!trace_.enabled()) return;
             trace_.event(frame(), now(), "pref", ojson{{"key", key}, {"value", prefValue(v)}});
         });
     };

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/sim/Bench.h"
 #include "app/sim/ComponentReference.h"
 #include "app/sim/Sim.h"
 
@@ -58,7 +59,28 @@ int main(int argc, char** argv) {
                                 "moments) of every class, or of CLASS, and exit")
                      ->expected(0, 1)
                      ->default_str("");
+    std::vector<std::string> benchBuilds;
+    auto* bench = app.add_option("--bench", benchBuilds,
+                                 "Run every level of the named builds (all game builds when none is named) under the "
+                                 "autopilot at --dt, each until its end window opens, and print the simulated seconds, "
+                                 "the CPU seconds and their ratio per level, then exit")
+                      ->expected(0, -1)
+                      ->default_str("");
     if (auto status = app::parse(app, argc, argv)) return *status;
+    if (bench->count() > 0) {
+        sim::BenchOptions b;
+        for (auto& name : benchBuilds)
+            if (!name.empty()) b.builds.push_back(name);  // a bare --bench gives one empty value
+        b.dt = o.dt;
+        b.seed = o.seed;
+        b.assets = o.assets;
+        try {
+            return sim::runBench(b);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "convoy-sim: --bench: %s\n", e.what());
+            return 2;
+        }
+    }
     if (list->count() > 0) {
         auto text = sim::componentReference(listClass.empty() ? std::nullopt : std::optional<std::string>(listClass));
         if (!text) {

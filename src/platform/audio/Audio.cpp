@@ -6,20 +6,26 @@
 
 namespace eng {
 
+std::string_view RecordingAudioDevice::keep(const std::string& path) {
+    auto it = paths_.find(path);
+    if (it == paths_.end()) it = paths_.insert(path).first;
+    return *it;
+}
+
 void RecordingAudioDevice::play(const AudioSource& s) {
-    events.push_back({"play", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+    events.push_back({"play", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::pause(const AudioSource& s) {
-    events.push_back({"pause", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+    events.push_back({"pause", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::unpause(const AudioSource& s) {
-    events.push_back({"unpause", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+    events.push_back({"unpause", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::stop(const AudioSource& s) {
-    events.push_back({"stop", s.clip ? s.clip->path : "", s.volume, s.transform().position(), false});
+    events.push_back({"stop", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::playOneShot(const AudioClip& clip, Vec3 position, float loudness) {
-    events.push_back({"oneShot", clip.path, loudness, position, false});
+    events.push_back({"oneShot", keep(clip.path), loudness, position, false});
 }
 void RecordingAudioDevice::listener(float volume, bool paused) { events.push_back({"listener", "", volume, {0, 0, 0}, paused}); }
 

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -33,12 +35,13 @@ public:
     virtual void listener(float volume, bool paused) { (void)volume, (void)paused; }
 };
 
-// Keeps what would sound, for tests and traces.
+// Keeps what would sound, for tests and traces. Each clip's path is kept once, so recording
+// a sound that played before allocates nothing but the list's growth.
 class RecordingAudioDevice : public AudioDevice {
 public:
     struct Event {
         std::string kind;  // "play", "pause", "unpause", "stop", "oneShot", "listener"
-        std::string clip;
+        std::string_view clip;  // the clip's path, kept by the device
         float loudness = 0;  // one-shots: volume x listener volume; listener: its volume
         Vec3 position{0, 0, 0};
         bool paused = false;
@@ -51,6 +54,10 @@ public:
     void listener(float volume, bool paused) override;
 
     std::vector<Event> events;
+
+private:
+    std::string_view keep(const std::string& path);
+    std::set<std::string, std::less<>> paths_;
 };
 
 class AudioSystem {

@@ -1,9 +1,12 @@
 #include "platform/core/Fields.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
-#include <set>
+#include <deque>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,24 +32,31 @@ std::string lineColumn(const std::string& text, std::size_t offset) {
 
 // Walks JSON text that the parser accepted (or stopped on a number overflow in) and reports
 // what the parser lets through: a key given twice in one object, a number beyond a double.
+// Keys are compared as they stand in the text unless they hold an escape.
 bool scanJson(const std::string& text, std::string& error) {
     struct Level {
         bool object;
         bool expectKey;
-        std::set<std::string> keys;
+        std::size_t firstKey;  // this object's keys start here in `keys`
     };
     std::vector<Level> stack;
+    std::vector<std::string_view> keys;  // the open objects' keys, innermost last
+    std::deque<std::string> decoded;     // keys with escapes, decoded
+    const std::string_view all(text);
     std::size_t i = 0;
     while (i < text.size()) {
         char ch = text[i];
         if (ch == '{') {
-            stack.push_back(Level{true, true, {}});
+            stack.push_back(Level{true, true, keys.size()});
             ++i;
         } else if (ch == '[') {
-            stack.push_back(Level{false, false, {}});
+            stack.push_back(Level{false, false, keys.size()});
             ++i;
         } else if (ch == '}' || ch == ']') {
-            if (!stack.empty()) stack.pop_back();
+            if (!stack.empty()) {
+                keys.resize(stack.back().firstKey);
+                stack.pop_back();
+            }
             ++i;
         } else if (ch == ',') {
             if (!stack.empty() && stack.back().object) stack.back().expectKey = true;
@@ -56,25 +66,39 @@ bool scanJson(const std::string& text, std::string& error) {
             ++i;
         } else if (ch == '"') {
             std::size_t start = i++;
-            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            bool escaped = false;
+            while (i < text.size() && text[i] != '"') {
+                escaped = escaped || text[i] == '\\';
+                i += text[i] == '\\' ? 2 : 1;
+            }
             ++i;
             if (!stack.empty() && stack.back().object && stack.back().expectKey) {
-                std::string key;
-                try {
-                    key = Json::parse(text.substr(start, i - start)).get<std::string>();
-                } catch (const std::exception&) {
-                    key = text.substr(start + 1, i - start - 2);
+                std::string_view key = all.substr(start + 1, std::min(i, text.size()) - start - 2);
+                if (escaped) {
+                    try {
+                        decoded.push_back(Json::parse(text.substr(start, i - start)).get<std::string>());
+                    } catch (const std::exception&) {
+                        decoded.emplace_back(key);
+                    }
+                    key = decoded.back();
                 }
-                if (!stack.back().keys.insert(key).second) {
+                auto first = keys.begin() + static_cast<std::ptrdiff_t>(stack.back().firstKey);
+                if (std::find(first, keys.end(), key) != keys.end()) {
                     error = fmt::format("{}: key \"{}\" given twice in one object", lineColumn(text, start), key);
                     return false;
                 }
+                keys.push_back(key);
             }
         } else if (ch == '-' || (ch >= '0' && ch <= '9')) {
             std::size_t start = i;
+            bool exponent = false;
             while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-' ||
-                                       text[i] == '+' || text[i] == '.' || text[i] == 'e' || text[i] == 'E'))
+                                       text[i] == '+' || text[i] == '.' || text[i] == 'e' || text[i] == 'E')) {
+                exponent = exponent || text[i] == 'e' || text[i] == 'E';
                 ++i;
+            }
+            // Without an exponent only a number of more than 308 digits goes beyond a double.
+            if (!exponent && i - start < 300) continue;
             std::string token = text.substr(start, i - start);
             if (!std::isfinite(std::strtod(token.c_str(), nullptr))) {
                 error = fmt::format("{}: number {} is too large", lineColumn(text, start), token);

@@ -32,10 +32,15 @@ void Transform::setLocalScale(Vec3 s) {
 
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
-Mat4 Transform::localToWorld() const {
+const Mat4& Transform::localToWorld() const {
+    // version_ moves whenever this transform or an ancestor does, so the kept matrix is
+    // exact while it matches; static scenery computes its matrix once.
+    if (worldVersion_ == version_) return world_;
     Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-    if (auto* p = parent()) return p->localToWorld() * local;
-    return local;
+    if (auto* p = parent()) world_ = p->localToWorld() * local;
+    else world_ = local;
+    worldVersion_ = version_;
+    return world_;
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -52,8 +57,14 @@ void Transform::setPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-    if (auto* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
+    auto* p = parent();
+    if (!p) return localRotation_;
+    // Kept like the world matrix, while nothing above or here turns.
+    if (rotationVersion_ != version_) {
+        worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+        rotationVersion_ = version_;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat q) {
@@ -122,6 +133,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     std::erase(oldList, owner_);
     owner_->parent_ = np;
     (np ? np->children_ : w.roots_).push_back(owner_);
+    w.structureChanged();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -166,6 +178,11 @@ bool Transform::isChildOf(const Transform& other) const {
 GameObject::GameObject(World& world, std::string name) : world_(&world), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    world_->tagsChanged();
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;

@@ -50,8 +50,9 @@ public:
     Vec3 lossyScale() const;
     void setPositionAndRotation(Vec3 p, Quat q);
 
-    // Object-to-world matrix (translation, rotation, scale down the parent chain).
-    Mat4 localToWorld() const;
+    // Object-to-world matrix (translation, rotation, scale down the parent chain). Kept
+    // from call to call until this transform or an ancestor moves (see version()).
+    const Mat4& localToWorld() const;
     Mat4 worldToLocal() const;
 
     Vec3 forward() const { return rotation() * kVec3Forward; }
@@ -92,12 +93,19 @@ private:
     friend class GameObject;
     friend class World;
     void touch();
+    // Forgets the kept world matrix (local values written directly, by a copy).
+    void forgetWorld() { worldVersion_ = rotationVersion_ = kNoWorld; }
 
+    static constexpr std::uint64_t kNoWorld = ~std::uint64_t{0};
     GameObject* owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;
+    mutable Mat4 world_{1};                       // localToWorld() as of worldVersion_
+    mutable std::uint64_t worldVersion_ = kNoWorld;
+    mutable Quat worldRotation_{1, 0, 0, 0};          // rotation() under a parent, as of rotationVersion_
+    mutable std::uint64_t rotationVersion_ = kNoWorld;
 };
 
 class GameObject {
@@ -114,7 +122,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }

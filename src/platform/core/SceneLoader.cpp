@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -95,6 +94,7 @@ private:
 
     World& world_;
     std::vector<std::unique_ptr<Json>> docs_;
+    std::map<std::string, const Json*> parsed_;  // file -> its document in docs_
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> pending_;
     std::vector<std::pair<Component*, const Scope*>> built_;  // every component made, for the rules
@@ -116,6 +116,9 @@ const Json* SceneBuilder::parse(const std::string& text, const std::string& disp
 }
 
 const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std::string& display) {
+    // A template used many times is read and parsed once per load.
+    auto known = parsed_.find(file.string());
+    if (known != parsed_.end()) return known->second;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         errors_.push_back(fmt::format("{}: no such file ({})", display, file.string()));
@@ -126,9 +129,15 @@ const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std:
         errors_.push_back(fmt::format("{}: cannot be read", display));
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), display);
+    std::string text;
+    in.seekg(0, std::ios::end);
+    if (auto size = in.tellg(); size > 0) text.resize(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const Json* doc = parse(text, display);
+    if (doc) parsed_.emplace(file.string(), doc);
+    return doc;
 }
 
 SceneLoadResult SceneBuilder::buildFile(const std::filesystem::path& file, const std::string& display) {
@@ -532,6 +541,7 @@ GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx
     inner->templateRoot = root;
     std::erase(world_.roots_, root);
     world_.prototypes_.push_back(root);
+    world_.structureChanged();
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         o.prototype_ = true;
         o.ready_ = true;

@@ -166,6 +166,7 @@ GameObject& World::newObject(std::string name, GameObject* parent, bool ready) {
     o.ready_ = ready;
     o.sceneId_ = sceneId_;
     o.parent_ = parent;
+    structureChanged();
     if (parent) {
         parent->children_.push_back(&o);
         o.activeInHierarchy_ = parent->activeInHierarchy_;
@@ -195,6 +196,7 @@ Component& World::addComponent(GameObject& o, const ClassInfo& cls, std::unique_
     components_[index].component = raw;
     raw->id_ = SlotId{index, components_[index].generation};
     o.components_.push_back(std::move(c));
+    structureChanged();
     if (cls.moments & kMomentFrame) frameList_.push_back(raw);
     if (cls.moments & kMomentPhysicsStep) physicsList_.push_back(raw);
     if (cls.moments & kMomentAfterFrame) afterList_.push_back(raw);
@@ -231,6 +233,7 @@ void World::queueStart(Component& c) {
 }
 
 void World::becomeLive(GameObject& o) {
+    ++liveVersion_;
     // Index loop: a callback may add components to this object.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
@@ -249,6 +252,7 @@ void World::becomeLive(GameObject& o) {
 
 void World::leaveLive(GameObject& o, bool doom) {
     ++o.liveEpoch_;
+    ++liveVersion_;
     if (physics_) physics_->objectLeft(o);
     if (doom) return;  // doomed objects are disabled at the destruction point
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -262,15 +266,21 @@ void World::leaveLive(GameObject& o, bool doom) {
 
 void World::refreshHierarchy(GameObject& o, bool parentActive) {
     bool now = o.activeSelf_ && parentActive;
+    if (now != o.activeInHierarchy_) ++liveVersion_;  // searches see active objects, live or not
     bool wasLive = o.isLive();
     o.activeInHierarchy_ = now;
     bool isLive = o.isLive();
     if (isLive && !wasLive) becomeLive(o);
     else if (!isLive && wasLive) leaveLive(o, false);
-    // A copy: callbacks may re-parent or create children.
-    std::vector<GameObject*> kids = o.children_;
-    for (auto* ch : kids)
+    // A copy, on a stack shared by the nested calls: callbacks may re-parent or create children.
+    const std::size_t from = hierarchyScratch_.size();
+    hierarchyScratch_.insert(hierarchyScratch_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t to = hierarchyScratch_.size();
+    for (std::size_t i = from; i < to; ++i) {
+        GameObject* ch = hierarchyScratch_[i];
         if (ch->parent_ == &o) refreshHierarchy(*ch, o.activeInHierarchy_);
+    }
+    hierarchyScratch_.resize(from);
 }
 
 void World::objectActiveChanged(GameObject& o, bool) {
@@ -300,9 +310,11 @@ void World::activateTree(GameObject& root) {
         for (auto* ch : o.children_) ready(*ch);
     };
     ready(root);
+    structureChanged();
     bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     // Live state is worked out from scratch: mark not-live first so that refresh brings it to life.
     std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pa) {
+        if (o.activeInHierarchy_ != (o.activeSelf_ && pa)) ++liveVersion_;
         o.activeInHierarchy_ = o.activeSelf_ && pa;
         if (o.isLive()) becomeLive(o);
         std::vector<GameObject*> kids = o.children_;
@@ -328,6 +340,7 @@ void World::copyTree(const GameObject& src, GameObject* parent, std::vector<std:
     o.transform_.localPosition_ = src.transform_.localPosition_;
     o.transform_.localRotation_ = src.transform_.localRotation_;
     o.transform_.localScale_ = src.transform_.localScale_;
+    o.transform_.forgetWorld();
     if (!outRoot) outRoot = &o;
     map.emplace_back(&src, &o);
     for (auto& c : src.components_) {
@@ -471,6 +484,7 @@ void World::destructionPoint() {
                 removing.push_back(id);
             }
 
+        structureChanged();
         // Callback lists forget the removed components before their memory goes.
         auto gone = [](Component* c) { return c == nullptr || c->doomed_ || c->object_->doomed_; };
         std::erase_if(frameList_, gone);
@@ -584,7 +598,18 @@ GameObject* World::findPath(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    return firstActive(*this, [&](GameObject& o) { return o.tag() == tag; });
+    for (auto& l : tagLookups_)
+        if (l.tag == tag) {
+            if (l.liveVersion != liveVersion_ || l.tagVersion != tagVersion_) {
+                l.found = firstActive(*this, [&](GameObject& o) { return o.tag() == tag; });
+                l.liveVersion = liveVersion_;
+                l.tagVersion = tagVersion_;
+            }
+            return l.found;
+        }
+    GameObject* found = firstActive(*this, [&](GameObject& o) { return o.tag() == tag; });
+    if (tagLookups_.size() < 32) tagLookups_.push_back({std::string(tag), found, liveVersion_, tagVersion_});
+    return found;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
@@ -1009,6 +1034,7 @@ void World::discardTree(GameObject& root) {
     std::erase(list, &root);
     std::erase(roots_, &root);
     freeSlots(root);
+    structureChanged();
 }
 
 // [SECTION] The app

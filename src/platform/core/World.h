@@ -179,6 +179,15 @@ public:
     void forEachActiveObject(const std::function<void(GameObject&)>& f) const;
     // The same for live objects only (active, not being destroyed).
     void forEachLiveObject(const std::function<void(GameObject&)>& f) const;
+    // Moves whenever the set or order of scene objects or components changes (an object or a
+    // component added or removed, a re-parenting, a template set aside), but not on activation:
+    // a per-frame pass can keep what it collected by walking the scene, in scene order, and
+    // only check liveness each frame until this moves.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    // Moves with the structure, whenever an object becomes or stops being live (activated,
+    // deactivated, destroyed) and whenever one turns active or inactive in the hierarchy: what
+    // a pass collected from the live or active objects holds until then.
+    std::uint64_t liveVersion() const { return liveVersion_; }
 
     // ---- Time ----
     const Time& time() const { return time_; }
@@ -289,6 +298,11 @@ private:
                   GameObject*& outRoot);
     void dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void refreshHierarchy(GameObject& o, bool parentActive);
+    void tagsChanged() { ++tagVersion_; }
+    void structureChanged() {
+        ++structureVersion_;
+        ++liveVersion_;
+    }
 
     WorldConfig config_;
     World* previous_ = nullptr;
@@ -324,10 +338,22 @@ private:
     std::vector<GameObject*> prototypes_;
     std::map<std::string, SlotId, std::less<>> templateCache_;  // template name -> prototype root
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t structureVersion_ = 1;
+    std::uint64_t liveVersion_ = 1;
+    std::uint64_t tagVersion_ = 1;
+    // findWithTag's answers, each kept until an object comes or goes, turns active or inactive,
+    // or changes its tag: a script that looks for its target every frame walks the scene once.
+    struct TagLookup {
+        std::string tag;
+        GameObject* found;
+        std::uint64_t liveVersion, tagVersion;
+    };
+    mutable std::vector<TagLookup> tagLookups_;
 
     std::vector<Component*> frameList_, physicsList_, afterList_, guiList_;
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<GameObject*> doomed_;
+    std::vector<GameObject*> hierarchyScratch_;  // refreshHierarchy's copies of child lists
     std::vector<Component*> doomedComponents_;
     bool listsDirty_ = false;
 
@@ -344,6 +370,7 @@ private:
 
     friend class SceneBuilder;
     friend class Transform;
+    friend class GameObject;
 };
 
 template <class T> T* World::findComponent(bool includeInactive) const {

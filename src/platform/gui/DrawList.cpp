@@ -39,12 +39,22 @@ void DrawList::image(const Rect& r, const Texture* t, Color c, const GuiMatrix& 
     commands.push_back(std::move(d));
 }
 
-void DrawList::text(const Rect& r, std::string s, float size, Color c, TextAnchor a, bool wrap, const GuiMatrix& m) {
+void DrawList::clear() {
+    for (auto& d : commands)
+        if (d.text.capacity() > std::string().capacity()) spare_.push_back(std::move(d.text));  // held on the heap
+    commands.clear();
+}
+
+void DrawList::text(const Rect& r, std::string_view s, float size, Color c, TextAnchor a, bool wrap, const GuiMatrix& m) {
     if (s.empty()) return;
     DrawCommand d;
     d.kind = DrawCommand::Kind::Text;
     d.rect = r;
-    d.text = std::move(s);
+    if (!spare_.empty()) {
+        d.text = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    d.text.assign(s);
     d.fontSize = size;
     d.color = c;
     d.anchor = a;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -35,10 +36,15 @@ struct DrawCommand {
 
 struct DrawList {
     std::vector<DrawCommand> commands;
-    void clear() { commands.clear(); }
+    // Empties the list; the texts' buffers are kept for the next frame's texts, so a frame
+    // that draws what the last one drew allocates nothing.
+    void clear();
     void rect(const Rect& r, Color c, const GuiMatrix& m = GuiMatrix(1), float rounding = 0);
     void image(const Rect& r, const Texture* t, Color c, const GuiMatrix& m = GuiMatrix(1));
-    void text(const Rect& r, std::string s, float size, Color c, TextAnchor a, bool wrap, const GuiMatrix& m = GuiMatrix(1));
+    void text(const Rect& r, std::string_view s, float size, Color c, TextAnchor a, bool wrap, const GuiMatrix& m = GuiMatrix(1));
+
+private:
+    std::vector<std::string> spare_;  // text buffers of cleared commands
 };
 
 }  // namespace eng

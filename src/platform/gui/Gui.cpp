@@ -77,7 +77,7 @@ void background(GuiSystem::Immediate& s, const Rect& r, const GuiStyle& st, cons
 void caption(GuiSystem::Immediate& s, const Rect& r, std::string_view text, const GuiStyle& st) {
     if (text.empty()) return;
     Placed p = place(s, r);
-    s.list->text(p.rect, std::string(text), static_cast<float>(st.fontSize) * p.fontScale, tint(st.textColor, s.color),
+    s.list->text(p.rect, text, static_cast<float>(st.fontSize) * p.fontScale, tint(st.textColor, s.color),
                  textAnchorFromName(st.alignment), st.wordWrap, p.matrix);
 }
 

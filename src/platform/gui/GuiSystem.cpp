@@ -19,39 +19,64 @@ bool GuiSystem::busy() { return gBusy; }
 
 namespace {
 
-struct Placed {
-    Widget* widget;
-    Rect rect;
-};
+using Placed = WidgetLayout::Placed;
+
+// Whether a component is a widget, worked out once per class.
+bool isWidget(const Component& c) {
+    thread_local std::unordered_map<const ClassInfo*, bool> known;
+    auto [it, added] = known.try_emplace(&c.classInfo(), false);
+    if (added) it->second = dynamic_cast<const Widget*>(&c) != nullptr;
+    return it->second;
+}
 
 // Every enabled widget on a live object, in scene order, with its rectangle.
-std::vector<Placed> placeWidgets(World& world) {
-    std::vector<Placed> out;
-    if (Widget::instances() == 0) return out;
+void placeWidgets(World& world, WidgetLayout& layout) {
+    auto& out = layout.placed;
+    out.clear();
+    if (Widget::instances() == 0) return;
+    if (layout.world != &world || layout.version != world.liveVersion()) {
+        // Live objects with widgets in scene order, each with the nearest such ancestor.
+        layout.nodes.clear();
+        layout.widgets.clear();
+        layout.world = &world;
+        layout.version = world.liveVersion();
+        auto& open = layout.open;
+        open.clear();
+        world.forEachLiveObject([&](GameObject& o) {
+            while (!open.empty() && !o.transform().isChildOf(open.back().first->transform())) open.pop_back();
+            WidgetLayout::Node n{&o, open.empty() ? -1 : open.back().second,
+                                 static_cast<std::uint32_t>(layout.widgets.size()), 0, {}, false};
+            for (auto& comp : o.components())
+                if (isWidget(*comp)) layout.widgets.push_back(static_cast<Widget*>(comp.get()));
+            n.count = static_cast<std::uint32_t>(layout.widgets.size()) - n.first;
+            if (n.count == 0) return;
+            open.emplace_back(&o, static_cast<int>(layout.nodes.size()));
+            layout.nodes.push_back(n);
+        });
+    }
     Vec2 screen = world.screenSize();
     const float scale = world.uiScale();
-    std::unordered_map<const GameObject*, Rect> rects;
-    world.forEachLiveObject([&](GameObject& o) {
-        if (!o.isLive()) return;
+    for (auto& n : layout.nodes) {
+        n.placed = false;
+        if (!n.object->isLive()) continue;
+        // Children are placed in the rectangle of the nearest ancestor placed this frame.
         Rect parent{0, 0, screen.x, screen.y};
-        for (const GameObject* up = o.parent(); up; up = up->parent())
-            if (auto it = rects.find(up); it != rects.end()) {
-                parent = it->second;
+        for (int up = n.parent; up >= 0; up = layout.nodes[up].parent)
+            if (layout.nodes[up].placed) {
+                parent = layout.nodes[up].rect;
                 break;
             }
-        bool first = true;
-        for (auto& comp : o.components()) {
-            auto* w = dynamic_cast<Widget*>(comp.get());
-            if (!w || w->isDestroyed()) continue;
+        for (std::uint32_t i = n.first; i < n.first + n.count; ++i) {
+            Widget* w = layout.widgets[i];
+            if (w->isDestroyed()) continue;
             Rect r = w->layout(parent, scale);
-            if (first) rects[&o] = r;  // children are placed in the first widget's rectangle
-            first = false;
+            if (!n.placed) n.rect = r;  // children are placed in the first widget's rectangle
+            n.placed = true;
             if (!w->enabled()) continue;
             w->beforeChildren(r);
             out.push_back({w, r});
         }
-    });
-    return out;
+    }
 }
 
 const Placed* topmost(const std::vector<Placed>& placed, Vec2 p) {
@@ -72,8 +97,9 @@ Widget* handlerFor(Widget* hit) {
 }  // namespace
 
 Widget* GuiSystem::widgetAt(World& world, Vec2 point) {
-    auto placed = placeWidgets(world);
-    const Placed* p = topmost(placed, point);
+    WidgetLayout layout;
+    placeWidgets(world, layout);
+    const Placed* p = topmost(layout.placed, point);
     return p ? p->widget : nullptr;
 }
 
@@ -109,7 +135,8 @@ bool GuiSystem::pressPoint(World& world, GameObject* object, std::string_view bi
 }
 
 void GuiSystem::widgetPass(World& world) {
-    auto placed = placeWidgets(world);
+    placeWidgets(world, layout_);
+    const auto& placed = layout_.placed;
     Input& in = world.input();
     Vec2 p = in.pointerPosition();
     auto rectOf = [&](Widget* w, Rect& r) {

@@ -21,6 +21,30 @@ namespace eng {
 class Widget;
 class Button;
 
+// Where the widgets of a frame went: every enabled widget on a live object in scene order,
+// with its rectangle. The live objects that carry widgets are collected by a walk of the scene
+// and kept until one becomes or stops being live (World::liveVersion()); each frame only lays
+// them out again.
+struct WidgetLayout {
+    struct Placed {
+        Widget* widget;
+        Rect rect;
+    };
+    struct Node {
+        GameObject* object;
+        int parent;                  // the nearest ancestor node, or -1
+        std::uint32_t first, count;  // its widgets in `widgets`
+        Rect rect;                   // this frame's rectangle for its children
+        bool placed;
+    };
+    std::vector<Placed> placed;
+    std::vector<Node> nodes;
+    std::vector<Widget*> widgets;
+    std::vector<std::pair<const GameObject*, int>> open;  // scratch: the walk's ancestors with widgets
+    const World* world = nullptr;
+    std::uint64_t version = 0;
+};
+
 class GuiSystem : public GuiBackend {
 public:
     void beginPass(World& world) override;
@@ -65,6 +89,7 @@ private:
     void widgetPass(World& world);
 
     DrawList list_;
+    WidgetLayout layout_;
     Immediate im_;
     SlotId pressed_;  // the widget the current press landed on
     bool pressing_ = false;

@@ -24,8 +24,33 @@ class ParticleSystem;
 // A view volume from a view-projection matrix (OpenGL clip space).
 struct Frustum {
     Mat4 viewProj{1};
-    // True unless the box lies wholly outside one of the six planes.
+    // True unless the box lies wholly outside one of the six planes: one of its eight
+    // corners, taken to clip space, on the inner side of each.
     bool intersects(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const;
+    // The same answer, worked out from the box's centre and half-axes against the six planes
+    // (setPlanes() first) instead of eight corners; near a plane, where rounding could tell
+    // the two ways apart, it asks intersects().
+    bool intersectsFast(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const;
+    // The same for a box already in world space: its centre and its three half-axes.
+    bool intersectsFast(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, Vec3 centre, const Vec3 (&axes)[3]) const;
+    // The same with a sphere around the box (centre, radius) tried first: most boxes lie well
+    // inside or well outside each plane.
+    bool intersectsFast(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, Vec3 centre, const Vec3 (&axes)[3],
+                        float radius) const;
+    // The planes of viewProj, for intersectsFast().
+    void setPlanes();
+    Vec4 planes[6]{};
+    float planeLength[6]{};  // the length of each plane's normal
+};
+
+// A renderer's bounds in world space, kept while its transform and mesh bounds stay put.
+struct WorldBox {
+    std::uint64_t version = ~std::uint64_t{0};  // the transform's version it was made at
+    Vec3 lo{0}, hi{0};
+    Vec3 centre{0};
+    Vec3 axes[3]{};
+    float radius = 0;  // |axes[0]| + |axes[1]| + |axes[2]|: no corner lies farther from the centre
+    void update(const Transform& t, Vec3 boundsMin, Vec3 boundsMax);
 };
 
 struct DrawItem {
@@ -42,6 +67,9 @@ struct DrawItem {
 };
 
 struct FrameView {
+    // Items carry their on-screen size (DrawItem::pixels); a view that only needs visibility
+    // turns this off.
+    bool measurePixels = true;
     Camera* camera = nullptr;
     Light* light = nullptr;
     Mat4 view{1}, proj{1};
@@ -50,7 +78,20 @@ struct FrameView {
     Vec2 screen{0, 0};
     std::vector<DrawItem> items;
     std::vector<ParticleSystem*> particles;
-    std::vector<std::pair<const Transform*, Mat4>> walk;  // scratch of buildFrameView
+
+    // The cameras, lights, renderers and particle systems of the live objects in scene order,
+    // collected by a walk of the scene and kept until an object becomes or stops being live or
+    // the structure changes (World::liveVersion()).
+    enum class Kind : std::uint8_t { None, Camera, Light, Renderer, Particles };
+    struct Drawable {
+        Component* component;
+        Kind kind;
+        WorldBox box;  // renderers
+        SlotId id{};   // the component's handle, to keep its box across re-collections
+    };
+    std::vector<Drawable> drawables;
+    const World* drawablesWorld = nullptr;
+    std::uint64_t drawablesVersion = 0;
 };
 
 // The on-screen height in pixels of the sphere around a box of local bounds under `model`,

@@ -166,6 +166,35 @@ TEST_F(FrameLoop, DestroyIsEffectiveAtTheEndOfTheFrameAndEmptiesHandles) {
     EXPECT_EQ(handle.get(), nullptr);
 }
 
+// The first active object with a tag, asked for again and again (as a script does every
+// frame), follows every change of the scene between the questions.
+TEST_F(FrameLoop, TagSearchesFollowTheScene) {
+    GameObject& group = world.createObject("group");
+    GameObject& first = world.createObject("first", &group);
+    GameObject& second = world.createObject("second");
+    first.setTag("Zone");
+    second.setTag("Zone");
+    EXPECT_EQ(world.findWithTag("Zone"), &first);
+    group.setActive(false);
+    EXPECT_EQ(world.findWithTag("Zone"), &second) << "the first one's group went inactive";
+    group.setActive(true);
+    EXPECT_EQ(world.findWithTag("Zone"), &first) << "and active again";
+    first.setTag("Other");
+    EXPECT_EQ(world.findWithTag("Zone"), &second) << "the first one's tag changed";
+    EXPECT_EQ(world.findWithTag("Other"), &first);
+    first.transform().setParent(&second.transform());
+    second.setTag("Gone");
+    first.setTag("Zone");
+    EXPECT_EQ(world.findWithTag("Zone"), &first) << "re-parented, and tagged again";
+    world.destroy(first);
+    EXPECT_EQ(world.findWithTag("Zone"), &first) << "found until the destruction point";
+    frames(1);
+    EXPECT_EQ(world.findWithTag("Zone"), nullptr);
+    GameObject& made = world.createObject("made");
+    made.setTag("Zone");
+    EXPECT_EQ(world.findWithTag("Zone"), &made) << "made at run time";
+}
+
 TEST_F(FrameLoop, DelayedDestroyCountsScaledSeconds) {
     Recorder& a = recorder("a");
     Ref<GameObject> h(a.gameObject());

@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"a key given twice", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"BoxCollider\",\n"
                                        "  \"fields\": {\"isTrigger\": true, \"isTrigger\": false}}]}]}",
                   {"test.json:2:33: key \"isTrigger\" given twice in one object"}},
+        LimitCase{"a key given twice, once with an escape", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"BoxCollider\",\n"
+                                       "  \"fields\": {\"isTrigger\": true, \"is\\u0054rigger\": false}}]}]}",
+                  {"test.json:2:33: key \"isTrigger\" given twice in one object"}},
         LimitCase{"a number too large", "{\"objects\": [\n {\"name\": \"A\", \"position\": [0, 1e999, 0]}]}",
                   {"test.json:2:32: number 1e999 is too large"}},
         LimitCase{"unknown template inside an object", R"({"objects": [{"name": "A", "children": [{"template": "nothing", "name": "Crate"}]}]})",

@@ -1,4 +1,7 @@
 // Transforms: Euler order, turning, looking, parenting and space conversions.
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
@@ -117,4 +120,76 @@ TEST(MathHelpers, MoveTowardsNeverOvershoots) {
     EXPECT_FLOAT_EQ(moveTowards(5.0f, 4.5f, 2.0f), 4.5f);
     EXPECT_FLOAT_EQ(inverseLerp(2, 2, 5), 0);
     EXPECT_NEAR(angleBetween({1, 0, 0}, {0, 0, 1}), 90, 1e-4);
+}
+
+// A transform keeps its world matrix and rotation between reads; every way of moving it or
+// an ancestor must show in the next read. `move` acts on a chain root > mid > leaf whose
+// values were all read just before.
+struct KeptCase {
+    const char* what;
+    void (*move)(World& w, Transform& root, Transform& mid, Transform& leaf);
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.what; }
+
+class KeptWorldPose : public Transforms, public ::testing::WithParamInterface<KeptCase> {};
+
+// The leaf's world matrix from its local values up the chain, without any kept value.
+Mat4 composed(const Transform& t) {
+    Mat4 m(1);
+    for (const Transform* up = &t; up; up = up->parent()) {
+        Mat4 local = glm::translate(Mat4(1), up->localPosition()) * glm::mat4_cast(up->localRotation()) *
+                     glm::scale(Mat4(1), up->localScale());
+        m = local * m;
+    }
+    return m;
+}
+
+TEST_P(KeptWorldPose, FollowsEveryMove) {
+    Transform& root = world.createObject("root").transform();
+    Transform& mid = world.createObject("mid", &root.gameObject()).transform();
+    Transform& leaf = world.createObject("leaf", &mid.gameObject()).transform();
+    root.setPosition({1, 2, 3});
+    mid.setLocalEulerAngles({0, 30, 0});
+    mid.setLocalScale({2, 1, 1});
+    leaf.setLocalPosition({0, 0, 4});
+    (void)leaf.localToWorld(), (void)leaf.rotation(), (void)mid.localToWorld(), (void)mid.rotation();
+    GetParam().move(world, root, mid, leaf);
+    Mat4 expected = composed(leaf);
+    const Mat4& kept = leaf.localToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(kept[c][r], expected[c][r], 1e-4f) << GetParam().what;
+    Quat q = leaf.localRotation();
+    for (const Transform* up = leaf.parent(); up; up = up->parent()) q = up->localRotation() * q;
+    EXPECT_NEAR(std::abs(glm::dot(leaf.rotation(), glm::normalize(q))), 1.0f, 1e-5f) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, KeptWorldPose,
+    ::testing::Values(
+        KeptCase{"the root moves", [](World&, Transform& r, Transform&, Transform&) { r.setPosition({5, 0, 0}); }},
+        KeptCase{"the root turns", [](World&, Transform& r, Transform&, Transform&) { r.rotate(Vec3(0, 45, 0)); }},
+        KeptCase{"the middle scales", [](World&, Transform&, Transform& m, Transform&) { m.setLocalScale({1, 3, 1}); }},
+        KeptCase{"the leaf moves itself", [](World&, Transform&, Transform&, Transform& l) { l.translate({1, 0, 0}); }},
+        KeptCase{"the middle leaves the root",
+                 [](World&, Transform& r, Transform& m, Transform&) {
+                     m.setParent(nullptr, false);
+                     r.setPosition({9, 9, 9});
+                 }},
+        KeptCase{"the leaf goes under the root, keeping its local values",
+                 [](World&, Transform& r, Transform&, Transform& l) { l.setParent(&r, false); }},
+        KeptCase{"the root turns about a point",
+                 [](World&, Transform& r, Transform&, Transform&) { r.rotateAround({0, 0, 0}, {0, 1, 0}, 90); }}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Transforms, ACopyTakesItsOwnWorldPose) {
+    Transform& p = world.createObject("p").transform();
+    Transform& c = world.createObject("c", &p.gameObject()).transform();
+    c.setLocalPosition({0, 0, 2});
+    (void)c.localToWorld(), (void)c.rotation();
+    GameObject& copy = world.instantiate(p.gameObject(), Vec3(10, 0, 0), quatFromEuler({0, 90, 0}));
+    Transform& cc = copy.transform().child(0);
+    expectNear(cc.position(), {12, 0, 0});
+    expectNear(cc.forward(), {1, 0, 0});
+    expectNear(c.position(), {0, 0, 2});
 }

@@ -200,3 +200,24 @@ TEST(GuiOutsideAPass, DrawsNothingAndReportsNoClick) {
 }
 
 }  // namespace
+
+// The list reuses the buffers of the last frame's texts: each frame's texts are its own, in
+// the order drawn, whether longer or shorter than the ones before.
+TEST(DrawListTexts, EachFrameHoldsOnlyItsOwnTexts) {
+    eng::DrawList list;
+    const std::vector<std::vector<std::string>> frames{
+        {"a label long enough to sit on the heap", "second"},
+        {"ab"},
+        {"third frame, first text, also long enough", "x", "and one more text long enough to need the heap"},
+        {}};
+    for (auto& texts : frames) {
+        list.clear();
+        list.rect(eng::Rect{0, 0, 1, 1}, eng::Color{1, 1, 1, 1});
+        for (auto& t : texts) list.text(eng::Rect{0, 0, 10, 10}, t, 14, eng::Color{1, 1, 1, 1}, eng::TextAnchor::UpperLeft, true);
+        std::vector<std::string> seen;
+        for (auto& c : list.commands)
+            if (c.kind == eng::DrawCommand::Kind::Text) seen.push_back(c.text);
+        EXPECT_EQ(seen, texts);
+        EXPECT_EQ(list.commands.size(), texts.size() + 1);
+    }
+}
