@@ -12,6 +12,8 @@
 #include <stb_image.h>
 
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
@@ -327,6 +329,19 @@ std::vector<unsigned char> grainPicture() {
     return px;
 }
 
+// A soft round blob for contact shadows: white, alpha (1 - r^2)^2 from the centre to the rim.
+std::vector<unsigned char> blobPicture(int size) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float a = std::max(0.0f, 1 - (u * u + v * v));
+            px[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<unsigned char>(a * a * 255 + 0.5f);
+        }
+    return px;
+}
+
 struct ParticleVertex {
     Vec3 pos;
     Vec3 normal;
@@ -427,6 +442,16 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    constexpr int kBlobSize = 64;
+    std::vector<unsigned char> blob = blobPicture(kBlobSize);
+    glGenTextures(1, &blobTex_);
+    glBindTexture(GL_TEXTURE_2D, blobTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBlobSize, kBlobSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, blob.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setQuality(quality_);
 }
 
@@ -442,6 +467,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &skyVbo_);
     freeShadowMap();
     glDeleteTextures(1, &grainTex_);
+    glDeleteTextures(1, &blobTex_);
     glDeleteProgram(plain_.id);
     glDeleteProgram(textured_.id);
     glDeleteProgram(unlitProgram_);
@@ -709,6 +735,8 @@ void GlRenderer::render(World& world) {
         };
         glDisable(GL_BLEND);
         for (auto& d : opaque) draw(d);
+        drawContactShadows(world, v);
+        current = nullptr;
         // The sky fills what the opaque scene left on the far plane (its triangle lies there).
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
@@ -732,6 +760,108 @@ void GlRenderer::render(World& world) {
         for (auto* p : v.particles) p->simulate(world.time().deltaTime);
     }
     reportVisibility(world, v);
+}
+
+namespace {
+
+// How strongly a contact shadow darkens the ground: under a wheel, under the body.
+constexpr float kWheelBlobAlpha = 0.6f, kBodyBlobAlpha = 0.5f;
+
+// Appends a quad on the ground (two triangles, uvs over the blob picture) centred at c with
+// half-axes a and b, its alpha faded by the fog at the camera's distance.
+void addBlob(std::vector<Vertex>& out, Vec3 c, Vec3 a, Vec3 b, Vec3 normal, float alpha) {
+    Vec3 corners[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
+    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        Vertex vx;
+        vx.position = corners[k];
+        vx.normal = normal;
+        vx.uv = uvs[k];
+        vx.color = Vec4(0, 0, 0, alpha);
+        out.push_back(vx);
+    }
+}
+
+}  // namespace
+
+void GlRenderer::drawContactShadows(World& world, const FrameView& v) {
+    // Wheels grouped by the body they carry; a body's blob covers its wheels' footprint.
+    auto& verts = blobVertices_;
+    verts.clear();
+    const float fog = fogScale(v.camera->farClipPlane);
+    auto faded = [&](Vec3 p, float alpha) {
+        float f = glm::length(p - v.cameraPosition) * fog;
+        return alpha * std::exp(-f * f);
+    };
+    struct Body {
+        const Rigidbody* body;
+        Vec3 lo{1e9f}, hi{-1e9f};  // wheel mounts in the body's frame, grown by their radii
+        Vec3 point{0}, normal{0};  // sums over its grounded wheels
+        int grounded = 0;
+    };
+    thread_local std::vector<Body> bodies;
+    bodies.clear();
+    world.forEachLiveObject([&](GameObject& o) {
+        for (auto& comp : o.components()) {
+            auto* w = dynamic_cast<WheelCollider*>(comp.get());
+            if (!w || !w->enabled() || w->isDestroyed()) continue;
+            WheelHit hit;
+            if (!w->getGroundHit(hit)) continue;
+            const Transform& t = o.transform();
+            Vec3 n = glm::length(hit.normal) > 1e-4f ? glm::normalize(hit.normal) : Vec3(0, 1, 0);
+            Vec3 fwd = t.forward() - n * glm::dot(t.forward(), n);
+            fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::normalize(glm::cross(n, Vec3(1, 0, 0)));
+            Vec3 side = glm::cross(n, fwd);
+            float r = w->radius * std::abs(t.lossyScale().y);
+            Vec3 c = hit.point + n * 0.02f;
+            addBlob(verts, c, fwd * (r * 1.1f), side * (r * 0.6f), n, faded(c, kWheelBlobAlpha));
+            const Rigidbody* rb = w->attachedRigidbody();
+            if (!rb) continue;
+            auto it = std::find_if(bodies.begin(), bodies.end(), [rb](const Body& b) { return b.body == rb; });
+            if (it == bodies.end()) it = bodies.insert(bodies.end(), Body{rb});
+            Vec3 local = rb->gameObject().transform().inverseTransformPoint(t.position());
+            it->lo = glm::min(it->lo, local - Vec3(r * 0.5f, 0, r));
+            it->hi = glm::max(it->hi, local + Vec3(r * 0.5f, 0, r));
+            it->point += hit.point;
+            it->normal += n;
+            ++it->grounded;
+        }
+    });
+    for (const Body& b : bodies) {
+        // The footprint's centre and half-axes in the world, laid on the wheels' mean ground.
+        const Transform& t = b.body->gameObject().transform();
+        Vec3 n = glm::normalize(b.normal), ground = b.point / static_cast<float>(b.grounded);
+        Vec3 mid = Vec3(t.localToWorld() * Vec4((b.lo + b.hi) * 0.5f, 1));
+        Vec3 c = mid - n * glm::dot(mid - ground, n) + n * 0.03f;
+        Vec3 half = (b.hi - b.lo) * 0.5f;
+        Vec3 a = t.rotation() * Vec3(half.x * 1.2f, 0, 0) * std::abs(t.lossyScale().x);
+        Vec3 f = t.rotation() * Vec3(0, 0, half.z * 1.1f) * std::abs(t.lossyScale().z);
+        a -= n * glm::dot(a, n);
+        f -= n * glm::dot(f, n);
+        addBlob(verts, c, a, f, n, faded(c, kBodyBlobAlpha));
+    }
+    if (verts.empty()) return;
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    glUseProgram(unlitProgram_);
+    Mat4 id(1);
+    glUniformMatrix4fv(uUnlitModel_, 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix4fv(uUnlitViewProj_, 1, GL_FALSE, glm::value_ptr(v.frustum.viewProj));
+    glUniform4f(uUnlitColor_, 1, 1, 1, 1);
+    glUniform1i(uUnlitTex_, 0);
+    glBindTexture(GL_TEXTURE_2D, blobTex_);
+    // Over the ground without writing depth; pulled towards the camera so as not to fight it.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::drawParticles(const FrameView& v, float dt) {

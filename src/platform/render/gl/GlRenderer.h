@@ -17,7 +17,10 @@
 // hidden ground fails the depth test before it is shaded.
 // Each renderer's mesh is drawn with its materials (one per draw; a colour with alpha below
 // 1 is blended, after the opaque ones, far to near; of several opaque ones the first, the one
-// that shows); a material's main texture is sampled at uv * scale + offset. Particles are camera-facing billboards, blended additively over
+// that shows); a material's main texture is sampled at uv * scale + offset.
+// Vehicles sit on soft contact shadows at every quality: a dark blob on the ground under each
+// grounded wheel and one under the body that the wheels carry, fading with the fog.
+// Particles are camera-facing billboards, blended additively over
 // the scene, and lens flares (LensFlare.h) are screen sprites added over everything. Visibility is the device-independent RenderView's, reported after drawing.
 // The GUI layer (GlGui.h) draws over this before the frame is shown.
 #pragma once
@@ -98,6 +101,7 @@ private:
               uShadowMatrix = -1, uDetail = -1, uShine = -1, uGrain = -1, uSkyTop = -1, uSkyHorizon = -1;
     };
     void buildPrograms(bool shadows, bool detail);
+    void drawContactShadows(World& world, const FrameView& v);
     void drawParticles(const FrameView& v, float dt);
     void drawLensFlares(World& world, const FrameView& v);
     void drawAdditiveBatches(std::size_t vertexCount, const std::vector<std::pair<const Texture*, std::size_t>>& batches);
@@ -108,7 +112,8 @@ private:
     Shading plain_, textured_;
     GLuint unlitProgram_ = 0;
     GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
-    GLuint grainTex_ = 0;
+    GLuint grainTex_ = 0, blobTex_ = 0;
+    std::vector<Vertex> blobVertices_;  // reused from frame to frame
     GLuint skyProgram_ = 0, depthProgram_ = 0;
     GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1, uSkyCamera_ = -1;
     GLuint skyVao_ = 0, skyVbo_ = 0;
