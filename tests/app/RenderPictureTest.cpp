@@ -4,9 +4,11 @@
 // of the screenshot. The quality setting is kept between runs.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -80,16 +82,18 @@ class RenderPicture : public ::testing::Test {
 protected:
     // Renders the scene at the high setting and keeps the screenshot's pixels.
     void shoot(float sunYaw) { shootScene(sceneText(sunYaw), "high"); }
-    void shootScene(const std::string& text, const std::string& quality) {
+    void shootScene(const std::string& text, const std::string& quality, const std::string& extra = "--frames 3") {
+        if (px_) stbi_image_free(px_), px_ = nullptr;
         dir_.write("builds/shade.json", R"({"name": "shade", "scenes": [{"index": 0, "name": "Shade", "file": "scenes/shade.json"}]})");
         dir_.write("scenes/shade.json", text);
         dir_.write("materials/grey.json", R"({"color": [0.6, 0.6, 0.6, 1]})");
         dir_.write("materials/dark_red.json", R"({"color": [0.6, 0.1, 0.1, 1]})");
+        dir_.write("materials/sand.json", R"({"color": [0.8, 0.7, 0.45, 1]})");
         auto png = dir_.path() / "shot.png";
         std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
                           convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality " + quality + " --prefs " +
-                          (dir_.path() / "prefs.sqlite3").string() + " --screenshot " + png.string() +
-                          " --frames 3 > " + (dir_.path() / "err.txt").string() + " 2>&1";
+                          (dir_.path() / "prefs.sqlite3").string() + " --screenshot " + png.string() + " " + extra +
+                          " > " + (dir_.path() / "err.txt").string() + " 2>&1";
         int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "convoy failed: see " << cmd;
         int n = 0;
@@ -164,6 +168,65 @@ TEST_F(RenderPicture, ACarDarkensTheGroundUnderItWithoutTheShadowMap) {
     // The darkening stays under the car: 1.5 m beyond its side the ground is as open.
     Pixel beside = at(2.4f, 0, 0);
     EXPECT_GT(beside.sum() * 100, open.sum() * 97) << "beside " << beside.sum() << ", open " << open.sum();
+}
+
+// A level group of still boxes in three materials, rows of them from 4 m to 60 m ahead.
+std::string boxFieldText() {
+    Json objects = stage(60);
+    Json boxes = Json::array();
+    const char* materials[] = {"materials/grey.json", "materials/dark_red.json", "materials/sand.json"};
+    for (int i = 0; i < 48; ++i) {
+        float x = -14.0f + static_cast<float>(i % 8) * 4, z = 4.0f + static_cast<float>(i / 8) * 11;
+        boxes.push_back(placed(obj("Box" + std::to_string(i), {x, 0.75f, z},
+                                   Json::array({mesh(i % 5 == 0 ? "sphere" : "box", materials[i % 3])})),
+                               {0, static_cast<float>(i * 17 % 90), 0}, {1.5, 1.5, 1.5}));
+    }
+    Json level = obj("Level", {0, 0, 0}, Json::array());
+    level["children"] = boxes;
+    objects.push_back(level);
+    return Json{{"name", "Shade"}, {"objects", objects}}.dump(1);
+}
+
+TEST_F(RenderPicture, StaticBatchesDrawTheSamePictureInFewCalls) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    // Enough frames for the still boxes to settle into their batches.
+    ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20 --no-batching"));
+    std::vector<unsigned char> alone(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
+    ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20"));
+    std::size_t differing = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < alone.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(alone[i + c]) - int(px_[i + c])));
+        worst = std::max(worst, d);
+        differing += d > 6;
+    }
+    // Merged vertices round a little differently: a few edge pixels at most.
+    EXPECT_LT(differing, alone.size() / 3 / 1000) << differing << " pixels differ by more than 6 (worst " << worst << ")";
+}
+
+TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    dir_.write("builds/shade.json", R"({"name": "shade", "scenes": [{"index": 0, "name": "Shade", "file": "scenes/shade.json"}]})");
+    dir_.write("scenes/shade.json", boxFieldText());
+    dir_.write("materials/grey.json", R"({"color": [0.6, 0.6, 0.6, 1]})");
+    dir_.write("materials/dark_red.json", R"({"color": [0.6, 0.1, 0.1, 1]})");
+    dir_.write("materials/sand.json", R"({"color": [0.8, 0.7, 0.45, 1]})");
+    auto out = dir_.path() / "bench.txt";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                      convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality high --prefs " +
+                      (dir_.path() / "prefs.sqlite3").string() + " --bench 1 > " + out.string() + " 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream in(out);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = line.find("last frame ");
+    ASSERT_NE(at, std::string::npos) << line;
+    int draws = std::stoi(line.substr(at + 11));
+    // The 48 renderers of the group: one draw per material (three) in each of the two 128 m
+    // cells the rows straddle (x = 0 is a border), plus the ground and the sky.
+    EXPECT_LE(draws, 2 * 3 + 2) << line;
+    EXPECT_NE(line.find("49 batched renderers"), std::string::npos) << line;
 }
 
 // What `convoy --bench` printed, run on the render test scene with extra arguments.

@@ -571,6 +571,15 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const MeshData& m) {
     return meshes_[&m] = g;
 }
 
+void GlRenderer::forget(const MeshData* m) {
+    auto it = meshes_.find(m);
+    if (it == meshes_.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+}
+
 namespace {
 
 Mat4 shadowViewProj(const FrameView& v, Vec3 lightDir, int size) {
@@ -627,7 +636,10 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
 void GlRenderer::render(World& world) {
     FrameView& v = view_;
     buildFrameView(world, Vec2(width_, height_), v);
+    batches_.update(v);
+    for (const MeshData* m : batches_.takeRetired()) forget(m);
     stats_ = {};
+    stats_.batchedRenderers = batches_.batchedRenderers();
     glViewport(0, 0, width_, height_);
     Color sky = v.camera ? v.camera->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
@@ -679,7 +691,13 @@ void GlRenderer::render(World& world) {
         auto& blended = blended_;
         opaque.clear();
         blended.clear();
-        for (auto& item : v.items) {
+        for (const StaticBatches::Batch* b : batches_.batches()) {
+            // Near to far by the nearest point of the batch's box.
+            Vec3 nearest = glm::clamp(v.cameraPosition, b->mesh.boundsMin, b->mesh.boundsMax);
+            opaque.push_back({&b->item, b->material, glm::length(nearest - v.cameraPosition)});
+        }
+        for (const DrawItem* single : batches_.singles()) {
+            const DrawItem& item = *single;
             if (!item.worthDrawing() || !item.renderer->enabled()) continue;
             float dist = glm::length(Vec3(item.model[3]) - v.cameraPosition);
             const auto& mats = item.renderer->materials;

@@ -34,6 +34,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/StaticBatches.h"
 
 namespace eng {
 
@@ -47,6 +48,7 @@ struct RenderStats {
     int drawCalls = 0;        // the scene's, the sky's and the effects'
     long long triangles = 0;  // in the scene's draws
     int shadowDrawCalls = 0;  // into the shadow map
+    int batchedRenderers = 0; // drawn within the scene's static batches
 };
 
 // GL textures of picture assets, loaded once (stb_image, RGBA, rows bottom first).
@@ -79,6 +81,8 @@ public:
 
     void setQuality(RenderQuality q);
     RenderQuality quality() const { return quality_; }
+    // Static batching of still scenery (StaticBatches.h), on by default.
+    void setBatching(bool on) { batches_.setEnabled(on); }
     const RenderStats& stats() const { return stats_; }
     // The fog's 1 / distance for a camera's far plane: thick enough there to hide the cut.
     static float fogScale(float farClip);
@@ -91,6 +95,7 @@ private:
         std::uint64_t revision = 0;  // of the MeshData last uploaded
     };
     const GpuMesh& upload(const MeshData& m);
+    void forget(const MeshData* m);
     void drawShadowMap(const FrameView& v, Vec3 lightDir);
     void freeShadowMap();
     // One linked lit program and where its uniforms are.
@@ -130,6 +135,7 @@ private:
     };
     std::vector<Draw> opaque_, blended_;  // reused from frame to frame
     std::map<const MeshData*, GpuMesh> meshes_;
+    StaticBatches batches_;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     int width_ = 1280, height_ = 720;
 };
