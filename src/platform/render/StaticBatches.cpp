@@ -35,10 +35,9 @@ bool StaticBatches::batchable(const DrawItem& item) {
 StaticBatches::Key StaticBatches::keyOf(const DrawItem& item) const {
     Vec3 lo, hi;
     worldBounds(item, lo, hi);
-    Vec3 ext = hi - lo, mid = (lo + hi) * 0.5f;
-    bool flat = ext.y < 0.3f && std::max(ext.x, ext.z) > 20;
+    Vec3 mid = (lo + hi) * 0.5f;
     return {&item.renderer->gameObject().root(), materialOf(item), static_cast<int>(std::floor(mid.x / kCellSize)),
-            static_cast<int>(std::floor(mid.z / kCellSize)), flat};
+            static_cast<int>(std::floor(mid.z / kCellSize)), liesFlat(item)};
 }
 
 void StaticBatches::setEnabled(bool on) {

@@ -620,9 +620,9 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
         if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty()) continue;
         bool solid = item.renderer->materials.empty();
         for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
-        // Flat pieces (ground, road, markings) only receive shadows: their depth would only
-        // fill the map.
-        bool flat = item.mesh->boundsMax.y - item.mesh->boundsMin.y < 1e-3f;
+        // Flat pieces (ground, road, markings, anything under 5 cm high) only receive shadows:
+        // their depth would only fill the map.
+        bool flat = liesFlat(item) || worldExtent(item.model, item.mesh->boundsMin, item.mesh->boundsMax).y < 0.05f;
         if (!solid || flat || !light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) continue;
         const GpuMesh& g = upload(*item.mesh);
         glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
@@ -718,11 +718,9 @@ void GlRenderer::render(World& world) {
         // it is shaded; within each, the untextured program's draws, then the textured one's.
         // Blended back to front.
         for (auto& d : opaque) {
-            const MeshData& m = *d.item->mesh;
-            Vec3 ext = glm::abs(Vec3(d.item->model * Vec4(m.boundsMax - m.boundsMin, 0)));
-            bool flat = ext.y < 0.3f && std::max(ext.x, ext.z) > 20;
+            bool flat = liesFlat(*d.item);
             d.group = (flat ? 2 : 0) + (textured(d) ? 1 : 0);
-            if (flat) d.distance = -Vec3(d.item->model * Vec4(m.boundsMax, 1)).y;
+            if (flat) d.distance = -Vec3(d.item->model * Vec4(d.item->mesh->boundsMax, 1)).y;
         }
         std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
             return a.group != b.group ? a.group < b.group : a.distance < b.distance;

@@ -14,7 +14,9 @@
 // Under a software rasteriser the cost is per pixel, so each setting has its own programs
 // (no branches on settings), untextured materials a program without the texture fetch, and
 // the opaque draws go standing things near to far, then flat wide pieces top down, so that
-// hidden ground fails the depth test before it is shaded.
+// hidden ground fails the depth test before it is shaded. Flat wide pieces and anything
+// under 5 cm high cast no shadow (the ground no longer fills the map). Still scenery is drawn
+// in static batches (StaticBatches.h), a call per batch.
 // Each renderer's mesh is drawn with its materials (one per draw; a colour with alpha below
 // 1 is blended, after the opaque ones, far to near; of several opaque ones the first, the one
 // that shows); a material's main texture is sampled at uv * scale + offset.
