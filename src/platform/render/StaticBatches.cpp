@@ -99,7 +99,8 @@ void StaticBatches::update(const FrameView& v) {
         return;
     }
     for (auto& [key, b] : byKey_) b->present = 0, b->changed = false;
-    std::vector<const DrawItem*> joining;
+    auto& joining = joining_;
+    joining.clear();
     for (auto& item : v.items) {
         if (auto it = memberOf_.find(item.renderer); it != memberOf_.end()) {
             Batch& b = *it->second;
@@ -189,16 +190,19 @@ void StaticBatches::update(const FrameView& v) {
         moving_.clear();
     }
     // This frame's draws: whole batches in view; their members leave the single draws.
-    std::unordered_set<const MeshRenderer*> inBatch;
+    auto& inBatch = inBatch_;
+    inBatch.clear();
     for (auto& [key, b] : byKey_) {
         if (b->present != static_cast<int>(b->members.size()) || b->members.empty()) continue;
-        for (auto& m : b->members) inBatch.insert(m.renderer);
+        for (auto& m : b->members) inBatch.push_back(m.renderer);
         if (!v.frustum.intersects(Mat4(1), b->mesh.boundsMin, b->mesh.boundsMax)) continue;
         drawn_.push_back(b.get());
         batchedRenderers_ += static_cast<int>(b->members.size());
     }
-    if (!inBatch.empty())
-        std::erase_if(singles_, [&](const DrawItem* i) { return inBatch.contains(i->renderer); });
+    if (!inBatch.empty()) {
+        std::sort(inBatch.begin(), inBatch.end());
+        std::erase_if(singles_, [&](const DrawItem* i) { return std::binary_search(inBatch.begin(), inBatch.end(), i->renderer); });
+    }
 }
 
 }  // namespace eng

@@ -89,6 +89,8 @@ private:
     std::vector<const Batch*> drawn_;
     std::vector<const DrawItem*> singles_;
     std::vector<const MeshData*> retired_;
+    std::vector<const DrawItem*> joining_;        // scratch of update
+    std::vector<const MeshRenderer*> inBatch_;    // scratch of update
     std::vector<std::unique_ptr<Batch>> graveyard_;  // dropped batches, kept until takeRetired
     int batchedRenderers_ = 0;
     long long frame_ = 0;
