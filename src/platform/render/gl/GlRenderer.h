@@ -15,15 +15,17 @@
 // (no branches on settings), untextured materials a program without the texture fetch, and
 // the opaque draws go standing things near to far, then flat wide pieces top down, so that
 // hidden ground fails the depth test before it is shaded. Flat wide pieces and anything
-// under 5 cm high cast no shadow (the ground no longer fills the map). Still scenery is drawn
-// in static batches (StaticBatches.h), a call per batch.
+// under 5 cm high cast no shadow (their depth would only fill the map). Still scenery is
+// drawn in static batches (StaticBatches.h), a call per batch.
 // Each renderer's mesh is drawn with its materials (one per draw; a colour with alpha below
 // 1 is blended, after the opaque ones, far to near; of several opaque ones the first, the one
 // that shows); a material's main texture is sampled at uv * scale + offset.
 // Vehicles sit on soft contact shadows at every quality: a dark blob on the ground under each
 // grounded wheel and one under the body that the wheels carry, fading with the fog.
-// Particles are camera-facing billboards, blended additively over
-// the scene, and lens flares (LensFlare.h) are screen sprites added over everything. Visibility is the device-independent RenderView's, reported after drawing.
+// Particles are camera-facing billboards, blended additively over the scene, and lens flares
+// (LensFlare.h) are screen sprites added over everything, both with an unlit program.
+// Visibility is the device-independent RenderView's, from each renderer's own bounds (also
+// when it is drawn within a batch), reported after drawing.
 // The GUI layer (GlGui.h) draws over this before the frame is shown.
 #pragma once
 
