@@ -34,7 +34,7 @@ Vec3 worldExtent(const Mat4& model, Vec3 lo, Vec3 hi) {
 
 bool liesFlat(const DrawItem& item) {
     Vec3 ext = worldExtent(item.model, item.mesh->boundsMin, item.mesh->boundsMax);
-    return ext.y < 0.3f && std::max(ext.x, ext.z) > 20;
+    return ext.y < 0.05f || (ext.y < 0.3f && std::max(ext.x, ext.z) > 20);
 }
 
 float pixelHeight(const FrameView& v, const Mat4& model, Vec3 lo, Vec3 hi) {

@@ -91,6 +91,7 @@ void StaticBatches::rebuild(Batch& b) {
 
 void StaticBatches::update(const FrameView& v) {
     drawn_.clear();
+    complete_.clear();
     singles_.clear();
     batchedRenderers_ = 0;
     ++frame_;
@@ -195,6 +196,7 @@ void StaticBatches::update(const FrameView& v) {
     for (auto& [key, b] : byKey_) {
         if (b->present != static_cast<int>(b->members.size()) || b->members.empty()) continue;
         for (auto& m : b->members) inBatch.push_back(m.renderer);
+        complete_.push_back(b.get());
         if (!v.frustum.intersects(Mat4(1), b->mesh.boundsMin, b->mesh.boundsMax)) continue;
         drawn_.push_back(b.get());
         batchedRenderers_ += static_cast<int>(b->members.size());

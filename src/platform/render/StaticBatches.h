@@ -61,6 +61,8 @@ public:
     // This frame: the batches to draw (all members present, bounds in view) and the items
     // that are not in a batch.
     const std::vector<const Batch*>& batches() const { return drawn_; }
+    // Every batch whose members are all there, in view or not (shadow casters).
+    const std::vector<const Batch*>& complete() const { return complete_; }
     const std::vector<const DrawItem*>& singles() const { return singles_; }
     // How many renderers the drawn batches stand for.
     int batchedRenderers() const { return batchedRenderers_; }
@@ -86,7 +88,7 @@ private:
     std::unordered_map<const MeshRenderer*, Batch*> memberOf_;
     std::unordered_map<const MeshRenderer*, Watch> watching_;  // candidates settling
     std::unordered_set<const MeshRenderer*> moving_;           // left a batch by moving: never again
-    std::vector<const Batch*> drawn_;
+    std::vector<const Batch*> drawn_, complete_;
     std::vector<const DrawItem*> singles_;
     std::vector<const MeshData*> retired_;
     std::vector<const DrawItem*> joining_;        // scratch of update

@@ -616,19 +616,24 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    for (auto& item : v.items) {
-        if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty()) continue;
-        bool solid = item.renderer->materials.empty();
-        for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
-        // Flat pieces (ground, road, markings, anything under 5 cm high) only receive shadows:
-        // their depth would only fill the map.
-        bool flat = liesFlat(item) || worldExtent(item.model, item.mesh->boundsMin, item.mesh->boundsMax).y < 0.05f;
-        if (!solid || flat || !light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) continue;
+    auto cast = [&](const DrawItem& item) {
+        if (!light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) return;
         const GpuMesh& g = upload(*item.mesh);
         glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadowDrawCalls;
+    };
+    // Flat pieces (ground, road, markings) only receive shadows: their depth would only fill
+    // the map. Batches out of the camera's view still cast into it.
+    for (const StaticBatches::Batch* b : batches_.complete())
+        if (!b->flat) cast(b->item);
+    for (const DrawItem* single : batches_.singles()) {
+        const DrawItem& item = *single;
+        if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty() || liesFlat(item)) continue;
+        bool solid = item.renderer->materials.empty();
+        for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
+        if (solid) cast(item);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
