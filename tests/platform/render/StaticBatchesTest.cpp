@@ -168,12 +168,13 @@ TEST_F(StaticBatchesTest, OffDrawsEverythingOnItsOwn) {
     EXPECT_FALSE(batches.takeRetired().empty()) << "the device frees the dropped batches' copies";
 }
 
-TEST_F(StaticBatchesTest, OutOfViewBatchesAreCulledWithoutDrawingTheirMembers) {
+TEST_F(StaticBatchesTest, OutOfViewBatchesAreCulledButStillCastShadows) {
     step(eng::StaticBatches::kSettleFrames);
     world.findPath("/Cam")->transform().setEulerAngles(eng::Vec3(0, 180, 0));
     step();
     EXPECT_TRUE(batches.batches().empty());
     for (auto* item : batches.singles()) EXPECT_EQ(item->renderer, world.findPath("/Car")->getComponent<eng::MeshRenderer>());
+    EXPECT_EQ(batches.complete().size(), 2u) << "out of view, they still cast shadows into it";
 }
 
 }  // namespace
