@@ -8,9 +8,9 @@
 // drop, and flat pieces stay apart from standing ones for the draw order.
 // Every frame update() checks each member against the frame's items: a batch whose members
 // are all there and unchanged is drawn whole; one whose members are all missing (its group
-// inactive) is skipped; a member that moved or changed material leaves for good (drawn on
-// its own from then on), and one that went missing leaves its batch, which is merged again
-// without it. So batching never changes what is drawn, only how many calls draw it.
+// inactive) is skipped; a member that moved or changed material leaves and is drawn on its
+// own (watched again only every kDropFrames frames), and one that went missing leaves its
+// batch, which is merged again without it. So batching never changes what is drawn, only how many calls draw it.
 // Visibility callbacks keep following each renderer's own bounds (RenderView.h).
 #pragma once
 
