@@ -26,7 +26,9 @@ levels="campaign 2 campaign-level-1
 missions 10 missions-level-10
 rally 10 rally-stage-10
 cargo 1 cargo-deliveries
-rescue 1 rescue-rescues"
+rescue 1 rescue-rescues
+garage 12 garage-level-12
+race 4 race-track-4"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cat > "$tmp/run.sh" <<INNER

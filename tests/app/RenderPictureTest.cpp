@@ -1,11 +1,14 @@
-// The desktop renderer's picture: the sun's shadow falls on the side away from the sun, and fog
-// pales distant things towards the sky. Each case renders a small scene with convoy under
-// xvfb-run and reads pixels of the screenshot. The quality setting is kept between runs.
+// The desktop renderer's picture: the sun's shadow falls on the side away from the sun, fog
+// pales distant things towards the sky, and a car darkens the ground under it even without
+// the shadow map. Each case renders a small scene with convoy under xvfb-run and reads pixels
+// of the screenshot. The quality setting is kept between runs.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "platform/physics/PhysicsScenes.h"
 #include "support/EngineFixture.h"
 #include "support/SceneJson.h"
 
@@ -45,7 +49,8 @@ Json mesh(const std::string& primitive, const std::string& material) {
 // wall 4 m high and 3 m deep at the origin; two dark red boxes at the horizon's height, one
 // 20 m away on the left, one 162 m away on the right (sized to look alike). The sun stands 30
 // degrees up, shining along +x turned by `sunYaw` - 90 degrees.
-std::string sceneText(float sunYaw) {
+// The camera, the sun and the drawn ground that every picture here has.
+Json stage(float sunYaw) {
     Json objects = Json::array();
     objects.push_back(obj("Camera", {0, 3, -12},
                           Json::array({comp("Camera", {{"fieldOfView", 60}, {"farClipPlane", 200},
@@ -54,6 +59,11 @@ std::string sceneText(float sunYaw) {
                              {1, 1, 1}));
     objects.push_back(placed(obj("Ground", {0, 0, 0}, Json::array({mesh("plane", "materials/grey.json")})), {0, 0, 0},
                              {40, 1, 40}));
+    return objects;
+}
+
+std::string sceneText(float sunYaw) {
+    Json objects = stage(sunYaw);
     objects.push_back(placed(obj("Wall", {0, 2, 0}, Json::array({mesh("box", "materials/grey.json")})), {0, 0, 0},
                              {0.5, 4, 3}));
     objects.push_back(placed(obj("Near", {-3, 3, 8}, Json::array({mesh("box", "materials/dark_red.json")})), {0, 0, 0},
@@ -71,16 +81,19 @@ struct Pixel {
 class RenderPicture : public ::testing::Test {
 protected:
     // Renders the scene at the high setting and keeps the screenshot's pixels.
-    void shoot(float sunYaw) {
+    void shoot(float sunYaw) { shootScene(sceneText(sunYaw), "high"); }
+    void shootScene(const std::string& text, const std::string& quality, const std::string& extra = "--frames 3") {
+        if (px_) stbi_image_free(px_), px_ = nullptr;
         dir_.write("builds/shade.json", R"({"name": "shade", "scenes": [{"index": 0, "name": "Shade", "file": "scenes/shade.json"}]})");
-        dir_.write("scenes/shade.json", sceneText(sunYaw));
+        dir_.write("scenes/shade.json", text);
         dir_.write("materials/grey.json", R"({"color": [0.6, 0.6, 0.6, 1]})");
         dir_.write("materials/dark_red.json", R"({"color": [0.6, 0.1, 0.1, 1]})");
+        dir_.write("materials/sand.json", R"({"color": [0.8, 0.7, 0.45, 1]})");
         auto png = dir_.path() / "shot.png";
         std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
-                          convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality high --prefs " +
-                          (dir_.path() / "prefs.sqlite3").string() + " --screenshot " + png.string() +
-                          " --frames 3 > " + (dir_.path() / "err.txt").string() + " 2>&1";
+                          convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality " + quality + " --prefs " +
+                          (dir_.path() / "prefs.sqlite3").string() + " --screenshot " + png.string() + " " + extra +
+                          " > " + (dir_.path() / "err.txt").string() + " 2>&1";
         int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "convoy failed: see " << cmd;
         int n = 0;
@@ -137,6 +150,83 @@ TEST_F(RenderPicture, FogPalesTheFarBoxTowardsTheSky) {
     EXPECT_GT(near.r, 2 * near.b) << near.r << "," << near.g << "," << near.b;
     EXPECT_GT(far.b, near.b + 80) << far.r << "," << far.g << "," << far.b;
     EXPECT_GT(far.b, far.r) << far.r << "," << far.g << "," << far.b;
+}
+
+TEST_F(RenderPicture, ACarDarkensTheGroundUnderItWithoutTheShadowMap) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    // An undrawn four-wheeled car on a ground collider, the sun overhead; at the low setting
+    // nothing else could darken the ground under it.
+    Json objects = stage(0);
+    objects[1]["rotation"] = Json::array({90, 0, 0});
+    objects.push_back(test::scene::ground());
+    objects.push_back(test::physics::car());
+    ASSERT_NO_FATAL_FAILURE(shootScene(Json{{"name", "Shade"}, {"objects", objects}}.dump(1), "low"));
+    Pixel open = at(3, 0, 0), underBody = at(0, 0, 0), underWheel = at(-0.8f, 0, -1.3f);
+    EXPECT_LT(underBody.sum() * 10, open.sum() * 9) << "under the body " << underBody.sum() << ", open " << open.sum();
+    EXPECT_LT(underWheel.sum(), underBody.sum()) << "under a wheel " << underWheel.sum() << ", under the body "
+                                                  << underBody.sum();
+    // The darkening stays under the car: 1.5 m beyond its side the ground is as open.
+    Pixel beside = at(2.4f, 0, 0);
+    EXPECT_GT(beside.sum() * 100, open.sum() * 97) << "beside " << beside.sum() << ", open " << open.sum();
+}
+
+// A level group of still boxes in three materials, rows of them from 4 m to 60 m ahead.
+std::string boxFieldText() {
+    Json objects = stage(60);
+    Json boxes = Json::array();
+    const char* materials[] = {"materials/grey.json", "materials/dark_red.json", "materials/sand.json"};
+    for (int i = 0; i < 48; ++i) {
+        float x = -14.0f + static_cast<float>(i % 8) * 4, z = 4.0f + static_cast<float>(i / 8) * 11;
+        boxes.push_back(placed(obj("Box" + std::to_string(i), {x, 0.75f, z},
+                                   Json::array({mesh(i % 5 == 0 ? "sphere" : "box", materials[i % 3])})),
+                               {0, static_cast<float>(i * 17 % 90), 0}, {1.5, 1.5, 1.5}));
+    }
+    Json level = obj("Level", {0, 0, 0}, Json::array());
+    level["children"] = boxes;
+    objects.push_back(level);
+    return Json{{"name", "Shade"}, {"objects", objects}}.dump(1);
+}
+
+TEST_F(RenderPicture, StaticBatchesDrawTheSamePictureInFewCalls) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    // Enough frames for the still boxes to settle into their batches.
+    ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20 --no-batching"));
+    std::vector<unsigned char> alone(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
+    ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20"));
+    std::size_t differing = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < alone.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(alone[i + c]) - int(px_[i + c])));
+        worst = std::max(worst, d);
+        differing += d > 6;
+    }
+    // Merged vertices round a little differently: a few edge pixels at most.
+    EXPECT_LT(differing, alone.size() / 3 / 1000) << differing << " pixels differ by more than 6 (worst " << worst << ")";
+}
+
+TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    dir_.write("builds/shade.json", R"({"name": "shade", "scenes": [{"index": 0, "name": "Shade", "file": "scenes/shade.json"}]})");
+    dir_.write("scenes/shade.json", boxFieldText());
+    dir_.write("materials/grey.json", R"({"color": [0.6, 0.6, 0.6, 1]})");
+    dir_.write("materials/dark_red.json", R"({"color": [0.6, 0.1, 0.1, 1]})");
+    dir_.write("materials/sand.json", R"({"color": [0.8, 0.7, 0.45, 1]})");
+    auto out = dir_.path() / "bench.txt";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                      convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality high --prefs " +
+                      (dir_.path() / "prefs.sqlite3").string() + " --bench 1 > " + out.string() + " 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream in(out);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = line.find("last frame ");
+    ASSERT_NE(at, std::string::npos) << line;
+    int draws = std::stoi(line.substr(at + 11));
+    // The 48 renderers of the group: one draw per material (three) in each of the two 128 m
+    // cells the rows straddle (x = 0 is a border), plus the ground and the sky.
+    EXPECT_LE(draws, 2 * 3 + 2) << line;
+    EXPECT_NE(line.find("49 batched renderers"), std::string::npos) << line;
 }
 
 // What `convoy --bench` printed, run on the render test scene with extra arguments.

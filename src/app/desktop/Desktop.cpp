@@ -226,6 +226,7 @@ void Desktop::chooseQuality() {
         measureQuality_ = o_.screenshot.empty() && !o_.bench;
     }
     renderer_->setQuality(q);
+    renderer_->setBatching(!o_.noBatching);
 }
 
 void Desktop::pickQuality() {
@@ -271,20 +272,22 @@ void Desktop::drawOverlay(ImDrawList& dl) {
                              frameTimes_.end());
     double median = percentile(last, 0.5), worst = percentile(last, 0.99);
     const eng::RenderStats& rs = renderer_->stats();
-    std::string text = fmt::format("{:.1f} fps  frame {:.2f} ms  (99%: {:.2f} ms)\n{} draws  {} triangles  {} shadow draws  {}",
-                                   median > 0 ? 1000.0 / median : 0.0, median, worst, rs.drawCalls, rs.triangles,
-                                   rs.shadowDrawCalls, eng::renderQualityName(renderer_->quality()));
+    std::string text =
+        fmt::format("{:.1f} fps  frame {:.2f} ms  (99%: {:.2f} ms)\n{} draws  {} triangles  {} shadow draws  {}\n"
+                    "{} renderers in static batches",
+                    median > 0 ? 1000.0 / median : 0.0, median, worst, rs.drawCalls, rs.triangles, rs.shadowDrawCalls,
+                    eng::renderQualityName(renderer_->quality()), rs.batchedRenderers);
     // Left, below the nitro labels and above the Brake button, clear of the HUD.
     const float top = kOverlayTop;
-    dl.AddRectFilled(ImVec2(8, top + 8), ImVec2(470, top + 60), IM_COL32(0, 0, 0, 160), 4);
+    dl.AddRectFilled(ImVec2(8, top + 8), ImVec2(470, top + 82), IM_COL32(0, 0, 0, 160), 4);
     dl.AddText(font_ ? font_ : ImGui::GetFont(), 18, ImVec2(16, top + 14), IM_COL32(255, 255, 255, 255), text.c_str());
     // A bar per frame: its height is the frame time (16.7 ms reaches the dashed line).
     for (std::size_t i = 0; i < last.size(); ++i) {
         float hgt = static_cast<float>(std::min(last[i], 50.0) * 1.5);
-        dl.AddRectFilled(ImVec2(8 + 3.0f * i, top + 120 - hgt), ImVec2(10 + 3.0f * i, top + 120),
+        dl.AddRectFilled(ImVec2(8 + 3.0f * i, top + 142 - hgt), ImVec2(10 + 3.0f * i, top + 142),
                          IM_COL32(120, 220, 120, 200));
     }
-    dl.AddLine(ImVec2(8, top + 120 - 25), ImVec2(368, top + 120 - 25), IM_COL32(255, 255, 255, 120));
+    dl.AddLine(ImVec2(8, top + 142 - 25), ImVec2(368, top + 142 - 25), IM_COL32(255, 255, 255, 120));
 }
 
 int Desktop::run() {
@@ -514,9 +517,9 @@ int Desktop::run() {
             double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
             const eng::RenderStats& rs = renderer_->stats();
             std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms; last frame %d draws, "
-                        "%lld triangles, %d shadow draws (%s)\n",
+                        "%lld triangles, %d shadow draws, %d batched renderers (%s)\n",
                         frames, total, static_cast<double>(frames) / total, median, p99, rs.drawCalls, rs.triangles,
-                        rs.shadowDrawCalls, eng::renderQualityName(renderer_->quality()));
+                        rs.shadowDrawCalls, rs.batchedRenderers, eng::renderQualityName(renderer_->quality()));
             break;
         }
     }

@@ -17,6 +17,7 @@ struct Options : app::CommonOptions {
     std::optional<double> bench;     // seconds; prints fps and frame times, then exits
     std::vector<double> adsShowAt;   // unscaled seconds at which the ad manager shows sequence 0
     std::string quality;             // "low", "medium" or "high"; empty: the stored choice
+    bool noBatching = false;         // draw every renderer on its own (comparisons, diagnosis)
 };
 
 // Exit status: 0 after a normal quit, 2 without a display or with bad arguments or input

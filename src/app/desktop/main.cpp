@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
                    "Rendering quality, stored for the next runs (low: no shadows; medium; high). Without it, the "
                    "stored choice, or on the first run one picked from the first frames' times")
         ->check(CLI::IsMember({"low", "medium", "high"}));
+    app.add_flag("--no-batching", o.noBatching,
+                 "Draw every renderer on its own instead of merging still scenery into static batches");
     if (auto status = app::parse(app, argc, argv)) return *status;
     if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
     try {

@@ -95,6 +95,16 @@ bool Frustum::intersectsFast(const Mat4& model, Vec3 lo, Vec3 hi, Vec3 centre, c
     return true;
 }
 
+Vec3 worldExtent(const Mat4& model, Vec3 lo, Vec3 hi) {
+    Vec3 size = hi - lo;
+    return glm::abs(Vec3(model[0])) * size.x + glm::abs(Vec3(model[1])) * size.y + glm::abs(Vec3(model[2])) * size.z;
+}
+
+bool liesFlat(const DrawItem& item) {
+    Vec3 ext = worldExtent(item.model, item.mesh->boundsMin, item.mesh->boundsMax);
+    return ext.y < 0.05f || (ext.y < 0.3f && std::max(ext.x, ext.z) > 20);
+}
+
 float pixelHeight(const FrameView& v, const Mat4& model, Vec3 lo, Vec3 hi) {
     Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
     float radius = 0.5f * glm::length(Vec3(model * Vec4(hi - lo, 0)));

@@ -94,6 +94,13 @@ struct FrameView {
     std::uint64_t drawablesVersion = 0;
 };
 
+// The size along the world axes of the box around local bounds under `model`.
+Vec3 worldExtent(const Mat4& model, Vec3 lo, Vec3 hi);
+// Whether an item lies flat: wide and low (the ground, a road piece: under 0.3 m high, over
+// 20 m across) or thin (a marking: under 5 cm high). Such pieces are drawn after standing
+// things and cast no shadow.
+bool liesFlat(const DrawItem& item);
+
 // The on-screen height in pixels of the sphere around a box of local bounds under `model`,
 // seen from the view's camera (the whole screen height when the camera is inside it).
 float pixelHeight(const FrameView& v, const Mat4& model, Vec3 lo, Vec3 hi);

@@ -12,6 +12,8 @@
 #include <stb_image.h>
 
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
@@ -68,6 +70,8 @@ GLuint GlTextures::get(const Texture* t) {
 
 namespace {
 
+// The scene's vertex shader. The camera's depth pre-pass (kDepthVertex) places vertices by
+// the same expression, invariant, so that the shading pass meets exactly the depths it left.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -77,20 +81,21 @@ layout(location = 4) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
+uniform mat4 uShadowMatrix;
+invariant gl_Position;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vShadow;  // the point in the shadow map (0..1), nudged off its surface
-uniform mat4 uShadowMatrix;
 void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
     vNormal = uNormal * aNormal;
     vUv = aUv;
     vColor = aColor;
-    vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0)).xyz * 0.5 + 0.5;
-    gl_Position = uViewProj * world;
 }
 )";
 
@@ -109,9 +114,10 @@ vec3 skyColour(vec3 d, float disc) {
 }
 )";
 
-// Built with SHADOW_TAPS (0: no shadow map; 1 or 4 filtered taps) and DETAIL (0 or 1, the
-// ground grain) defined in front, one program per quality setting: no branches on settings
-// per fragment, which a software rasteriser pays for in full.
+// Built with SHADOWS (0 or 1: the sun's shadow map), DETAIL (0 or 1: the ground grain) and
+// TEXTURED (0 or 1: the material's main texture) defined in front: no branches on settings
+// per fragment, which a software rasteriser pays for in full, and no texture fetch for plain
+// colours.
 const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -122,7 +128,6 @@ uniform vec4 uColor;       // linear
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGrain;
-uniform float uShadowTexel;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
 uniform vec3 uLightDir;
@@ -130,32 +135,30 @@ uniform vec3 uLightColor;  // linear
 uniform vec3 uAmbient;     // linear
 uniform vec3 uCameraPos;
 uniform float uFogScale;   // 1 / the distance at which fog reaches about two thirds
-uniform int uUnlit;
 uniform float uDetail;     // strength of the ground grain on untextured upward faces; 0: none
 uniform float uShine;      // specular strength (glass more)
 out vec4 fragColor;
-float sunlight() {
-#if SHADOW_TAPS == 0
-    return 1.0;
-#else
-    vec3 q = vShadow;
-    vec2 edge = min(q.xy, 1.0 - q.xy);
-    q.z -= 0.0015;
-#if SHADOW_TAPS == 1
-    float lit = texture(uShadowMap, q);
-#else
-    float t = uShadowTexel;
-    float lit = 0.25 * (texture(uShadowMap, q + vec3(-t, -t, 0)) + texture(uShadowMap, q + vec3(t, -t, 0)) +
-                        texture(uShadowMap, q + vec3(-t, t, 0)) + texture(uShadowMap, q + vec3(t, t, 0)));
-#endif
-    // Shadows fade out towards the edge of the map rather than stop at a line.
-    float inside = q.z < 1.0 ? smoothstep(0.0, 0.08, min(edge.x, edge.y)) : 0.0;
+// How much of the sun reaches a face that turns `ndl` towards it.
+float sunlight(float ndl) {
+#if SHADOWS
+    // Shadows fade out towards the edge of the map rather than stop at a line; faces turned
+    // away from the sun and points outside the map's square skip the lookup. One compared
+    // tap with linear filtering blends the four nearest texels' answers.
+    vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
+    float inside = vShadow.z < 1.0 ? smoothstep(0.0, 0.08, min(edge.x, edge.y)) : 0.0;
+    if (ndl <= 0.0 || inside <= 0.0) return 1.0;
+    float lit = textureLod(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015), 0.0);
     return mix(1.0, lit, inside);
+#else
+    return 1.0;
 #endif
 }
 void main() {
+#if TEXTURED
     vec4 t = vColor * texture(uTex, vUv * uUvScale + uUvOffset);
-    if (uUnlit != 0) { fragColor = uColor * t; return; }
+#else
+    vec4 t = vColor;
+#endif
     vec3 n = normalize(vNormal);
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
@@ -163,15 +166,14 @@ void main() {
     // Lighting in linear light: colours are display values (gamma about 2), squared on the
     // way in, square-rooted on the way out.
     vec3 base = uColor.rgb * t.rgb * t.rgb;
-#if DETAIL
-    // Grain in world space from one noise picture at two scales, turned against each
-    // other so that no repeat lines up: patches of metres, and a fine speckle near by.
+#if DETAIL && !TEXTURED
+    // Grain in world space, one fetch: patches of metres, and a fine speckle near by.
     vec2 w = vWorld.xz;
-    float g = texture(uGrain, w * 0.013).r * 0.7 + texture(uGrain, mat2(0.8, 0.6, -0.6, 0.8) * w * 0.21).r * 0.6 - 0.65;
+    float g = texture(uGrain, w * 0.013).r * 1.3 - 0.65;
     base *= 1.0 + uDetail * step(0.6, n.y) * g;
 #endif
     float ndl = max(dot(n, -uLightDir), 0.0);
-    float sun = ndl * sunlight();
+    float sun = ndl * sunlight(ndl);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 h = normalize(e - uLightDir);
     float s = max(dot(n, h), 0.0);
@@ -186,31 +188,51 @@ void main() {
 }
 )";
 
+// Particles and lens flares: texture times vertex colour, no light.
+const char* kUnlitFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = uColor * vColor * texture(uTex, vUv); }
+)";
+
+// The sky: one triangle over the screen on the far plane, drawn after the opaque scene with
+// the depth test, so only pixels that nothing covers pay for it. The near and far points
+// under each pixel are linear across the screen, so they come interpolated.
 const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+noperspective out vec4 vNear;
+noperspective out vec4 vFar;
 void main() {
-    vNdc = aPos.xy;
-    gl_Position = vec4(aPos.xy, 1.0, 1.0);  // on the far plane: only where nothing was drawn
+    vNear = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+noperspective in vec4 vNear;
+noperspective in vec4 vFar;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0), b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     fragColor = vec4(skyColour(d, 1.0), 1.0);
 }
 )";
 
+// Depth only: the sun's shadow map and the camera's pre-pass.
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+invariant gl_Position;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+}
 )";
 
 const char* kDepthFragment = R"(#version 330 core
@@ -254,35 +276,69 @@ constexpr const char* kVersion = "#version 330 core\n";
 // Display colours to linear light (the shaders' gamma of 2).
 Vec3 linear(Color c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
 
-// A 256 x 256 value noise that tiles (three octaves), for the ground grain.
+// The ground grain's picture: kGrainSize texels a side, tiling, spanning about 77 m of
+// ground. Value noise in two groups of octaves: patches of metres (lattices of 8, 32 and 128
+// cells) and, at sixteen times the frequency, a fine speckle (128, 512 and 2048 cells), so
+// that one fetch gives both and nothing repeats within the picture.
+constexpr int kGrainSize = 2048;
 std::vector<unsigned char> grainPicture() {
-    constexpr int kSize = 256;
-    std::vector<float> sum(kSize * kSize, 0);
+    constexpr int kSize = kGrainSize;
+    std::vector<float> sum(static_cast<std::size_t>(kSize) * kSize, 0.0f);
     std::uint32_t seed = 12345;
     auto rnd = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
-    float weight = 0.55f;
-    for (int cells : {8, 32, 128}) {
-        std::vector<float> lattice(static_cast<std::size_t>(cells * cells));
+    struct Octave {
+        int cells;
+        float weight;
+    };
+    // Weights: the patches' group sums to 0.7, the speckle's to 0.6 (stored divided by 1.3).
+    constexpr Octave kOctaves[] = {{8, 0.385f}, {32, 0.21f}, {128, 0.105f}, {128, 0.33f}, {512, 0.18f}, {2048, 0.09f}};
+    std::vector<float> lattice, row(kSize + 1), tx(kSize);
+    std::vector<int> ix(kSize);
+    for (const Octave& o : kOctaves) {
+        const int cells = o.cells;
+        lattice.resize(static_cast<std::size_t>(cells) * cells);
         for (auto& l : lattice) l = rnd();
         auto at = [&](int x, int y) { return lattice[static_cast<std::size_t>((y % cells) * cells + (x % cells))]; };
-        for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float fx = static_cast<float>(x) * cells / kSize;
+            ix[static_cast<std::size_t>(x)] = static_cast<int>(fx);
+            float t = fx - static_cast<float>(ix[static_cast<std::size_t>(x)]);
+            tx[static_cast<std::size_t>(x)] = t * t * (3 - 2 * t);
+        }
+        for (int y = 0; y < kSize; ++y) {
+            float fy = static_cast<float>(y) * cells / kSize;
+            int iy = static_cast<int>(fy);
+            float ty = fy - static_cast<float>(iy);
+            ty = ty * ty * (3 - 2 * ty);
+            float* out = sum.data() + static_cast<std::size_t>(y) * kSize;
             for (int x = 0; x < kSize; ++x) {
-                float fx = static_cast<float>(x) * cells / kSize, fy = static_cast<float>(y) * cells / kSize;
-                int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-                float tx = fx - ix, ty = fy - iy;
-                tx = tx * tx * (3 - 2 * tx);
-                ty = ty * ty * (3 - 2 * ty);
-                float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
-                float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
-                sum[static_cast<std::size_t>(y * kSize + x)] += weight * (a + (b - a) * ty);
+                int cx = ix[static_cast<std::size_t>(x)];
+                float t = tx[static_cast<std::size_t>(x)];
+                float a = at(cx, iy) + (at(cx + 1, iy) - at(cx, iy)) * t;
+                float b = at(cx, iy + 1) + (at(cx + 1, iy + 1) - at(cx, iy + 1)) * t;
+                out[x] += o.weight * (a + (b - a) * ty);
             }
-        weight = weight == 0.55f ? 0.3f : 0.15f;
+        }
     }
     std::vector<unsigned char> px(sum.size());
-    for (std::size_t i = 0; i < sum.size(); ++i) px[i] = static_cast<unsigned char>(std::clamp(sum[i], 0.0f, 1.0f) * 255);
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        px[i] = static_cast<unsigned char>(std::clamp(sum[i] / 1.3f, 0.0f, 1.0f) * 255 + 0.5f);
+    return px;
+}
+
+// A soft round blob for contact shadows: white, alpha (1 - r^2)^2 from the centre to the rim.
+std::vector<unsigned char> blobPicture(int size) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float a = std::max(0.0f, 1 - (u * u + v * v));
+            px[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<unsigned char>(a * a * 255 + 0.5f);
+        }
     return px;
 }
 
@@ -319,15 +375,15 @@ constexpr float kShadowRadius = 38, kShadowAhead = 24, kShadowDepth = 300;
 
 struct QualityLevel {
     int shadowSize;  // texels a side; 0 without shadows
-    int shadowTaps;
+    bool grain;
 };
 QualityLevel levelOf(RenderQuality q) {
     switch (q) {
-        case RenderQuality::Low: return {0, 0};
-        case RenderQuality::Medium: return {0, 0};
+        case RenderQuality::Low: return {0, false};
+        case RenderQuality::Medium: return {0, true};
         case RenderQuality::High: break;
     }
-    return {1024, 1};
+    return {1024, true};
 }
 
 }  // namespace
@@ -355,6 +411,11 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
     uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+    unlitProgram_ = link(compile(GL_VERTEX_SHADER, {kVertex}), compile(GL_FRAGMENT_SHADER, {kUnlitFragment}));
+    uUnlitModel_ = glGetUniformLocation(unlitProgram_, "uModel");
+    uUnlitViewProj_ = glGetUniformLocation(unlitProgram_, "uViewProj");
+    uUnlitColor_ = glGetUniformLocation(unlitProgram_, "uColor");
+    uUnlitTex_ = glGetUniformLocation(unlitProgram_, "uTex");
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -374,13 +435,25 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     glGenTextures(1, &grainTex_);
     glBindTexture(GL_TEXTURE_2D, grainTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, 256, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGrainSize, kGrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Nearest texel of the nearest level: the picture is fine enough (under 4 cm a texel)
+    // that filtering shows little, and a software rasteriser skips the four-texel blend.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    constexpr int kBlobSize = 64;
+    std::vector<unsigned char> blob = blobPicture(kBlobSize);
+    glGenTextures(1, &blobTex_);
+    glBindTexture(GL_TEXTURE_2D, blobTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBlobSize, kBlobSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, blob.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     setQuality(quality_);
 }
 
@@ -396,7 +469,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &skyVbo_);
     freeShadowMap();
     glDeleteTextures(1, &grainTex_);
-    glDeleteProgram(program_);
+    glDeleteTextures(1, &blobTex_);
+    glDeleteProgram(plain_.id);
+    glDeleteProgram(textured_.id);
+    glDeleteProgram(unlitProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
 }
@@ -408,38 +484,42 @@ void GlRenderer::freeShadowMap() {
     shadowSize_ = 0;
 }
 
-void GlRenderer::buildProgram(int shadowTaps, bool detail) {
-    if (program_) glDeleteProgram(program_);
-    std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define DETAIL " +
-                          (detail ? "1" : "0") + "\n";
-    program_ = link(compile(GL_VERTEX_SHADER, {kVertex}),
-                    compile(GL_FRAGMENT_SHADER, {kVersion, defines.c_str(), kSky, kFragment}));
-    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    uModel_ = at("uModel");
-    uViewProj_ = at("uViewProj");
-    uNormal_ = at("uNormal");
-    uColor_ = at("uColor");
-    uTex_ = at("uTex");
-    uUvOffset_ = at("uUvOffset");
-    uUvScale_ = at("uUvScale");
-    uLightDir_ = at("uLightDir");
-    uLightColor_ = at("uLightColor");
-    uAmbient_ = at("uAmbient");
-    uUnlit_ = at("uUnlit");
-    uCameraPos_ = at("uCameraPos");
-    uFogScale_ = at("uFogScale");
-    uShadowMap_ = at("uShadowMap");
-    uShadowMatrix_ = at("uShadowMatrix");
-    uShadowTexel_ = at("uShadowTexel");
-    uDetail_ = at("uDetail");
-    uShine_ = at("uShine");
-    uGrain_ = at("uGrain");
+void GlRenderer::buildPrograms(bool shadows, bool detail) {
+    for (auto [sh, textured] : {std::pair{&plain_, false}, {&textured_, true}}) {
+        if (sh->id) glDeleteProgram(sh->id);
+        std::string defines = std::string("#define SHADOWS ") + (shadows ? "1" : "0") + "\n#define DETAIL " +
+                              (detail ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+        GLuint id = link(compile(GL_VERTEX_SHADER, {kVertex}),
+                         compile(GL_FRAGMENT_SHADER, {kVersion, defines.c_str(), kSky, kFragment}));
+        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+        Shading& p = *sh;
+        p.id = id;
+        p.uModel = at("uModel");
+        p.uViewProj = at("uViewProj");
+        p.uNormal = at("uNormal");
+        p.uColor = at("uColor");
+        p.uTex = at("uTex");
+        p.uUvOffset = at("uUvOffset");
+        p.uUvScale = at("uUvScale");
+        p.uLightDir = at("uLightDir");
+        p.uLightColor = at("uLightColor");
+        p.uAmbient = at("uAmbient");
+        p.uCameraPos = at("uCameraPos");
+        p.uFogScale = at("uFogScale");
+        p.uShadowMap = at("uShadowMap");
+        p.uShadowMatrix = at("uShadowMatrix");
+        p.uDetail = at("uDetail");
+        p.uShine = at("uShine");
+        p.uGrain = at("uGrain");
+        p.uSkyTop = at("uSkyTop");
+        p.uSkyHorizon = at("uSkyHorizon");
+    }
 }
 
 void GlRenderer::setQuality(RenderQuality q) {
     quality_ = q;
     QualityLevel level = levelOf(q);
-    buildProgram(level.shadowTaps, q != RenderQuality::Low);
+    buildPrograms(level.shadowSize > 0, level.grain);
     if (level.shadowSize == shadowSize_) return;
     freeShadowMap();
     if (!level.shadowSize) return;
@@ -463,6 +543,7 @@ void GlRenderer::setQuality(RenderQuality q) {
     if (!complete) {
         Log::warning("the shadow map's frame buffer is incomplete: drawing without shadows");
         freeShadowMap();
+        buildPrograms(false, level.grain);
     }
 }
 
@@ -490,6 +571,15 @@ const GlRenderer::GpuMesh& GlRenderer::upload(const MeshData& m) {
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
     return meshes_[&m] = g;
+}
+
+void GlRenderer::forget(const MeshData* m) {
+    auto it = meshes_.find(m);
+    if (it == meshes_.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
 }
 
 namespace {
@@ -526,19 +616,24 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    for (auto& item : v.items) {
-        if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty()) continue;
-        bool solid = item.renderer->materials.empty();
-        for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
-        // Flat pieces (ground, road, markings) only receive shadows: their depth would only
-        // fill the map.
-        bool flat = item.mesh->boundsMax.y - item.mesh->boundsMin.y < 1e-3f;
-        if (!solid || flat || !light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) continue;
+    auto cast = [&](const DrawItem& item) {
+        if (!light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) return;
         const GpuMesh& g = upload(*item.mesh);
         glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadowDrawCalls;
+    };
+    // Flat pieces (ground, road, markings) only receive shadows: their depth would only fill
+    // the map. Batches out of the camera's view still cast into it.
+    for (const StaticBatches::Batch* b : batches_.complete())
+        if (!b->flat) cast(b->item);
+    for (const DrawItem* single : batches_.singles()) {
+        const DrawItem& item = *single;
+        if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty() || liesFlat(item)) continue;
+        bool solid = item.renderer->materials.empty();
+        for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
+        if (solid) cast(item);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     sceneTarget_.bind();
@@ -547,7 +642,10 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
 void GlRenderer::render(World& world) {
     FrameView& v = view_;
     buildFrameView(world, Vec2(width_, height_), v);
+    batches_.update(v);
+    for (const MeshData* m : batches_.takeRetired()) forget(m);
     stats_ = {};
+    stats_.batchedRenderers = batches_.batchedRenderers();
     sceneTarget_.begin(width_, height_);
     Color sky = v.camera ? v.camera->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
@@ -569,28 +667,28 @@ void GlRenderer::render(World& world) {
         // The sky overhead is the camera's colour; towards the horizon it pales into haze.
         Vec3 top(sky.r, sky.g, sky.b), horizon = glm::mix(top, Vec3(0.92f, 0.93f, 0.94f), 0.45f);
         Vec3 sunDir = -lightDir;
-        for (GLuint p : {program_, skyProgram_}) {
-            glUseProgram(p);
-            glUniform3fv(glGetUniformLocation(p, "uSkyTop"), 1, glm::value_ptr(top));
-            glUniform3fv(glGetUniformLocation(p, "uSkyHorizon"), 1, glm::value_ptr(horizon));
-            glUniform3fv(glGetUniformLocation(p, "uSunDir"), 1, glm::value_ptr(sunDir));
-            glUniform3fv(glGetUniformLocation(p, "uSunColor"), 1, glm::value_ptr(sunColor));
+        glUseProgram(skyProgram_);
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, glm::value_ptr(top));
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(horizon));
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
+        for (Shading* p : {&plain_, &textured_}) {
+            glUseProgram(p->id);
+            glUniform3fv(p->uSkyTop, 1, glm::value_ptr(top));
+            glUniform3fv(p->uSkyHorizon, 1, glm::value_ptr(horizon));
+            glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+            glUniform3fv(p->uLightDir, 1, glm::value_ptr(lightDir));
+            glUniform3fv(p->uLightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(p->uAmbient, 1, glm::value_ptr(ambient));
+            glUniform3fv(p->uCameraPos, 1, glm::value_ptr(v.cameraPosition));
+            glUniform1f(p->uFogScale, fogScale(v.camera->farClipPlane));
+            glUniform1i(p->uTex, 0);
+            glUniform1i(p->uShadowMap, 1);
+            glUniform1i(p->uGrain, 2);
+            glUniformMatrix4fv(p->uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
         }
-        glUseProgram(program_);
-        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir));
-        glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor));
-        glUniform3fv(uAmbient_, 1, glm::value_ptr(ambient));
-        glUniform3fv(uCameraPos_, 1, glm::value_ptr(v.cameraPosition));
-        glUniform1f(uFogScale_, fogScale(v.camera->farClipPlane));
-        glUniform1i(uTex_, 0);
-        glUniform1i(uShadowMap_, 1);
-        glUniform1i(uGrain_, 2);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, grainTex_);
-        glUniform1f(uShadowTexel_, shadows ? 0.75f / static_cast<float>(shadowSize_) : 0);
-        glUniformMatrix4fv(uShadowMatrix_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
-        glUniform1i(uUnlit_, 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -599,32 +697,59 @@ void GlRenderer::render(World& world) {
         auto& blended = blended_;
         opaque.clear();
         blended.clear();
-        for (auto& item : v.items) {
+        for (const StaticBatches::Batch* b : batches_.batches()) {
+            // Near to far by the nearest point of the batch's box.
+            Vec3 nearest = glm::clamp(v.cameraPosition, b->mesh.boundsMin, b->mesh.boundsMax);
+            opaque.push_back({&b->item, b->material, glm::length(nearest - v.cameraPosition)});
+        }
+        for (const DrawItem* single : batches_.singles()) {
+            const DrawItem& item = *single;
             if (!item.worthDrawing() || !item.renderer->enabled()) continue;
             float dist = glm::length(Vec3(item.model[3]) - v.cameraPosition);
             const auto& mats = item.renderer->materials;
-            if (mats.empty()) opaque.push_back({&item, nullptr, dist});
-            for (auto* m : mats) (m && m->color.a < 1 ? blended : opaque).push_back({&item, m, dist});
+            // Every material draws the whole mesh; of the opaque ones only the first can show
+            // (the others meet the same depths), so only it is drawn.
+            bool solid = false;
+            if (mats.empty()) opaque.push_back({&item, nullptr, dist}), solid = true;
+            for (auto* m : mats) {
+                if (m && m->color.a < 1) blended.push_back({&item, m, dist});
+                else if (!solid) opaque.push_back({&item, m, dist}), solid = true;
+            }
         }
-        // Opaque front to back, so that the depth test rejects what nearer things hide before it
-        // is shaded (the ground under the road and the truck); blended back to front.
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+        auto textured = [](const Draw& d) { return d.material && d.material->mainTexture; };
+        // Opaque: what stands up first, near to far, then what lies flat and wide (roads over
+        // the ground, the ground) top down, so that the depth test rejects hidden ground before
+        // it is shaded; within each, the untextured program's draws, then the textured one's.
+        // Blended back to front.
+        for (auto& d : opaque) {
+            bool flat = liesFlat(*d.item);
+            d.group = (flat ? 2 : 0) + (textured(d) ? 1 : 0);
+            if (flat) d.distance = -Vec3(d.item->model * Vec4(d.item->mesh->boundsMax, 1)).y;
+        }
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+            return a.group != b.group ? a.group < b.group : a.distance < b.distance;
+        });
         std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-        const float detail = quality_ == RenderQuality::Low ? 0.0f : 0.6f;
+        const float detail = levelOf(quality_).grain ? 0.6f : 0.0f;
+        const Shading* current = nullptr;
         auto draw = [&](const Draw& d) {
+            const Shading& p = textured(d) ? textured_ : plain_;
+            if (&p != current) glUseProgram((current = &p)->id);
             const GpuMesh& g = upload(*d.item->mesh);
-            glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(d.item->model));
+            glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(d.item->model));
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.item->model)));
-            glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(nm));
+            glUniformMatrix3fv(p.uNormal, 1, GL_FALSE, glm::value_ptr(nm));
             Color c = d.material ? d.material->color : Color{};
-            glUniform4f(uColor_, c.r * c.r, c.g * c.g, c.b * c.b, c.a);
-            glUniform1f(uShine_, c.a < 1 ? 1.2f : 0.06f);
-            Vec2 off = d.material ? d.material->textureOffset : Vec2(0), sc = d.material ? d.material->textureScale : Vec2(1);
-            glUniform2f(uUvOffset_, off.x, off.y);
-            glUniform2f(uUvScale_, sc.x, sc.y);
-            GLuint tex = d.material && d.material->mainTexture ? textures_.get(d.material->mainTexture) : 0;
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
-            glUniform1f(uDetail_, tex ? 0.0f : detail);
+            glUniform4f(p.uColor, c.r * c.r, c.g * c.g, c.b * c.b, c.a);
+            glUniform1f(p.uShine, c.a < 1 ? 1.2f : 0.06f);
+            GLuint tex = textured(d) ? textures_.get(d.material->mainTexture) : 0;
+            if (&p == &textured_) {
+                Vec2 off = d.material->textureOffset, sc = d.material->textureScale;
+                glUniform2f(p.uUvOffset, off.x, off.y);
+                glUniform2f(p.uUvScale, sc.x, sc.y);
+                glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
+            }
+            glUniform1f(p.uDetail, tex ? 0.0f : detail);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -632,17 +757,19 @@ void GlRenderer::render(World& world) {
         };
         glDisable(GL_BLEND);
         for (auto& d : opaque) draw(d);
-        // The sky fills what the opaque scene left on the far plane.
+        drawContactShadows(world, v);
+        current = nullptr;
+        // The sky fills what the opaque scene left on the far plane (its triangle lies there).
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
         glUseProgram(skyProgram_);
+        current = nullptr;
         Mat4 inv = glm::inverse(vp);
         glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
         glBindVertexArray(skyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
-        glUseProgram(program_);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         for (auto& d : blended) draw(d);
@@ -656,6 +783,108 @@ void GlRenderer::render(World& world) {
     }
     sceneTarget_.finish();
     reportVisibility(world, v);
+}
+
+namespace {
+
+// How strongly a contact shadow darkens the ground: under a wheel, under the body.
+constexpr float kWheelBlobAlpha = 0.6f, kBodyBlobAlpha = 0.5f;
+
+// Appends a quad on the ground (two triangles, uvs over the blob picture) centred at c with
+// half-axes a and b, its alpha faded by the fog at the camera's distance.
+void addBlob(std::vector<Vertex>& out, Vec3 c, Vec3 a, Vec3 b, Vec3 normal, float alpha) {
+    Vec3 corners[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
+    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        Vertex vx;
+        vx.position = corners[k];
+        vx.normal = normal;
+        vx.uv = uvs[k];
+        vx.color = Vec4(0, 0, 0, alpha);
+        out.push_back(vx);
+    }
+}
+
+}  // namespace
+
+void GlRenderer::drawContactShadows(World& world, const FrameView& v) {
+    // Wheels grouped by the body they carry; a body's blob covers its wheels' footprint.
+    auto& verts = blobVertices_;
+    verts.clear();
+    const float fog = fogScale(v.camera->farClipPlane);
+    auto faded = [&](Vec3 p, float alpha) {
+        float f = glm::length(p - v.cameraPosition) * fog;
+        return alpha * std::exp(-f * f);
+    };
+    struct Body {
+        const Rigidbody* body;
+        Vec3 lo{1e9f}, hi{-1e9f};  // wheel mounts in the body's frame, grown by their radii
+        Vec3 point{0}, normal{0};  // sums over its grounded wheels
+        int grounded = 0;
+    };
+    thread_local std::vector<Body> bodies;
+    bodies.clear();
+    world.forEachLiveObject([&](GameObject& o) {
+        for (auto& comp : o.components()) {
+            auto* w = dynamic_cast<WheelCollider*>(comp.get());
+            if (!w || !w->enabled() || w->isDestroyed()) continue;
+            WheelHit hit;
+            if (!w->getGroundHit(hit)) continue;
+            const Transform& t = o.transform();
+            Vec3 n = glm::length(hit.normal) > 1e-4f ? glm::normalize(hit.normal) : Vec3(0, 1, 0);
+            Vec3 fwd = t.forward() - n * glm::dot(t.forward(), n);
+            fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::normalize(glm::cross(n, Vec3(1, 0, 0)));
+            Vec3 side = glm::cross(n, fwd);
+            float r = w->radius * std::abs(t.lossyScale().y);
+            Vec3 c = hit.point + n * 0.02f;
+            addBlob(verts, c, fwd * (r * 1.1f), side * (r * 0.6f), n, faded(c, kWheelBlobAlpha));
+            const Rigidbody* rb = w->attachedRigidbody();
+            if (!rb) continue;
+            auto it = std::find_if(bodies.begin(), bodies.end(), [rb](const Body& b) { return b.body == rb; });
+            if (it == bodies.end()) it = bodies.insert(bodies.end(), Body{rb});
+            Vec3 local = rb->gameObject().transform().inverseTransformPoint(t.position());
+            it->lo = glm::min(it->lo, local - Vec3(r * 0.5f, 0, r));
+            it->hi = glm::max(it->hi, local + Vec3(r * 0.5f, 0, r));
+            it->point += hit.point;
+            it->normal += n;
+            ++it->grounded;
+        }
+    });
+    for (const Body& b : bodies) {
+        // The footprint's centre and half-axes in the world, laid on the wheels' mean ground.
+        const Transform& t = b.body->gameObject().transform();
+        Vec3 n = glm::normalize(b.normal), ground = b.point / static_cast<float>(b.grounded);
+        Vec3 mid = Vec3(t.localToWorld() * Vec4((b.lo + b.hi) * 0.5f, 1));
+        Vec3 c = mid - n * glm::dot(mid - ground, n) + n * 0.03f;
+        Vec3 half = (b.hi - b.lo) * 0.5f;
+        Vec3 a = t.rotation() * Vec3(half.x * 1.2f, 0, 0) * std::abs(t.lossyScale().x);
+        Vec3 f = t.rotation() * Vec3(0, 0, half.z * 1.1f) * std::abs(t.lossyScale().z);
+        a -= n * glm::dot(a, n);
+        f -= n * glm::dot(f, n);
+        addBlob(verts, c, a, f, n, faded(c, kBodyBlobAlpha));
+    }
+    if (verts.empty()) return;
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    glUseProgram(unlitProgram_);
+    Mat4 id(1);
+    glUniformMatrix4fv(uUnlitModel_, 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix4fv(uUnlitViewProj_, 1, GL_FALSE, glm::value_ptr(v.frustum.viewProj));
+    glUniform4f(uUnlitColor_, 1, 1, 1, 1);
+    glUniform1i(uUnlitTex_, 0);
+    glBindTexture(GL_TEXTURE_2D, blobTex_);
+    // Over the ground without writing depth; pulled towards the camera so as not to fight it.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::drawParticles(const FrameView& v, float dt) {
@@ -687,26 +916,26 @@ void GlRenderer::drawParticles(const FrameView& v, float dt) {
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     Mat4 id(1);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(id));
+    glUseProgram(unlitProgram_);
+    glUniformMatrix4fv(uUnlitModel_, 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix4fv(uUnlitViewProj_, 1, GL_FALSE, glm::value_ptr(v.frustum.viewProj));
     drawAdditiveBatches(verts.size(), batches);
 }
 
 void GlRenderer::drawAdditiveBatches(std::size_t vertexCount,
                                      const std::vector<std::pair<const Texture*, std::size_t>>& batches) {
-    // Unlit, additive, one draw per texture run; the vertices are in the bound buffer.
-    glUniform4f(uColor_, 1, 1, 1, 1);
-    glUniform2f(uUvOffset_, 0, 0);
-    glUniform2f(uUvScale_, 1, 1);
-    glUniform1i(uUnlit_, 1);
-    glUniform1f(uDetail_, 0);
+    // Unlit (the program is in use), additive, one draw per texture run; the vertices are in
+    // the bound buffer.
+    glUniform4f(uUnlitColor_, 1, 1, 1, 1);
+    glUniform1i(uUnlitTex_, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (std::size_t i = 0; i < batches.size(); ++i) {
         std::size_t end = i + 1 < batches.size() ? batches[i + 1].second : vertexCount;
         GLuint tex = batches[i].first ? textures_.get(batches[i].first) : 0;
         glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].second), static_cast<GLsizei>(end - batches[i].second));
+        ++stats_.drawCalls;
     }
-    glUniform1i(uUnlit_, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
@@ -748,10 +977,10 @@ void GlRenderer::drawLensFlares(World& world, const FrameView& v) {
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     Mat4 id(1), screen = glm::ortho(0.0f, v.screen.x, v.screen.y, 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(id));
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(screen));
+    glUseProgram(unlitProgram_);
+    glUniformMatrix4fv(uUnlitModel_, 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix4fv(uUnlitViewProj_, 1, GL_FALSE, glm::value_ptr(screen));
     drawAdditiveBatches(verts.size(), batches);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(v.frustum.viewProj));
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -5,14 +5,27 @@
 // hemisphere-tinted ambient term, a little specular (more on see-through glass) and distance
 // fog that fades into the sky. The sky is a gradient from the camera's sky colour overhead to
 // a paler haze at the horizon, with the sun's disc and glow, drawn where nothing else was.
-// Untextured upward faces (ground, road) get a world-space grain at several scales, so large
-// plain surfaces read as surfaces without a tile that repeats.
+// Untextured upward faces (ground, road) get a world-space grain at several scales (one
+// fetch from a generated noise picture), so large plain surfaces read as surfaces without a
+// tile that repeats.
 // The quality setting: low draws flat colours without shadows, medium adds the grain, high
-// the shadow map too (1024 texels a side, one filtered tap).
+// the shadow map too (1024 texels a side, one hardware-compared tap, looked up only by faces
+// towards the sun inside the map).
+// Under a software rasteriser the cost is per pixel, so each setting has its own programs
+// (no branches on settings), untextured materials a program without the texture fetch, and
+// the opaque draws go standing things near to far, then flat wide pieces top down, so that
+// hidden ground fails the depth test before it is shaded. Flat wide pieces and anything
+// under 5 cm high cast no shadow (their depth would only fill the map). Still scenery is
+// drawn in static batches (StaticBatches.h), a call per batch.
 // Each renderer's mesh is drawn with its materials (one per draw; a colour with alpha below
-// 1 is blended, after the opaque ones, far to near); a material's main texture is sampled
-// at uv * scale + offset. Particles are camera-facing billboards, blended additively over
-// the scene, and lens flares (LensFlare.h) are screen sprites added over everything. Visibility is the device-independent RenderView's, reported after drawing.
+// 1 is blended, after the opaque ones, far to near; of several opaque ones the first, the one
+// that shows); a material's main texture is sampled at uv * scale + offset.
+// Vehicles sit on soft contact shadows at every quality: a dark blob on the ground under each
+// grounded wheel and one under the body that the wheels carry, fading with the fog.
+// Particles are camera-facing billboards, blended additively over the scene, and lens flares
+// (LensFlare.h) are screen sprites added over everything, both with an unlit program.
+// Visibility is the device-independent RenderView's, from each renderer's own bounds (also
+// when it is drawn within a batch), reported after drawing.
 // The GUI layer (GlGui.h) draws over this before the frame is shown.
 #pragma once
 
@@ -26,6 +39,7 @@
 #include "platform/core/World.h"
 #include "platform/render/RenderView.h"
 #include "platform/render/gl/GlSceneTarget.h"
+#include "platform/render/StaticBatches.h"
 
 namespace eng {
 
@@ -39,6 +53,7 @@ struct RenderStats {
     int drawCalls = 0;        // the scene's, the sky's and the effects'
     long long triangles = 0;  // in the scene's draws
     int shadowDrawCalls = 0;  // into the shadow map
+    int batchedRenderers = 0; // drawn within the scene's static batches
 };
 
 // GL textures of picture assets, loaded once (stb_image, RGBA, rows bottom first).
@@ -74,6 +89,8 @@ public:
 
     void setQuality(RenderQuality q);
     RenderQuality quality() const { return quality_; }
+    // Static batching of still scenery (StaticBatches.h), on by default.
+    void setBatching(bool on) { batches_.setEnabled(on); }
     const RenderStats& stats() const { return stats_; }
     // The fog's 1 / distance for a camera's far plane: thick enough there to hide the cut.
     static float fogScale(float farClip);
@@ -86,21 +103,32 @@ private:
         std::uint64_t revision = 0;  // of the MeshData last uploaded
     };
     const GpuMesh& upload(const MeshData& m);
+    void forget(const MeshData* m);
     void drawShadowMap(const FrameView& v, Vec3 lightDir);
     void freeShadowMap();
-    void buildProgram(int shadowTaps, bool detail);
+    // One linked lit program and where its uniforms are.
+    struct Shading {
+        GLuint id = 0;
+        GLint uModel = -1, uViewProj = -1, uNormal = -1, uColor = -1, uTex = -1, uUvOffset = -1, uUvScale = -1,
+              uLightDir = -1, uLightColor = -1, uAmbient = -1, uCameraPos = -1, uFogScale = -1, uShadowMap = -1,
+              uShadowMatrix = -1, uDetail = -1, uShine = -1, uGrain = -1, uSkyTop = -1, uSkyHorizon = -1;
+    };
+    void buildPrograms(bool shadows, bool detail);
+    void drawContactShadows(World& world, const FrameView& v);
     void drawParticles(const FrameView& v, float dt);
     void drawLensFlares(World& world, const FrameView& v);
     void drawAdditiveBatches(std::size_t vertexCount, const std::vector<std::pair<const Texture*, std::size_t>>& batches);
 
     GlTextures& textures_;
-    GLuint program_ = 0;
-    GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uTex_ = -1, uUvOffset_ = -1, uUvScale_ = -1,
-          uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uUnlit_ = -1, uCameraPos_ = -1, uFogScale_ = -1,
-          uShadowMap_ = -1, uShadowMatrix_ = -1, uShadowTexel_ = -1, uDetail_ = -1, uShine_ = -1, uGrain_ = -1;
-    GLuint grainTex_ = 0;
+    // Lit programs for the quality setting: untextured materials (most of a level: ground,
+    // road, bodies) skip the texture fetch; particles and flares use the unlit one.
+    Shading plain_, textured_;
+    GLuint unlitProgram_ = 0;
+    GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
+    GLuint grainTex_ = 0, blobTex_ = 0;
+    std::vector<Vertex> blobVertices_;  // reused from frame to frame
     GLuint skyProgram_ = 0, depthProgram_ = 0;
-    GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1;
+    GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1, uSkyCamera_ = -1;
     GLuint skyVao_ = 0, skyVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
@@ -110,10 +138,12 @@ private:
     struct Draw {
         const DrawItem* item;
         const Material* material;
-        float distance;
+        float distance;  // the sort key within the group
+        int group = 0;   // the opaque draws' order: standing or flat, untextured or textured
     };
     std::vector<Draw> opaque_, blended_;  // reused from frame to frame
     std::map<const MeshData*, GpuMesh> meshes_;
+    StaticBatches batches_;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     int width_ = 1280, height_ = 720;
     GlSceneTarget sceneTarget_;
