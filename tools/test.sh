@@ -31,5 +31,5 @@ tools/soak.sh --frames "${CONVOY_SOAK_FRAMES:-200}" --reloads 6 ${CONVOY_SOAK_SE
 
 echo "== fuzzing the loaders"
 tools/fuzz.sh --seconds "${CONVOY_FUZZ_SECONDS:-30}" scene-loader
-tools/fuzz.sh --seconds "${CONVOY_FUZZ_LOADER_SECONDS:-10}" build-loader timeline ad-settings prefstore
+tools/fuzz.sh --seconds "${CONVOY_FUZZ_LOADER_SECONDS:-10}" build-loader timeline ad-settings prefstore obj-reader
 echo "== all tests passed"
