@@ -93,8 +93,8 @@ void SettingsWindow::refresh() {
     setCaption("Box/Controls/Deadzone/Label", fmt::format("Gamepad dead zone: {:.2f}", deadzone_));
     setCaption("Box/Controls/Tilt/Label", fmt::format("Tilt sensitivity: {:.2f}x", tilt_));
 
-    setCaption("Box/Display/Fullscreen/Caption",
-               fmt::format("Full screen: {}", onOff(Settings::getInt(prefs, keys::fullscreen) == 1)));
+    fullscreen_ = Settings::getInt(prefs, keys::fullscreen);
+    setCaption("Box/Display/Fullscreen/Caption", fmt::format("Full screen: {}", onOff(fullscreen_ == 1)));
     setCaption("Box/Display/Scale/Label", fmt::format("Rendering resolution: {:.0f}%", scale_));
     std::string quality = Settings::getString(prefs, keys::renderQuality);
     for (const char* q : kQualities)
@@ -197,6 +197,8 @@ void SettingsWindow::readSliders() {
 
 void SettingsWindow::onFrame() {
     readSliders();
+    // F11 switches full screen behind the window's back: show what it stored.
+    if (fullscreen_ >= 0 && Settings::getInt(world().prefs(), keys::fullscreen) != fullscreen_) refresh();
     if (waiting_.empty()) return;
     eng::Key k = world().input().anyKeyDown();
     if (k == eng::Key::None) return;

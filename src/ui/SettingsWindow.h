@@ -68,4 +68,5 @@ private:
     std::string page_ = "Sound";
     std::string waiting_;
     float deadzone_ = 0, tilt_ = 0, scale_ = 0;  // the values the sliders were last set to
+    int fullscreen_ = -1;  // the full-screen choice the window shows (F11 changes it too)
 };

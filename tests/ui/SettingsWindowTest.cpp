@@ -184,6 +184,9 @@ TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {
     pressIn("Display/Fullscreen");
     EXPECT_EQ(world.prefs().getInt("fullscreen"), 1);
     EXPECT_EQ(caption("Display/Fullscreen"), "Full screen: On");
+    world.prefs().setInt("fullscreen", 0);  // F11 in the desktop stores its choice
+    frames(1);
+    EXPECT_EQ(caption("Display/Fullscreen"), "Full screen: Off") << "the window shows what F11 stored";
     pressIn("Display/Quality_medium");
     EXPECT_EQ(world.prefs().getString("renderQuality"), "medium");
 }
