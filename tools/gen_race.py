@@ -94,17 +94,14 @@ def tyre_and_rim():
     return [mesh("Tyre", (0, 0, 0), (0.66, 0.25, 0.66), "materials/vehicle_wheel.json", "wheel", rotation=(0, 0, 90))]
 
 
-def wheel(name, x, z, radius=0.33, visual=True):
-    kids = []
-    if visual:
-        kids.append(obj("Visual", (0, -0.25, 0), children=tyre_and_rim()))
+def wheel(name, x, z, radius=0.33):
     return obj(name, (x, 0, z), components=[comp(
         "WheelCollider", radius=radius, mass=20, suspensionDistance=0.25,
         suspensionSpring={"spring": 35000, "damper": 4500, "targetPosition": 0.5},
         forwardFriction={"extremumSlip": 0.4, "extremumValue": 12000, "asymptoteSlip": 0.8, "asymptoteValue": 9000,
                          "stiffness": 1},
         sidewaysFriction={"extremumSlip": 0.3, "extremumValue": 7000, "asymptoteSlip": 0.8, "asymptoteValue": 5500,
-                          "stiffness": 1}, wheelDampingRate=0.5)], children=kids)
+                          "stiffness": 1}, wheelDampingRate=0.5)])
 
 
 def body_meshes(material, light=None, lift=0.0):
@@ -126,14 +123,11 @@ def player_template():
         comp("RaceCarController", wheelFL="WheelFL", wheelFR="WheelFR", wheelRL="WheelRL", wheelRR="WheelRR",
              centerOfMass=[0, 0.15, 0.1]),
         comp("RaceTouchControls")],
-        "children": [body_meshes(R + "player.json"), wheel("WheelFL", -0.8, 1.3), wheel("WheelFR", 0.8, 1.3),
-                     wheel("WheelRL", -0.8, -1.3), wheel("WheelRR", 0.8, -1.3)]}
+        "children": [body_meshes(R + "player.json"), *driven_wheels()]}
 
 
 def opponent_template():
-    wheels = []
-    for name, x, z in (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3)):
-        wheels.append(obj(name, (x, 0.33, z), children=tyre_and_rim()))
+    wheels = [obj(name, (x, 0.33, z), children=tyre_and_rim()) for name, x, z in WHEELS]
     return {"name": "RaceOpponent", "position": [0, 0, 0], "tag": "Opponent", "layer": 11, "components": [
         comp("Rigidbody", mass=1100, isKinematic=True),
         comp("BoxCollider", center=[0, 0.55, 0], size=[1.7, 0.6, 4.0]),
@@ -142,12 +136,19 @@ def opponent_template():
         "children": [body_meshes(R + "opponent.json", lift=0.37), *wheels]}
 
 
-def traffic_template():
-    wheels = [wheel(n, x, z, visual=False) for n, x, z in
-              (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3))]
+WHEELS = (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3))
+
+
+def driven_wheels():
+    """Four wheel physics components and the tyres that follow them: each tyre stands on the
+    ground below its wheel, spinning with it and turned with its steering."""
+    wheels = [wheel(n, x, z) for n, x, z in WHEELS]
     meshes = [obj(f"Mesh{n[5:]}", (x, 0.1, z), components=[comp("AIWheelCoillider", myWheelCollider=n)],
-                  children=tyre_and_rim())
-        for n, x, z in (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3), ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3))]
+                  children=tyre_and_rim()) for n, x, z in WHEELS]
+    return wheels + meshes
+
+
+def traffic_template():
     return {"name": "RaceTraffic", "position": [0, 0, 0], "tag": "AI", "components": [
         comp("Rigidbody", mass=600, drag=0.05, angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.55, 0], size=[1.7, 0.6, 4.0]),
@@ -157,7 +158,7 @@ def traffic_template():
              decellarationSpeed=200, breakingMesh="Body/BrakeLight", idleBreakLight=R + "light_idle.json",
              activeBreakLight=R + "light_brake.json", isControll=True, gearRatio=[15, 30, 45, 60]),
         comp("AICarDetector")],
-        "children": [body_meshes(R + "traffic.json", R + "light_idle.json"), *wheels, *meshes]}
+        "children": [body_meshes(R + "traffic.json", R + "light_idle.json"), *driven_wheels()]}
 
 
 TEMPLATES = {"race_car": player_template, "race_opponent": opponent_template, "race_traffic": traffic_template}
