@@ -1,6 +1,8 @@
 // Touch driving of the race car: in a touch run the car drives off by itself, steers by the
 // tilt and stops while the Brake button is held; in a keyboard run the touch component leaves
 // the controller to the input axes.
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/sdk/physics/RaceCarController.h"
 #include "vehicle/VehicleControls.h"
@@ -27,6 +29,19 @@ TEST_F(RaceTouch, DrivesByItselfAndSteersByTheTilt) {
     EXPECT_GT(position().z, 5.0f);
     EXPECT_GT(steer(), 0.0f);
     EXPECT_GT(position().x, 0.3f);
+}
+
+// The drawn tyres follow the wheel physics: they keep up with the car and spin as it rolls.
+TEST_F(RaceTouch, TheTyresRollWithTheirWheels) {
+    open(true);
+    seconds(2);
+    eng::Transform& tyre = world.findPath("/Car/MeshFL")->transform();
+    const eng::Vec3 wheel = world.findPath("/Car/WheelFL")->transform().position();
+    EXPECT_LT(glm::length(eng::Vec2(tyre.position().x - wheel.x, tyre.position().z - wheel.z)), 0.2f)
+        << "the tyre stays under its wheel";
+    const eng::Quat before = tyre.localRotation();
+    seconds(0.1f);
+    EXPECT_LT(std::abs(glm::dot(before, tyre.localRotation())), 0.9999f) << "the tyre does not spin";
 }
 
 TEST_F(RaceTouch, TheBrakeButtonHoldsTheCar) {
