@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Routine.h"
 #include "platform/core/World.h"
 #include "platform/audio/Audio.h"
 #include "platform/sdk/AdRuntime.h"
@@ -47,6 +48,8 @@ protected:
 
 TEST_P(SteadyState, FramesAfterWarmUpAllocateNothing) {
     const Level& level = GetParam();
+    if (!eng::Routine::promise_type::framesPooled())
+        GTEST_SKIP() << "routine frames come from the heap in this build (AddressSanitizer), each resumed wait allocates";
     constexpr double kDt = 1.0 / 60;
     // Warm-up: past the levels' openings (the missions show their first window at 4 s).
     constexpr int kWarmUp = 360, kCounted = 600;

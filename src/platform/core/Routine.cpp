@@ -65,6 +65,8 @@ RoutinePool& pool() {
 
 }  // namespace
 
+bool Routine::promise_type::framesPooled() { return kPooled; }
+
 void* Routine::promise_type::operator new(std::size_t size) {
     if (!RoutinePool::pooled(size)) return ::operator new(size);
     return pool().take(size);

@@ -57,6 +57,9 @@ public:
         // again and again, a cycle of steps say, allocates nothing once warmed up.
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size) noexcept;
+        // Whether they do: not under AddressSanitizer, where each frame comes from the heap so
+        // that a use after a routine's end is caught.
+        static bool framesPooled();
 
         struct TimeAwaiter {
             double seconds;
