@@ -422,7 +422,7 @@ def settings_template():
     sound = obj("Sound", children=[switch("Effects", (0.5, 0.36), op("ToggleSound")),
                                    switch("Music", (0.5, 0.52), op("ToggleMusic")),
                                    text("Note", (0.5, 0.68), (660, 40),
-                                        "Effects: skid sounds and smoke, the other cars' engines", 22,
+                                        "Effects: the tyres' skid sounds, the other cars' engines", 22,
                                         (0.8, 0.82, 0.75, 1))])
     rows = []
     for col, column in enumerate(SETTINGS_BINDINGS):
