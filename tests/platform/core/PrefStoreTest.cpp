@@ -936,6 +936,29 @@ int finish(Child& c, std::string& out, std::chrono::milliseconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Kills the writer with SIGKILL at a random moment up to `maxDelay` from now (or, with
+// `afterFirstWrite`, from its first reported write, waited for at most `firstWriteLimit`), then
+// reaps it; returns all it printed.
+std::string killAtRandom(Child& w, std::mt19937& rng, std::chrono::microseconds maxDelay, bool afterFirstWrite,
+                         std::chrono::milliseconds firstWriteLimit) {
+    std::string out;
+    auto start = std::chrono::steady_clock::now();
+    if (afterFirstWrite) {
+        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() - start < firstWriteLimit &&
+               readSome(w.out, out, 50ms)) {
+        }
+        start = std::chrono::steady_clock::now();
+    }
+    auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, static_cast<int>(maxDelay.count()))(rng));
+    while (std::chrono::steady_clock::now() - start < delay) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delay - (std::chrono::steady_clock::now() - start));
+        readSome(w.out, out, std::max(left, 0ms));
+    }
+    ::kill(w.pid, SIGKILL);
+    finish(w, out, 5s);
+    return out;
+}
+
 // The "key=n" lines the writer completed.
 std::vector<std::pair<std::string, long long>> reportedWrites(const std::string& out) {
     std::vector<std::pair<std::string, long long>> writes;
@@ -1013,23 +1036,9 @@ TEST_F(PrefStoreFile, WritesReportedBeforeAKillSurviveIt) {
         SCOPED_TRACE(fmt::format("round {}", round));
         Child w = startWriter(file, "crash", 0, kSlots);
         ASSERT_GT(w.pid, 0);
-        std::string out;
         // Even rounds kill soon after the start (during open and the first writes); odd rounds
         // kill a little while after writing began.
-        auto start = std::chrono::steady_clock::now();
-        if (round % 2 == 1) {
-            while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() - start < 5s &&
-                   readSome(w.out, out, 50ms)) {
-            }
-            start = std::chrono::steady_clock::now();
-        }
-        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(rng));
-        while (std::chrono::steady_clock::now() - start < delay) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delay - (std::chrono::steady_clock::now() - start));
-            readSome(w.out, out, std::max(left, 0ms));
-        }
-        ::kill(w.pid, SIGKILL);
-        finish(w, out, 5s);
+        std::string out = killAtRandom(w, rng, 15000us, round % 2 == 1, 5s);
 
         for (auto& [key, n] : reportedWrites(out)) {
             lastReported[key] = n;
@@ -1114,20 +1123,8 @@ TEST_P(GameProgressKill, EveryKeyReadsAsBeforeOrAfterTheWriteUnderWay) {
         SCOPED_TRACE(fmt::format("build {}, round {}", build, round));
         Child w = spawnWriter(args);
         ASSERT_GT(w.pid, 0);
-        std::string out;
         // Wait for the first write, then kill at a random moment of the writing.
-        auto start = std::chrono::steady_clock::now();
-        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() - start < 10s &&
-               readSome(w.out, out, 50ms)) {
-        }
-        start = std::chrono::steady_clock::now();
-        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng));
-        while (std::chrono::steady_clock::now() - start < delay) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delay - (std::chrono::steady_clock::now() - start));
-            readSome(w.out, out, std::max(left, 0ms));
-        }
-        ::kill(w.pid, SIGKILL);
-        finish(w, out, 5s);
+        std::string out = killAtRandom(w, rng, 8000us, true, 10s);
         for (auto& [key, n] : reportedWrites(out)) {
             last[key] = n;
             ++landed;
