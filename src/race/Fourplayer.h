@@ -5,25 +5,11 @@
 
 #include "race/RaceStart.h"
 
-class Fourplayer : public eng::Component {
+class Fourplayer : public race::RaceStart {
     CONVOY_COMPONENT(Fourplayer)
 public:
-    eng::Ref<eng::GameObject> Count_3;
-    eng::Ref<eng::GameObject> Count_2;
-    eng::Ref<eng::GameObject> Count_1;
-    eng::Ref<eng::GameObject> Go;
     eng::Ref<PathFollower> Opponent_car1;
-    eng::Ref<eng::AudioSource> Sound_Three;
-    eng::Ref<eng::AudioSource> Sound_Two;
-    eng::Ref<eng::AudioSource> Sound_One;
-    eng::Ref<eng::AudioSource> Sound_Go;
-
-    // The countdown, from the first second's wait to the release.
-    eng::Routine loadCount();
 
 private:
-    void onCreated() override;
-    void onStart() override;
-
-    std::vector<eng::Ref<PathFollower>> opponents() const { return {Opponent_car1}; }
+    std::vector<eng::Ref<PathFollower>> opponents() const override { return {Opponent_car1}; }
 };

@@ -33,4 +33,12 @@ eng::Routine countdown(eng::Ref<eng::GameObject> self, CountdownParts parts) {
         if (auto* controller = self->getComponent<RaceCarController>()) controller->setEnabled(true);
 }
 
+void RaceStart::onCreated() { holdCars(gameObject(), opponents()); }
+
+void RaceStart::onStart() { startRoutine(loadCount()); }
+
+eng::Routine RaceStart::loadCount() {
+    return countdown(gameObject(), {Count_3, Count_2, Count_1, Go, Sound_Three, Sound_Two, Sound_One, Sound_Go, opponents()});
+}
+
 }  // namespace race

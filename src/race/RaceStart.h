@@ -13,6 +13,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/Registry.h"
 #include "platform/sdk/physics/PathFollower.h"
 
 namespace race {
@@ -27,5 +28,46 @@ struct CountdownParts {
 void holdCars(eng::GameObject& self, const std::vector<eng::Ref<PathFollower>>& opponents);
 // The countdown routine; `self` is the race start's object (carrying the player's controller).
 eng::Routine countdown(eng::Ref<eng::GameObject> self, CountdownParts parts);
+
+// The race start's countdown pictures and sounds and its behaviour; each race-start class adds
+// its opponents and lists them in opponents().
+class RaceStart : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> Count_3;
+    eng::Ref<eng::GameObject> Count_2;
+    eng::Ref<eng::GameObject> Count_1;
+    eng::Ref<eng::GameObject> Go;
+    eng::Ref<eng::AudioSource> Sound_Three;
+    eng::Ref<eng::AudioSource> Sound_Two;
+    eng::Ref<eng::AudioSource> Sound_One;
+    eng::Ref<eng::AudioSource> Sound_Go;
+
+    // The countdown, from the first second's wait to the release.
+    eng::Routine loadCount();
+
+protected:
+    // The opponents, in field order.
+    virtual std::vector<eng::Ref<PathFollower>> opponents() const = 0;
+
+private:
+    void onCreated() override;
+    void onStart() override;
+};
+
+// Registers a race start's countdown pictures, its sounds and `loadCount`; the class registers
+// its opponents after.
+template <class T> void raceStartFields(eng::ClassBuilder<T>& c) {
+    using Picture = eng::Ref<eng::GameObject>;
+    using Sound = eng::Ref<eng::AudioSource>;
+    c.template field<Picture>("Count_3", &T::Count_3);
+    c.template field<Picture>("Count_2", &T::Count_2);
+    c.template field<Picture>("Count_1", &T::Count_1);
+    c.template field<Picture>("Go", &T::Go);
+    c.template field<Sound>("Sound_Three", &T::Sound_Three);
+    c.template field<Sound>("Sound_Two", &T::Sound_Two);
+    c.template field<Sound>("Sound_One", &T::Sound_One);
+    c.template field<Sound>("Sound_Go", &T::Sound_Go);
+    c.routine("loadCount", &T::loadCount);
+}
 
 }  // namespace race
