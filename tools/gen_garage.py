@@ -20,7 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
-from scenelib import (CLICK, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
+from scenelib import (CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
@@ -422,25 +422,13 @@ def menu_scene():
                      moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("SceneStart")]),
-            ad_manager(),
+            ad_manager(app="0003", sequence=["ADMOBINTERSTITIAL", "FACEBOOKINTERSTITIAL", "ORVELADS", "ADMOBINTERSTITIAL"],
+                       chartboost=False),
             obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
         ],
     }
 
 
-def ad_manager():
-    return obj("AdManager", comment="The single ad manager: kept across scene loads; a manager in a later scene "
-               "removes itself.", components=[comp(
-                   "AdManager",
-                   adSequences=[{"comment": "Every ad point asks for sequence 0. The first request after start "
-                                            "shows nothing.",
-                                 "adSequence": ["ADMOBINTERSTITIAL", "FACEBOOKINTERSTITIAL", "ORVELADS",
-                                                "ADMOBINTERSTITIAL"],
-                                 "failOver": "ADMOBINTERSTITIAL", "skipFirst": True}],
-                   admobBanner=True, admobBannerSize="SmartBanner", admobBannerPosition="Bottom",
-                   aSAdmobBannerID="convoy-admob-banner-0003", aSAdmobInterstitialID="convoy-admob-interstitial-0003",
-                   aSOrvelAdsID="1000003", FbInterstitialID="convoy-fb-interstitial-0003",
-                   FbRewardedID="convoy-fb-rewarded-0003", isRewardedUsed=False)])
 
 
 # [SECTION] Showroom scenes: vehicle selection and the paint shop

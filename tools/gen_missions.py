@@ -22,7 +22,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (write_build, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
+from scenelib import (write_build, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
@@ -676,20 +676,6 @@ def menu_scene():
     }
 
 
-def ad_manager():
-    return obj("AdManager", comment="The single ad manager: kept across scene loads; a manager in a later scene "
-               "removes itself.", components=[comp(
-                   "AdManager",
-                   adSequences=[{"comment": "Every ad point asks for sequence 0. The first request after start "
-                                            "shows nothing.",
-                                 "adSequence": ["ADMOBINTERSTITIAL", "FACEBOOKINTERSTITIAL", "ORVELADS",
-                                                "ADMOBINTERSTITIAL", "ORVELADSREWARDEDVIDEO", "FACEBOOKINTERSTITIAL"],
-                                 "failOver": "ADMOBINTERSTITIAL", "skipFirst": True}],
-                   admobBanner=True, admobBannerSize="SmartBanner", admobBannerPosition="Bottom",
-                   aSAdmobBannerID="convoy-admob-banner-0001", aSAdmobInterstitialID="convoy-admob-interstitial-0001",
-                   aSChartboostID="convoy-chartboost-app", aSChartboostSignature="convoy-chartboost-signature",
-                   aSOrvelAdsID="1000001", FbInterstitialID="convoy-fb-interstitial-0001",
-                   FbRewardedID="convoy-fb-rewarded-0001", isRewardedUsed=False)])
 
 
 # [SECTION] Templates and materials

@@ -589,3 +589,25 @@ def finish_block(name, point, yaw, width, tag, material, stripe_material, childr
     """A solid block across the road's end, tagged for the level's finish detector."""
     return solid(name, (point[0], 0, point[1]), (width, 1.4, 1.6), material, tag, (0, yaw, 0), children=[
         mesh("Stripe", (0, 1.1, 0), (width + 0.02, 0.3, 1.62), stripe_material), *children])
+
+
+MISSIONS_AD_SEQUENCE = ["ADMOBINTERSTITIAL", "FACEBOOKINTERSTITIAL", "ORVELADS", "ADMOBINTERSTITIAL",
+                        "ORVELADSREWARDEDVIDEO", "FACEBOOKINTERSTITIAL"]
+
+
+def ad_manager(app="0001", sequence=MISSIONS_AD_SEQUENCE, chartboost=True):
+    """The single ad manager of a game, with its ad ids (numbered by `app`) and the sequence
+    that every ad point asks for."""
+    ids = {"aSAdmobBannerID": f"convoy-admob-banner-{app}", "aSAdmobInterstitialID": f"convoy-admob-interstitial-{app}"}
+    if chartboost:
+        ids.update(aSChartboostID="convoy-chartboost-app", aSChartboostSignature="convoy-chartboost-signature")
+    ids.update(aSOrvelAdsID=f"100{app}", FbInterstitialID=f"convoy-fb-interstitial-{app}",
+               FbRewardedID=f"convoy-fb-rewarded-{app}")
+    return obj("AdManager", comment="The single ad manager: kept across scene loads; a manager in a later scene "
+               "removes itself.", components=[comp(
+                   "AdManager",
+                   adSequences=[{"comment": "Every ad point asks for sequence 0. The first request after start "
+                                            "shows nothing.",
+                                 "adSequence": list(sequence), "failOver": "ADMOBINTERSTITIAL", "skipFirst": True}],
+                   admobBanner=True, admobBannerSize="SmartBanner", admobBannerPosition="Bottom",
+                   **ids, isRewardedUsed=False)])
