@@ -429,8 +429,6 @@ def menu_scene():
     }
 
 
-
-
 # [SECTION] Showroom scenes: vehicle selection and the paint shop
 
 def display_model(template, name, position=(0, 0.62, 0), yaw=0, active=True):

@@ -676,8 +676,6 @@ def menu_scene():
     }
 
 
-
-
 # [SECTION] Templates and materials
 
 def turtle_template():
