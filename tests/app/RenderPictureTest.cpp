@@ -187,22 +187,43 @@ std::string boxFieldText() {
     return Json{{"name", "Shade"}, {"objects", objects}}.dump(1);
 }
 
+// The same scene drawn two ways differs in a few pixels at most.
+void expectSamePicture(const std::vector<unsigned char>& a, const unsigned char* b, const char* what) {
+    std::size_t differing = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        worst = std::max(worst, d);
+        differing += d > 6;
+    }
+    EXPECT_LT(differing, a.size() / 3 / 1000) << what << ": " << differing << " pixels differ by more than 6 (worst "
+                                               << worst << ")";
+}
+
 TEST_F(RenderPicture, StaticBatchesDrawTheSamePictureInFewCalls) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
     // Enough frames for the still boxes to settle into their batches.
     ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20 --no-batching"));
     std::vector<unsigned char> alone(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
     ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20"));
-    std::size_t differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < alone.size(); i += 3) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(alone[i + c]) - int(px_[i + c])));
-        worst = std::max(worst, d);
-        differing += d > 6;
-    }
     // Merged vertices round a little differently: a few edge pixels at most.
-    EXPECT_LT(differing, alone.size() / 3 / 1000) << differing << " pixels differ by more than 6 (worst " << worst << ")";
+    expectSamePicture(alone, px_, "batched");
+}
+
+// Shadow lookups limited to where the casters' shadows can reach lose none of them: a field
+// of boxes with shadows across the view, and a sun behind one box that throws its shadow
+// towards the camera, past the screen's bottom edge.
+TEST_F(RenderPicture, ShadowsLookedUpOnlyWhereTheyCanFallDrawTheSamePicture) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20 --shadows-everywhere"));
+    std::vector<unsigned char> everywhere(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
+    ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20"));
+    expectSamePicture(everywhere, px_, "box field");
+    ASSERT_NO_FATAL_FAILURE(shootScene(sceneText(180), "high", "--frames 3 --shadows-everywhere"));
+    everywhere.assign(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
+    ASSERT_NO_FATAL_FAILURE(shootScene(sceneText(180), "high", "--frames 3"));
+    expectSamePicture(everywhere, px_, "sun ahead");
 }
 
 TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
@@ -224,8 +245,9 @@ TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
     ASSERT_NE(at, std::string::npos) << line;
     int draws = std::stoi(line.substr(at + 11));
     // The 48 renderers of the group: one draw per material (three) in each of the two 128 m
-    // cells the rows straddle (x = 0 is a border), plus the ground and the sky.
-    EXPECT_LE(draws, 2 * 3 + 2) << line;
+    // cells the rows straddle (x = 0 is a border), plus the ground and the sky, and the
+    // ground's shadowed draws: once in each of at most four screen rectangles.
+    EXPECT_LE(draws, 2 * 3 + 2 + 4) << line;
     EXPECT_NE(line.find("49 batched renderers"), std::string::npos) << line;
 }
 

@@ -227,6 +227,7 @@ void Desktop::chooseQuality() {
     }
     renderer_->setQuality(q);
     renderer_->setBatching(!o_.noBatching);
+    renderer_->setShadowReach(!o_.shadowsEverywhere);
 }
 
 void Desktop::pickQuality() {

@@ -18,6 +18,7 @@ struct Options : app::CommonOptions {
     std::vector<double> adsShowAt;   // unscaled seconds at which the ad manager shows sequence 0
     std::string quality;             // "low", "medium" or "high"; empty: the stored choice
     bool noBatching = false;         // draw every renderer on its own (comparisons, diagnosis)
+    bool shadowsEverywhere = false;  // look the shadow map up on every pixel (comparisons, diagnosis)
 };
 
 // Exit status: 0 after a normal quit, 2 without a display or with bad arguments or input

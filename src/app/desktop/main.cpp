@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_flag("--no-batching", o.noBatching,
                  "Draw every renderer on its own instead of merging still scenery into static batches");
+    app.add_flag("--shadows-everywhere", o.shadowsEverywhere,
+                 "Look the shadow map up on every pixel of the ground instead of only where a shadow can fall");
     if (auto status = app::parse(app, argc, argv)) return *status;
     if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
     try {

@@ -54,7 +54,9 @@ GLuint GlTextures::get(const Texture* t) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per lookup: the blend of two levels doubles the cost of every textured
+        // pixel in a software rasteriser, and shows little.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -70,9 +72,15 @@ GLuint GlTextures::get(const Texture* t) {
 
 namespace {
 
-// The scene's vertex shader. The camera's depth pre-pass (kDepthVertex) places vertices by
-// the same expression, invariant, so that the shading pass meets exactly the depths it left.
-const char* kVertex = R"(#version 330 core
+// The lit vertex shader. Light is worked out here, per vertex, in linear light: colours are
+// display values (gamma about 2), squared on the way in and square-rooted on the way out, so
+// a texture's display colour then multiplies the result exactly. The fragment shader is left
+// with what varies within a face: the shadow lookup, textures, the ground grain and the fog.
+// A software rasteriser pays for every fragment instruction across the whole screen, and the
+// flat pieces (ground, roads) are most of it. Built with SHADOWS, DETAIL and TEXTURED (0 or 1)
+// defined in front, like the fragment shader. The shadow map's depth pass (kDepthVertex)
+// places vertices by the same expression, invariant.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
@@ -82,20 +90,55 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
 uniform mat4 uShadowMatrix;
+uniform vec4 uColor;       // linear
+uniform vec2 uUvOffset;
+uniform vec2 uUvScale;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;  // linear
+uniform vec3 uAmbient;     // linear
+uniform vec3 uCameraPos;
+uniform float uDetail;     // strength of the ground grain on untextured upward faces; 0: none
+uniform float uShine;      // specular strength (glass more)
 invariant gl_Position;
-out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLit;    // display colour in the sun, highlight included
+out vec2 vAlpha;  // the material's alpha, and what the highlight adds to it
+#if SHADOWS
+out vec3 vShade;  // display colour in shadow
+out vec3 vShadow; // the point in the shadow map (0..1), nudged off its surface
+#endif
+#if TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vShadow;  // the point in the shadow map (0..1), nudged off its surface
+#endif
+#if DETAIL && !TEXTURED
+out float vGrain;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
-    vNormal = uNormal * aNormal;
-    vUv = aUv;
-    vColor = aColor;
     vWorld = world.xyz;
-    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0)).xyz * 0.5 + 0.5;
+    vec3 n = normalize(uNormal * aNormal);
+    vec3 e = normalize(uCameraPos - world.xyz);
+    vec3 base = uColor.rgb * aColor.rgb * aColor.rgb;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    vec3 shade = base * uAmbient * (0.8 + 0.2 * n.y);
+    vec3 h = normalize(e - uLightDir);
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
+    float spec = uShine * s * ndl;
+    vLit = sqrt(shade + base * uLightColor * ndl + uLightColor * spec);
+    vAlpha = vec2(uColor.a * aColor.a, spec);
+#if SHADOWS
+    vShade = sqrt(shade);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.04, 1.0)).xyz * 0.5 + 0.5;
+#endif
+#if TEXTURED
+    vUv = aUv * uUvScale + uUvOffset;
+#endif
+#if DETAIL && !TEXTURED
+    // The grain scales the colour in linear light by 1 + g; in display values about 1 + g / 2.
+    vGrain = 0.5 * uDetail * step(0.6, n.y);
+#endif
 }
 )";
 
@@ -114,81 +157,74 @@ vec3 skyColour(vec3 d, float disc) {
 }
 )";
 
-// Built with SHADOWS (0 or 1: the sun's shadow map), DETAIL (0 or 1: the ground grain) and
-// TEXTURED (0 or 1: the material's main texture) defined in front: no branches on settings
-// per fragment, which a software rasteriser pays for in full, and no texture fetch for plain
-// colours.
 const char* kFragment = R"(
-in vec3 vNormal;
 in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
+in vec3 vLit;
+in vec2 vAlpha;
+#if SHADOWS
+in vec3 vShade;
 in vec3 vShadow;
-uniform vec4 uColor;       // linear
+#endif
+#if TEXTURED
+in vec2 vUv;
+#endif
+#if DETAIL && !TEXTURED
+in float vGrain;
+#endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGrain;
-uniform vec2 uUvOffset;
-uniform vec2 uUvScale;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;  // linear
-uniform vec3 uAmbient;     // linear
 uniform vec3 uCameraPos;
 uniform float uFogScale;   // 1 / the distance at which fog reaches about two thirds
-uniform float uDetail;     // strength of the ground grain on untextured upward faces; 0: none
-uniform float uShine;      // specular strength (glass more)
 out vec4 fragColor;
-// How much of the sun reaches a face that turns `ndl` towards it.
-float sunlight(float ndl) {
+void main() {
 #if SHADOWS
-    // Shadows fade out towards the edge of the map rather than stop at a line; faces turned
-    // away from the sun and points outside the map's square skip the lookup. One compared
-    // tap with linear filtering blends the four nearest texels' answers.
+    // Shadows fade out towards the edge of the map rather than stop at a line. One compared
+    // tap with linear filtering blends the four nearest texels' answers. A face turned away
+    // from the sun has the same colour either way.
     vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
     float inside = vShadow.z < 1.0 ? smoothstep(0.0, 0.08, min(edge.x, edge.y)) : 0.0;
-    if (ndl <= 0.0 || inside <= 0.0) return 1.0;
     float lit = textureLod(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015), 0.0);
-    return mix(1.0, lit, inside);
+    vec3 col = mix(vShade, vLit, mix(1.0, lit, inside));
 #else
-    return 1.0;
+    vec3 col = vLit;
 #endif
-}
-void main() {
+    float alpha = vAlpha.x;
 #if TEXTURED
-    vec4 t = vColor * texture(uTex, vUv * uUvScale + uUvOffset);
-#else
-    vec4 t = vColor;
+    vec4 t = texture(uTex, vUv);
+    col *= t.rgb;
+    alpha *= t.a;
 #endif
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uCameraPos - vWorld;
-    float dist = length(toEye);
-    vec3 e = toEye / max(dist, 1e-4);
-    // Lighting in linear light: colours are display values (gamma about 2), squared on the
-    // way in, square-rooted on the way out.
-    vec3 base = uColor.rgb * t.rgb * t.rgb;
 #if DETAIL && !TEXTURED
     // Grain in world space, one fetch: patches of metres, and a fine speckle near by.
-    vec2 w = vWorld.xz;
-    float g = texture(uGrain, w * 0.013).r * 1.3 - 0.65;
-    base *= 1.0 + uDetail * step(0.6, n.y) * g;
+    col *= 1.0 + vGrain * (texture(uGrain, vWorld.xz * 0.013).r * 1.3 - 0.65);
 #endif
-    float ndl = max(dot(n, -uLightDir), 0.0);
-    float sun = ndl * sunlight(ndl);
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    vec3 h = normalize(e - uLightDir);
-    float s = max(dot(n, h), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
-    float spec = uShine * s * sun;
-    vec3 lit = base * (ambient + uLightColor * sun) + uLightColor * spec;
-    vec3 col = sqrt(lit);
-    float f = dist * uFogScale;
-    float fog = 1.0 - exp(-f * f);
-    col = mix(col, mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, -e.y)), fog);
-    fragColor = vec4(col, min(1.0, uColor.a * t.a + spec));
+    vec3 toEye = uCameraPos - vWorld;
+    float d2 = dot(toEye, toEye);
+    float keep = exp(-d2 * uFogScale * uFogScale);
+    float up = toEye.y * inversesqrt(max(d2, 1e-8));
+    vec3 fogColour = mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, -up));
+    fragColor = vec4(mix(fogColour, col, keep), min(1.0, alpha + vAlpha.y));
 }
 )";
 
-// Particles and lens flares: texture times vertex colour, no light.
+// Particles, contact shadows and lens flares: no light.
+const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+// Texture times vertex colour.
 const char* kUnlitFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -223,7 +259,7 @@ void main() {
 }
 )";
 
-// Depth only: the sun's shadow map and the camera's pre-pass.
+// Depth only: the sun's shadow map.
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
@@ -411,7 +447,7 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
     uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
-    unlitProgram_ = link(compile(GL_VERTEX_SHADER, {kVertex}), compile(GL_FRAGMENT_SHADER, {kUnlitFragment}));
+    unlitProgram_ = link(compile(GL_VERTEX_SHADER, {kUnlitVertex}), compile(GL_FRAGMENT_SHADER, {kUnlitFragment}));
     uUnlitModel_ = glGetUniformLocation(unlitProgram_, "uModel");
     uUnlitViewProj_ = glGetUniformLocation(unlitProgram_, "uViewProj");
     uUnlitColor_ = glGetUniformLocation(unlitProgram_, "uColor");
@@ -470,8 +506,9 @@ GlRenderer::~GlRenderer() {
     freeShadowMap();
     glDeleteTextures(1, &grainTex_);
     glDeleteTextures(1, &blobTex_);
-    glDeleteProgram(plain_.id);
-    glDeleteProgram(textured_.id);
+    for (auto& row : lit_)
+        for (Shading& sh : row)
+            if (sh.id) glDeleteProgram(sh.id);
     glDeleteProgram(unlitProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
@@ -485,35 +522,38 @@ void GlRenderer::freeShadowMap() {
 }
 
 void GlRenderer::buildPrograms(bool shadows, bool detail) {
-    for (auto [sh, textured] : {std::pair{&plain_, false}, {&textured_, true}}) {
-        if (sh->id) glDeleteProgram(sh->id);
-        std::string defines = std::string("#define SHADOWS ") + (shadows ? "1" : "0") + "\n#define DETAIL " +
-                              (detail ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-        GLuint id = link(compile(GL_VERTEX_SHADER, {kVertex}),
-                         compile(GL_FRAGMENT_SHADER, {kVersion, defines.c_str(), kSky, kFragment}));
-        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
-        Shading& p = *sh;
-        p.id = id;
-        p.uModel = at("uModel");
-        p.uViewProj = at("uViewProj");
-        p.uNormal = at("uNormal");
-        p.uColor = at("uColor");
-        p.uTex = at("uTex");
-        p.uUvOffset = at("uUvOffset");
-        p.uUvScale = at("uUvScale");
-        p.uLightDir = at("uLightDir");
-        p.uLightColor = at("uLightColor");
-        p.uAmbient = at("uAmbient");
-        p.uCameraPos = at("uCameraPos");
-        p.uFogScale = at("uFogScale");
-        p.uShadowMap = at("uShadowMap");
-        p.uShadowMatrix = at("uShadowMatrix");
-        p.uDetail = at("uDetail");
-        p.uShine = at("uShine");
-        p.uGrain = at("uGrain");
-        p.uSkyTop = at("uSkyTop");
-        p.uSkyHorizon = at("uSkyHorizon");
-    }
+    for (int withShadows = 0; withShadows < 2; ++withShadows)
+        for (int textured = 0; textured < 2; ++textured) {
+            Shading& p = lit_[withShadows][textured];
+            if (p.id) glDeleteProgram(p.id);
+            p = Shading{};
+            if (withShadows && !shadows) continue;
+            std::string defines = std::string("#define SHADOWS ") + (withShadows ? "1" : "0") + "\n#define DETAIL " +
+                                  (detail ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+            GLuint id = link(compile(GL_VERTEX_SHADER, {kVersion, defines.c_str(), kVertex}),
+                             compile(GL_FRAGMENT_SHADER, {kVersion, defines.c_str(), kSky, kFragment}));
+            auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+            p.id = id;
+            p.uModel = at("uModel");
+            p.uViewProj = at("uViewProj");
+            p.uNormal = at("uNormal");
+            p.uColor = at("uColor");
+            p.uTex = at("uTex");
+            p.uUvOffset = at("uUvOffset");
+            p.uUvScale = at("uUvScale");
+            p.uLightDir = at("uLightDir");
+            p.uLightColor = at("uLightColor");
+            p.uAmbient = at("uAmbient");
+            p.uCameraPos = at("uCameraPos");
+            p.uFogScale = at("uFogScale");
+            p.uShadowMap = at("uShadowMap");
+            p.uShadowMatrix = at("uShadowMatrix");
+            p.uDetail = at("uDetail");
+            p.uShine = at("uShine");
+            p.uGrain = at("uGrain");
+            p.uSkyTop = at("uSkyTop");
+            p.uSkyHorizon = at("uSkyHorizon");
+        }
 }
 
 void GlRenderer::setQuality(RenderQuality q) {
@@ -609,6 +649,23 @@ float GlRenderer::fogScale(float farClip) { return 1.6f / std::max(farClip, 1.0f
 void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     shadowViewProj_ = shadowViewProj(v, lightDir, shadowSize_);
     Frustum light{shadowViewProj_};
+    // The lowest flat piece in the map's reach: a shadow can fall no further down.
+    reach_.clear();
+    reachFloor_ = 1e9f;
+    auto floorOf = [&](const Mat4& model, const MeshData& mesh) {
+        if (!light.intersects(model, mesh.boundsMin, mesh.boundsMax)) return;
+        for (int k = 0; k < 8; ++k) {
+            Vec3 corner((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                        (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+            reachFloor_ = std::min(reachFloor_, Vec3(model * Vec4(corner, 1)).y);
+        }
+    };
+    for (const StaticBatches::Batch* b : batches_.complete())
+        if (b->flat) floorOf(b->item.model, b->mesh);
+    for (const DrawItem* single : batches_.singles())
+        if (single->mesh && !single->mesh->indices.empty() && liesFlat(*single)) floorOf(single->model, *single->mesh);
+    // A sun near the horizon throws shadows across the whole map.
+    shadowEverywhere_ = lightDir.y > -0.2f;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -616,27 +673,115 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    auto cast = [&](const DrawItem& item) {
+    auto worldBox = [](const Mat4& model, const MeshData& mesh, Vec3& lo, Vec3& hi) {
+        Vec3 c = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
+        Vec3 ext = worldExtent(model, mesh.boundsMin, mesh.boundsMax) * 0.5f;
+        lo = c - ext, hi = c + ext;
+    };
+    auto cast = [&](const DrawItem& item, const StaticBatches::Batch* batch) {
         if (!light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) return;
         const GpuMesh& g = upload(*item.mesh);
         glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadowDrawCalls;
+        if (shadowEverywhere_ || reachFloor_ > 1e8f) return;
+        Vec3 lo, hi;
+        if (!batch) {
+            worldBox(item.model, *item.mesh, lo, hi);
+            addShadowReach(lo, hi, v, lightDir);
+            return;
+        }
+        // A batch's members one by one: the batch's own box spans a whole cell.
+        for (const auto& m : batch->members) {
+            worldBox(m.model, *m.mesh, lo, hi);
+            if (light.intersects(m.model, m.mesh->boundsMin, m.mesh->boundsMax)) addShadowReach(lo, hi, v, lightDir);
+        }
     };
     // Flat pieces (ground, road, markings) only receive shadows: their depth would only fill
     // the map. Batches out of the camera's view still cast into it.
     for (const StaticBatches::Batch* b : batches_.complete())
-        if (!b->flat) cast(b->item);
+        if (!b->flat) cast(b->item, b);
     for (const DrawItem* single : batches_.singles()) {
         const DrawItem& item = *single;
         if (!item.renderer->enabled() || !item.mesh || item.mesh->indices.empty() || liesFlat(item)) continue;
         bool solid = item.renderer->materials.empty();
         for (auto* m : item.renderer->materials) solid = solid || !m || m->color.a >= 1;
-        if (solid) cast(item);
+        if (solid) cast(item, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     sceneTarget_.bind();
+}
+
+void GlRenderer::addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 lightDir) {
+    // The box and its copy moved along the light down to the floor; the box around both holds
+    // every point between. A little margin for the map's filtering and the surfaces' nudge.
+    float drop = std::max(hi.y - reachFloor_, 0.0f) / -lightDir.y;
+    Vec3 shift = lightDir * std::min(drop, 4 * kShadowRadius);
+    Vec3 a = glm::min(lo, lo + shift) - Vec3(0.25f), b = glm::max(hi, hi + shift) + Vec3(0.25f);
+    // The part in front of the camera's near plane: its corners there, and where its edges
+    // cross the plane (which covers the whole screen when the camera is inside the box).
+    Vec4 clip[8];
+    for (int k = 0; k < 8; ++k)
+        clip[k] = v.frustum.viewProj * Vec4((k & 1) ? b.x : a.x, (k & 2) ? b.y : a.y, (k & 4) ? b.z : a.z, 1);
+    auto inFront = [](const Vec4& c) { return c.z + c.w > 0 && c.w > 1e-6f; };
+    Vec2 smin(1e9f), smax(-1e9f);
+    auto grow = [&](const Vec4& c) {
+        Vec2 ndc = Vec2(c) / c.w;
+        smin = glm::min(smin, ndc), smax = glm::max(smax, ndc);
+    };
+    for (int k = 0; k < 8; ++k) {
+        if (inFront(clip[k])) grow(clip[k]);
+        for (int bit : {1, 2, 4}) {
+            int m = k ^ bit;
+            if (m < k || inFront(clip[k]) == inFront(clip[m])) continue;
+            float dk = clip[k].z + clip[k].w, dm = clip[m].z + clip[m].w;
+            Vec4 c = glm::mix(clip[k], clip[m], dk / (dk - dm));
+            if (c.w > 1e-6f) grow(c);
+            else smin = Vec2(-1), smax = Vec2(1);
+        }
+    }
+    if (smin.x > smax.x) return;  // all behind the camera
+    const int w = sceneTarget_.width(), h = sceneTarget_.height();
+    int x0 = std::clamp(static_cast<int>(std::floor((smin.x * 0.5f + 0.5f) * w)) - 1, 0, w);
+    int x1 = std::clamp(static_cast<int>(std::ceil((smax.x * 0.5f + 0.5f) * w)) + 1, 0, w);
+    int y0 = std::clamp(static_cast<int>(std::floor((smin.y * 0.5f + 0.5f) * h)) - 1, 0, h);
+    int y1 = std::clamp(static_cast<int>(std::ceil((smax.y * 0.5f + 0.5f) * h)) + 1, 0, h);
+    if (x1 > x0 && y1 > y0) reach_.push_back({x0, y0, x1 - x0, y1 - y0});
+}
+
+void GlRenderer::mergeShadowReach() {
+    auto unite = [](const ScreenRect& a, const ScreenRect& b) {
+        int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+    };
+    auto area = [](const ScreenRect& r) { return static_cast<long long>(r.w) * r.h; };
+    auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    // Overlapping rectangles become one; then the pair whose union grows least, until few are left.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < reach_.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < reach_.size() && !merged; ++j)
+                if (overlap(reach_[i], reach_[j])) {
+                    reach_[i] = unite(reach_[i], reach_[j]);
+                    reach_.erase(reach_.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    while (reach_.size() > kMaxShadowRects) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < reach_.size(); ++i)
+            for (std::size_t j = i + 1; j < reach_.size(); ++j) {
+                long long grow = area(unite(reach_[i], reach_[j])) - area(reach_[i]) - area(reach_[j]);
+                if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+            }
+        reach_[bi] = unite(reach_[bi], reach_[bj]);
+        reach_.erase(reach_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
 }
 
 void GlRenderer::render(World& world) {
@@ -672,7 +817,10 @@ void GlRenderer::render(World& world) {
         glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(horizon));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
         glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
-        for (Shading* p : {&plain_, &textured_}) {
+        for (auto& row : lit_)
+            for (Shading& sh : row) {
+            if (!sh.id) continue;
+            Shading* p = &sh;
             glUseProgram(p->id);
             glUniform3fv(p->uSkyTop, 1, glm::value_ptr(top));
             glUniform3fv(p->uSkyHorizon, 1, glm::value_ptr(horizon));
@@ -732,8 +880,8 @@ void GlRenderer::render(World& world) {
         std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
         const float detail = levelOf(quality_).grain ? 0.6f : 0.0f;
         const Shading* current = nullptr;
-        auto draw = [&](const Draw& d) {
-            const Shading& p = textured(d) ? textured_ : plain_;
+        auto draw = [&](const Draw& d, bool withShadows) {
+            const Shading& p = lit_[withShadows ? 1 : 0][textured(d) ? 1 : 0];
             if (&p != current) glUseProgram((current = &p)->id);
             const GpuMesh& g = upload(*d.item->mesh);
             glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(d.item->model));
@@ -741,9 +889,10 @@ void GlRenderer::render(World& world) {
             glUniformMatrix3fv(p.uNormal, 1, GL_FALSE, glm::value_ptr(nm));
             Color c = d.material ? d.material->color : Color{};
             glUniform4f(p.uColor, c.r * c.r, c.g * c.g, c.b * c.b, c.a);
-            glUniform1f(p.uShine, c.a < 1 ? 1.2f : 0.06f);
+            // The highlight is worked out per vertex: flat pieces, a few wide faces, get none.
+            glUniform1f(p.uShine, c.a < 1 ? 1.2f : d.group >= 2 ? 0.0f : 0.06f);
             GLuint tex = textured(d) ? textures_.get(d.material->mainTexture) : 0;
-            if (&p == &textured_) {
+            if (textured(d)) {
                 Vec2 off = d.material->textureOffset, sc = d.material->textureScale;
                 glUniform2f(p.uUvOffset, off.x, off.y);
                 glUniform2f(p.uUvScale, sc.x, sc.y);
@@ -756,7 +905,27 @@ void GlRenderer::render(World& world) {
             stats_.triangles += g.count / 3;
         };
         glDisable(GL_BLEND);
-        for (auto& d : opaque) draw(d);
+        auto firstFlat = std::find_if(opaque.begin(), opaque.end(), [](const Draw& d) { return d.group >= 2; });
+        for (auto it = opaque.begin(); it != firstFlat; ++it) draw(*it, shadows);
+        // The flat pieces are most of the screen. They get the shadow lookup only within the
+        // screen rectangles that the casters' shadows can reach, and are then drawn again
+        // without it: the depth test turns the second draw away where the first one was.
+        if (shadows && !shadowEverywhere_) mergeShadowReach();
+        long long reached = 0;
+        for (const ScreenRect& r : reach_) reached += static_cast<long long>(r.w) * r.h;
+        bool split = shadows && shadowReach_ && !shadowEverywhere_ &&
+                     reached * 10 < static_cast<long long>(sceneTarget_.width()) * sceneTarget_.height() * 6;
+        if (split) {
+            glEnable(GL_SCISSOR_TEST);
+            for (const ScreenRect& r : reach_) {
+                glScissor(r.x, r.y, r.w, r.h);
+                for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, true);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, false);
+        } else {
+            for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, shadows);
+        }
         drawContactShadows(world, v);
         current = nullptr;
         // The sky fills what the opaque scene left on the far plane (its triangle lies there).
@@ -772,7 +941,7 @@ void GlRenderer::render(World& world) {
         glDepthFunc(GL_LESS);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        for (auto& d : blended) draw(d);
+        for (auto& d : blended) draw(d, shadows);
         drawParticles(v, world.time().deltaTime);
         drawLensFlares(world, v);
         glDepthMask(GL_TRUE);

@@ -91,6 +91,9 @@ public:
     RenderQuality quality() const { return quality_; }
     // Static batching of still scenery (StaticBatches.h), on by default.
     void setBatching(bool on) { batches_.setEnabled(on); }
+    // Shadow lookups only where a caster's shadow can reach (on by default); off, every pixel
+    // of the flat pieces looks the map up, which draws the same picture more slowly.
+    void setShadowReach(bool on) { shadowReach_ = on; }
     const RenderStats& stats() const { return stats_; }
     // The fog's 1 / distance for a camera's far plane: thick enough there to hide the cut.
     static float fogScale(float farClip);
@@ -114,15 +117,30 @@ private:
               uShadowMatrix = -1, uDetail = -1, uShine = -1, uGrain = -1, uSkyTop = -1, uSkyHorizon = -1;
     };
     void buildPrograms(bool shadows, bool detail);
+    // Grows the reach of the casters' shadows by a caster's world box (drawShadowMap).
+    void addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 lightDir);
+    // Joins overlapping reach rectangles, and the nearest ones until kMaxShadowRects are left.
+    void mergeShadowReach();
     void drawContactShadows(World& world, const FrameView& v);
     void drawParticles(const FrameView& v, float dt);
     void drawLensFlares(World& world, const FrameView& v);
     void drawAdditiveBatches(std::size_t vertexCount, const std::vector<std::pair<const Texture*, std::size_t>>& batches);
 
     GlTextures& textures_;
-    // Lit programs for the quality setting: untextured materials (most of a level: ground,
-    // road, bodies) skip the texture fetch; particles and flares use the unlit one.
-    Shading plain_, textured_;
+    // Lit programs for the quality setting, [with the shadow lookup][textured]: untextured
+    // materials (most of a level: ground, road, bodies) skip the texture fetch, and pixels no
+    // shadow can reach skip the shadow lookup; particles and flares use the unlit program.
+    Shading lit_[2][2];
+    // Where the casters' shadows can reach on the screen this frame (the scene's pixels,
+    // bottom-left origin), the lowest flat piece they can fall on, and whether to look up
+    // everywhere (a sun too low).
+    struct ScreenRect {
+        int x, y, w, h;
+    };
+    static constexpr std::size_t kMaxShadowRects = 4;
+    std::vector<ScreenRect> reach_;
+    float reachFloor_ = 0;
+    bool shadowEverywhere_ = false, shadowReach_ = true;
     GLuint unlitProgram_ = 0;
     GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
     GLuint grainTex_ = 0, blobTex_ = 0;
