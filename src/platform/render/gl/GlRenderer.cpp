@@ -259,6 +259,26 @@ void main() {
 }
 )";
 
+// The sky as a dome of directions around the camera, coloured per vertex, on the far plane.
+// Its rings lie closer where the colour bends most (around the horizon) and 5 degrees apart
+// elsewhere, its segments 10 degrees: close enough for the sun's soft glow. The disc itself
+// is drawn by the sky's exact shader around the sun.
+const char* kDomeVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;  // the camera's, moved to the camera
+out vec3 vColour;
+void main() {
+    gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
+    vColour = skyColour(aPos, 0.0);
+}
+)";
+
+const char* kDomeFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColour, 1.0); }
+)";
+
 // Depth only: the sun's shadow map.
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -443,6 +463,8 @@ const char* renderQualityName(RenderQuality q) {
 
 GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     skyProgram_ = link(compile(GL_VERTEX_SHADER, {kSkyVertex}), compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kSkyFragment}));
+    domeProgram_ = link(compile(GL_VERTEX_SHADER, {kVersion, kSky, kDomeVertex}), compile(GL_FRAGMENT_SHADER, {kDomeFragment}));
+    uDomeViewProj_ = glGetUniformLocation(domeProgram_, "uViewProj");
     depthProgram_ = link(compile(GL_VERTEX_SHADER, {kDepthVertex}), compile(GL_FRAGMENT_SHADER, {kDepthFragment}));
     uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
     uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
@@ -466,6 +488,7 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    buildDome();
     glBindVertexArray(0);
     std::vector<unsigned char> grain = grainPicture();
     glGenTextures(1, &grainTex_);
@@ -503,6 +526,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &particleVbo_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
+    glDeleteVertexArrays(1, &domeVao_);
+    glDeleteBuffers(1, &domeVbo_);
+    glDeleteBuffers(1, &domeIbo_);
+    glDeleteProgram(domeProgram_);
     freeShadowMap();
     glDeleteTextures(1, &grainTex_);
     glDeleteTextures(1, &blobTex_);
@@ -512,6 +539,38 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(unlitProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
+}
+
+void GlRenderer::buildDome() {
+    std::vector<float> rings;  // elevations, degrees
+    for (float e = -90; e < -20; e += 10) rings.push_back(e);
+    for (float e = -20; e < 20; e += 2.5f) rings.push_back(e);
+    for (float e = 20; e <= 90; e += 5) rings.push_back(e);
+    constexpr int kSegments = 36;
+    std::vector<Vec3> dirs;
+    std::vector<std::uint32_t> idx;
+    for (float e : rings)
+        for (int k = 0; k <= kSegments; ++k) {
+            float el = glm::radians(e), az = glm::radians(360.0f * static_cast<float>(k) / kSegments);
+            dirs.emplace_back(std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az));
+        }
+    const auto row = static_cast<std::uint32_t>(kSegments + 1);
+    for (std::uint32_t r = 0; r + 1 < rings.size(); ++r)
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(kSegments); ++k) {
+            std::uint32_t a = r * row + k, b = a + 1, c = a + row, d = c + 1;
+            for (std::uint32_t i : {a, c, b, b, c, d}) idx.push_back(i);
+        }
+    glGenVertexArrays(1, &domeVao_);
+    glGenBuffers(1, &domeVbo_);
+    glGenBuffers(1, &domeIbo_);
+    glBindVertexArray(domeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    domeCount_ = static_cast<GLsizei>(idx.size());
 }
 
 void GlRenderer::freeShadowMap() {
@@ -750,6 +809,28 @@ void GlRenderer::addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 light
     if (x1 > x0 && y1 > y0) reach_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
+bool GlRenderer::sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const {
+    // A cone a little wider than the disc (which fades out 1.8 degrees from the sun's centre).
+    Vec3 side = glm::normalize(glm::cross(sunDir, std::abs(sunDir.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0)));
+    Vec3 up = glm::cross(side, sunDir);
+    const float spread = std::tan(glm::radians(2.5f));
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int k = 0; k < 8; ++k) {
+        float a = 6.2831853f * static_cast<float>(k) / 8;
+        Vec4 c = domeVp * Vec4(sunDir + (side * std::cos(a) + up * std::sin(a)) * (spread * 1.1f), 1);
+        if (c.w <= 1e-6f) return false;  // the sun is behind or beside the camera
+        lo = glm::min(lo, Vec2(c) / c.w), hi = glm::max(hi, Vec2(c) / c.w);
+    }
+    const int w = sceneTarget_.width(), h = sceneTarget_.height();
+    int x0 = std::clamp(static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * w)) - 1, 0, w);
+    int x1 = std::clamp(static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * w)) + 1, 0, w);
+    int y0 = std::clamp(static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * h)) - 1, 0, h);
+    int y1 = std::clamp(static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * h)) + 1, 0, h);
+    if (x1 <= x0 || y1 <= y0) return false;  // off the screen
+    out[0] = x0, out[1] = y0, out[2] = x1 - x0, out[3] = y1 - y0;
+    return true;
+}
+
 void GlRenderer::mergeShadowReach() {
     auto unite = [](const ScreenRect& a, const ScreenRect& b) {
         int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -812,11 +893,13 @@ void GlRenderer::render(World& world) {
         // The sky overhead is the camera's colour; towards the horizon it pales into haze.
         Vec3 top(sky.r, sky.g, sky.b), horizon = glm::mix(top, Vec3(0.92f, 0.93f, 0.94f), 0.45f);
         Vec3 sunDir = -lightDir;
-        glUseProgram(skyProgram_);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, glm::value_ptr(top));
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(horizon));
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, glm::value_ptr(sunColor));
+        for (GLuint prog : {skyProgram_, domeProgram_}) {
+            glUseProgram(prog);
+            glUniform3fv(glGetUniformLocation(prog, "uSkyTop"), 1, glm::value_ptr(top));
+            glUniform3fv(glGetUniformLocation(prog, "uSkyHorizon"), 1, glm::value_ptr(horizon));
+            glUniform3fv(glGetUniformLocation(prog, "uSunDir"), 1, glm::value_ptr(sunDir));
+            glUniform3fv(glGetUniformLocation(prog, "uSunColor"), 1, glm::value_ptr(sunColor));
+        }
         for (auto& row : lit_)
             for (Shading& sh : row) {
             if (!sh.id) continue;
@@ -928,16 +1011,31 @@ void GlRenderer::render(World& world) {
         }
         drawContactShadows(world, v);
         current = nullptr;
-        // The sky fills what the opaque scene left on the far plane (its triangle lies there).
+        // The sky fills what the opaque scene left on the far plane (the dome lies there); the
+        // exact sky shader draws the sun's disc over it, in the disc's square of the screen.
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
-        glUseProgram(skyProgram_);
+        glUseProgram(domeProgram_);
         current = nullptr;
-        Mat4 inv = glm::inverse(vp);
-        glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        Mat4 domeVp = vp * glm::translate(Mat4(1), v.cameraPosition);
+        glUniformMatrix4fv(uDomeViewProj_, 1, GL_FALSE, glm::value_ptr(domeVp));
+        glBindVertexArray(domeVao_);
+        glDrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        if (v.light) {
+            int disc[4];
+            if (sunSquare(domeVp, sunDir, disc)) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(disc[0], disc[1], disc[2], disc[3]);
+                glUseProgram(skyProgram_);
+                Mat4 inv = glm::inverse(vp);
+                glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+                glBindVertexArray(skyVao_);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++stats_.drawCalls;
+                glDisable(GL_SCISSOR_TEST);
+            }
+        }
         glDepthFunc(GL_LESS);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -119,6 +119,10 @@ private:
     void buildPrograms(bool shadows, bool detail);
     // Grows the reach of the casters' shadows by a caster's world box (drawShadowMap).
     void addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 lightDir);
+    void buildDome();
+    // The screen square (x, y, w, h in the scene's pixels) around the sun's disc; false when
+    // the disc is not on the screen.
+    bool sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const;
     // Joins overlapping reach rectangles, and the nearest ones until kMaxShadowRects are left.
     void mergeShadowReach();
     void drawContactShadows(World& world, const FrameView& v);
@@ -148,6 +152,9 @@ private:
     GLuint skyProgram_ = 0, depthProgram_ = 0;
     GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1, uSkyCamera_ = -1;
     GLuint skyVao_ = 0, skyVbo_ = 0;
+    GLuint domeProgram_ = 0, domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0;
+    GLint uDomeViewProj_ = -1;
+    GLsizei domeCount_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     Mat4 shadowViewProj_{1};
