@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -45,6 +46,10 @@ public:
             MeshRenderer* renderer;
             const MeshData* mesh;
             Mat4 model;
+            // Set by the merge: its triangles in `mesh` (a run of indices) and its world box,
+            // so that a device can draw only the members a view holds.
+            std::uint32_t firstIndex = 0, indexCount = 0;
+            Vec3 lo{0}, hi{0};
         };
         std::vector<Member> members;
         int present = 0;       // members found unchanged this frame

@@ -708,15 +708,16 @@ float GlRenderer::fogScale(float farClip) { return 1.6f / std::max(farClip, 1.0f
 void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     shadowViewProj_ = shadowViewProj(v, lightDir, shadowSize_);
     Frustum light{shadowViewProj_};
-    // The lowest flat piece in the map's reach: a shadow can fall no further down.
+    // The heights of the flat pieces in the map's reach: shadows on them fall in that slab.
     reach_.clear();
-    reachFloor_ = 1e9f;
+    reachFloor_ = 1e9f, reachTop_ = -1e9f;
     auto floorOf = [&](const Mat4& model, const MeshData& mesh) {
         if (!light.intersects(model, mesh.boundsMin, mesh.boundsMax)) return;
         for (int k = 0; k < 8; ++k) {
             Vec3 corner((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
                         (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-            reachFloor_ = std::min(reachFloor_, Vec3(model * Vec4(corner, 1)).y);
+            float y = Vec3(model * Vec4(corner, 1)).y;
+            reachFloor_ = std::min(reachFloor_, y), reachTop_ = std::max(reachTop_, y);
         }
     };
     for (const StaticBatches::Batch* b : batches_.complete())
@@ -742,7 +743,7 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
         const GpuMesh& g = upload(*item.mesh);
         glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        drawElements(g, batch, light);
         ++stats_.shadowDrawCalls;
         if (shadowEverywhere_ || reachFloor_ > 1e8f) return;
         Vec3 lo, hi;
@@ -772,12 +773,41 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     sceneTarget_.bind();
 }
 
+long long GlRenderer::drawElements(const GpuMesh& g, const StaticBatches::Batch* batch, const Frustum& view) {
+    // A batch's members out of the view are left out: their runs of indices are skipped.
+    if (batch && batch->members.size() > 1 && static_cast<GLsizei>(batch->mesh.indices.size()) == g.count) {
+        runCounts_.clear();
+        runStarts_.clear();
+        long long drawn = 0;
+        std::uint32_t end = 0;
+        for (const auto& m : batch->members) {
+            if (!view.intersects(Mat4(1), m.lo, m.hi)) continue;
+            if (!runCounts_.empty() && m.firstIndex == end) {
+                runCounts_.back() += static_cast<GLsizei>(m.indexCount);
+            } else {
+                runCounts_.push_back(static_cast<GLsizei>(m.indexCount));
+                runStarts_.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(m.firstIndex) * sizeof(std::uint32_t)));
+            }
+            end = m.firstIndex + m.indexCount;
+            drawn += m.indexCount;
+        }
+        if (!runCounts_.empty())
+            glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runStarts_.data(),
+                                static_cast<GLsizei>(runCounts_.size()));
+        return drawn;
+    }
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    return g.count;
+}
+
 void GlRenderer::addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 lightDir) {
-    // The box and its copy moved along the light down to the floor; the box around both holds
-    // every point between. A little margin for the map's filtering and the surfaces' nudge.
-    float drop = std::max(hi.y - reachFloor_, 0.0f) / -lightDir.y;
-    Vec3 shift = lightDir * std::min(drop, 4 * kShadowRadius);
-    Vec3 a = glm::min(lo, lo + shift) - Vec3(0.25f), b = glm::max(hi, hi + shift) + Vec3(0.25f);
+    // The caster's shadow on the flat pieces lies in the slab of their heights, within the
+    // box's ground plan moved along the light by the shortest and the longest drop from the
+    // box to the slab. A little margin for the map's filtering and the surfaces' nudge.
+    auto along = [&](float drop) { return lightDir * std::min(std::max(drop, 0.0f) / -lightDir.y, 4 * kShadowRadius); };
+    Vec3 near = along(lo.y - reachTop_), far = along(hi.y - reachFloor_);
+    Vec3 a = glm::min(lo + near, lo + far) - Vec3(0.25f), b = glm::max(hi + near, hi + far) + Vec3(0.25f);
+    a.y = reachFloor_ - 0.25f, b.y = reachTop_ + 0.25f;
     // The part in front of the camera's near plane: its corners there, and where its edges
     // cross the plane (which covers the whole screen when the camera is inside the box).
     Vec4 clip[8];
@@ -831,37 +861,40 @@ bool GlRenderer::sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const {
     return true;
 }
 
-void GlRenderer::mergeShadowReach() {
+void GlRenderer::mergeShadowReach(int flatDraws) {
     auto unite = [](const ScreenRect& a, const ScreenRect& b) {
         int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
         int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
         return ScreenRect{x0, y0, x1 - x0, y1 - y0};
     };
     auto area = [](const ScreenRect& r) { return static_cast<long long>(r.w) * r.h; };
-    auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    // Each rectangle costs a draw of every flat piece, and each of its pixels a lookup: two
+    // rectangles become one when their union costs less than the two, and the cheapest
+    // unions are made until at most kMaxShadowRects are left.
+    const long long drawCost = kShadowRectDrawPixels * std::max(flatDraws, 1);
+    auto gain = [&](const ScreenRect& a, const ScreenRect& b) { return area(a) + area(b) + drawCost - area(unite(a, b)); };
+    auto mergeAt = [&](std::size_t i, std::size_t j) {
+        reach_[i] = unite(reach_[i], reach_[j]);
+        reach_.erase(reach_.begin() + static_cast<std::ptrdiff_t>(j));
     };
-    // Overlapping rectangles become one; then the pair whose union grows least, until few are left.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < reach_.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < reach_.size() && !merged; ++j)
-                if (overlap(reach_[i], reach_[j])) {
-                    reach_[i] = unite(reach_[i], reach_[j]);
-                    reach_.erase(reach_.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
+    // Many casters: first neighbours along the screen's width, which is cheap to search.
+    if (reach_.size() > 3 * kMaxShadowRects) {
+        std::sort(reach_.begin(), reach_.end(), [](const ScreenRect& a, const ScreenRect& b) { return 2 * a.x + a.w < 2 * b.x + b.w; });
+        while (reach_.size() > 3 * kMaxShadowRects) {
+            std::size_t best = 0;
+            for (std::size_t i = 1; i + 1 < reach_.size(); ++i)
+                if (gain(reach_[i], reach_[i + 1]) > gain(reach_[best], reach_[best + 1])) best = i;
+            mergeAt(best, best + 1);
+        }
     }
-    while (reach_.size() > kMaxShadowRects) {
+    while (reach_.size() > 1) {
         std::size_t bi = 0, bj = 1;
-        long long best = -1;
+        long long best = gain(reach_[0], reach_[1]);
         for (std::size_t i = 0; i < reach_.size(); ++i)
-            for (std::size_t j = i + 1; j < reach_.size(); ++j) {
-                long long grow = area(unite(reach_[i], reach_[j])) - area(reach_[i]) - area(reach_[j]);
-                if (best < 0 || grow < best) best = grow, bi = i, bj = j;
-            }
-        reach_[bi] = unite(reach_[bi], reach_[bj]);
-        reach_.erase(reach_.begin() + static_cast<std::ptrdiff_t>(bj));
+            for (std::size_t j = i + 1; j < reach_.size(); ++j)
+                if (long long g = gain(reach_[i], reach_[j]); g > best) best = g, bi = i, bj = j;
+        if (best <= 0 && reach_.size() <= kMaxShadowRects) break;
+        mergeAt(bi, bj);
     }
 }
 
@@ -931,7 +964,7 @@ void GlRenderer::render(World& world) {
         for (const StaticBatches::Batch* b : batches_.batches()) {
             // Near to far by the nearest point of the batch's box.
             Vec3 nearest = glm::clamp(v.cameraPosition, b->mesh.boundsMin, b->mesh.boundsMax);
-            opaque.push_back({&b->item, b->material, glm::length(nearest - v.cameraPosition)});
+            opaque.push_back({&b->item, b->material, glm::length(nearest - v.cameraPosition), 0, b});
         }
         for (const DrawItem* single : batches_.singles()) {
             const DrawItem& item = *single;
@@ -983,9 +1016,8 @@ void GlRenderer::render(World& world) {
             }
             glUniform1f(p.uDetail, tex ? 0.0f : detail);
             glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += drawElements(g, d.batch, v.frustum) / 3;
             ++stats_.drawCalls;
-            stats_.triangles += g.count / 3;
         };
         glDisable(GL_BLEND);
         auto firstFlat = std::find_if(opaque.begin(), opaque.end(), [](const Draw& d) { return d.group >= 2; });
@@ -993,7 +1025,7 @@ void GlRenderer::render(World& world) {
         // The flat pieces are most of the screen. They get the shadow lookup only within the
         // screen rectangles that the casters' shadows can reach, and are then drawn again
         // without it: the depth test turns the second draw away where the first one was.
-        if (shadows && !shadowEverywhere_) mergeShadowReach();
+        if (shadows && !shadowEverywhere_) mergeShadowReach(static_cast<int>(opaque.end() - firstFlat));
         long long reached = 0;
         for (const ScreenRect& r : reach_) reached += static_cast<long long>(r.w) * r.h;
         bool split = shadows && shadowReach_ && !shadowEverywhere_ &&
@@ -1005,7 +1037,7 @@ void GlRenderer::render(World& world) {
                 for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, true);
             }
             glDisable(GL_SCISSOR_TEST);
-            for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, false);
+                for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, false);
         } else {
             for (auto it = firstFlat; it != opaque.end(); ++it) draw(*it, shadows);
         }

@@ -108,6 +108,11 @@ private:
     const GpuMesh& upload(const MeshData& m);
     void forget(const MeshData* m);
     void drawShadowMap(const FrameView& v, Vec3 lightDir);
+    // Draws the bound mesh `g`: of a batch, only the members that `view` holds. Returns the
+    // indices drawn.
+    long long drawElements(const GpuMesh& g, const StaticBatches::Batch* batch, const Frustum& view);
+    std::vector<GLsizei> runCounts_;     // reused from draw to draw
+    std::vector<const void*> runStarts_;
     void freeShadowMap();
     // One linked lit program and where its uniforms are.
     struct Shading {
@@ -123,8 +128,9 @@ private:
     // The screen square (x, y, w, h in the scene's pixels) around the sun's disc; false when
     // the disc is not on the screen.
     bool sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const;
-    // Joins overlapping reach rectangles, and the nearest ones until kMaxShadowRects are left.
-    void mergeShadowReach();
+    // Joins reach rectangles where one draw costs less than two (`flatDraws` flat pieces
+    // drawn in each), and until at most kMaxShadowRects are left.
+    void mergeShadowReach(int flatDraws);
     void drawContactShadows(World& world, const FrameView& v);
     void drawParticles(const FrameView& v, float dt);
     void drawLensFlares(World& world, const FrameView& v);
@@ -135,15 +141,17 @@ private:
     // materials (most of a level: ground, road, bodies) skip the texture fetch, and pixels no
     // shadow can reach skip the shadow lookup; particles and flares use the unlit program.
     Shading lit_[2][2];
-    // Where the casters' shadows can reach on the screen this frame (the scene's pixels,
-    // bottom-left origin), the lowest flat piece they can fall on, and whether to look up
-    // everywhere (a sun too low).
+    // Where the casters' shadows can reach on the flat pieces, on the screen this frame (the
+    // scene's pixels, bottom-left origin), the lowest and highest points of those pieces, and
+    // whether to look up everywhere (a sun too low).
     struct ScreenRect {
         int x, y, w, h;
     };
-    static constexpr std::size_t kMaxShadowRects = 4;
+    static constexpr std::size_t kMaxShadowRects = 12;
+    // About what one more draw of a flat piece costs, in pixels' shadow lookups.
+    static constexpr long long kShadowRectDrawPixels = 4000;
     std::vector<ScreenRect> reach_;
-    float reachFloor_ = 0;
+    float reachFloor_ = 0, reachTop_ = 0;
     bool shadowEverywhere_ = false, shadowReach_ = true;
     GLuint unlitProgram_ = 0;
     GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
@@ -165,6 +173,7 @@ private:
         const Material* material;
         float distance;  // the sort key within the group
         int group = 0;   // the opaque draws' order: standing or flat, untextured or textured
+        const StaticBatches::Batch* batch = nullptr;  // when it draws a batch
     };
     std::vector<Draw> opaque_, blended_;  // reused from frame to frame
     std::map<const MeshData*, GpuMesh> meshes_;
