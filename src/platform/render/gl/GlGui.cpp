@@ -45,9 +45,17 @@ void drawGuiList(const DrawList& list, ImDrawList& out, GlTextures& textures, Im
             if (d.texture) {
                 GLuint tex = textures.get(d.texture);
                 if (!tex) continue;
-                // Pictures are stored bottom row first.
-                out.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), p1, p2, p3, p4, ImVec2(0, 1),
-                                 ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), colorOf(d.color));
+                // Only the part that is not transparent, placed where it lies in the whole
+                // (the rect's matrix is affine: its corners span a parallelogram). Pictures
+                // are stored bottom row first: v runs up while the rect's rows run down.
+                Vec4 o = textures.opaqueBounds(d.texture);
+                auto place = [&](float u, float v) {
+                    float down = 1 - v;
+                    return ImVec2(p1.x + (p2.x - p1.x) * u + (p4.x - p1.x) * down, p1.y + (p2.y - p1.y) * u + (p4.y - p1.y) * down);
+                };
+                out.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), place(o.x, o.w), place(o.z, o.w),
+                                 place(o.z, o.y), place(o.x, o.y), ImVec2(o.x, o.w), ImVec2(o.z, o.w), ImVec2(o.z, o.y),
+                                 ImVec2(o.x, o.y), colorOf(d.color));
             } else if (identity(m)) {
                 out.AddRectFilled(p1, p3, colorOf(d.color), d.rounding);
             } else {

@@ -25,8 +25,8 @@ namespace eng {
 // [SECTION] Textures
 
 GlTextures::~GlTextures() {
-    for (auto& [t, id] : cache_)
-        if (id) glDeleteTextures(1, &id);
+    for (auto& [t, loaded] : cache_)
+        if (loaded.id) glDeleteTextures(1, &loaded.id);
     if (white_) glDeleteTextures(1, &white_);
 }
 
@@ -42,16 +42,19 @@ GLuint GlTextures::white() {
     return white_;
 }
 
-GLuint GlTextures::get(const Texture* t) {
-    if (!t) return 0;
+GLuint GlTextures::get(const Texture* t) { return t ? load(t).id : 0; }
+
+Vec4 GlTextures::opaqueBounds(const Texture* t) { return t ? load(t).opaque : Vec4(0, 0, 1, 1); }
+
+const GlTextures::Loaded& GlTextures::load(const Texture* t) {
     if (auto it = cache_.find(t); it != cache_.end()) return it->second;
-    GLuint id = 0;
+    Loaded out;
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);
     unsigned char* px = stbi_load(assets_.resolve(t->path).string().c_str(), &w, &h, &n, 4);
     if (px) {
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
+        glGenTextures(1, &out.id);
+        glBindTexture(GL_TEXTURE_2D, out.id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glGenerateMipmap(GL_TEXTURE_2D);
         // One mip level per lookup: the blend of two levels doubles the cost of every textured
@@ -60,12 +63,24 @@ GLuint GlTextures::get(const Texture* t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3]) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        // A texel of margin keeps the filtered edge; a wholly transparent picture keeps its size.
+        if (x1 >= 0)
+            out.opaque = Vec4(static_cast<float>(std::max(x0 - 1, 0)) / static_cast<float>(w),
+                              static_cast<float>(std::max(y0 - 1, 0)) / static_cast<float>(h),
+                              static_cast<float>(std::min(x1 + 2, w)) / static_cast<float>(w),
+                              static_cast<float>(std::min(y1 + 2, h)) / static_cast<float>(h));
         stbi_image_free(px);
     } else {
         Log::warning("picture " + t->path + " could not be decoded: " + stbi_failure_reason());
     }
-    cache_[t] = id;
-    return id;
+    return cache_[t] = out;
 }
 
 // [SECTION] Shaders

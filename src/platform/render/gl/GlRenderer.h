@@ -63,11 +63,20 @@ public:
     ~GlTextures();
     // 0 when the picture cannot be read.
     GLuint get(const Texture* t);
+    // The part of the picture that is not wholly transparent, in texture coordinates (u0, v0,
+    // u1, v1): drawing only it saves blending the empty margins. The whole picture when it
+    // cannot be read.
+    Vec4 opaqueBounds(const Texture* t);
     GLuint white();
 
 private:
+    struct Loaded {
+        GLuint id = 0;
+        Vec4 opaque{0, 0, 1, 1};
+    };
+    const Loaded& load(const Texture* t);
     AssetStore& assets_;
-    std::map<const Texture*, GLuint> cache_;
+    std::map<const Texture*, Loaded> cache_;
     GLuint white_ = 0;
 };
 
