@@ -846,15 +846,23 @@ void GlRenderer::addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 light
         }
     }
     if (smin.x > smax.x) return;  // all behind the camera
-    const int w = sceneTarget_.width(), h = sceneTarget_.height();
-    int x0 = std::clamp(static_cast<int>(std::floor((smin.x * 0.5f + 0.5f) * w)) - 1, 0, w);
-    int x1 = std::clamp(static_cast<int>(std::ceil((smax.x * 0.5f + 0.5f) * w)) + 1, 0, w);
-    int y0 = std::clamp(static_cast<int>(std::floor((smin.y * 0.5f + 0.5f) * h)) - 1, 0, h);
-    int y1 = std::clamp(static_cast<int>(std::ceil((smax.y * 0.5f + 0.5f) * h)) + 1, 0, h);
-    if (x1 > x0 && y1 > y0) reach_.push_back({x0, y0, x1 - x0, y1 - y0});
+    ScreenRect r;
+    if (pixelsOf(smin, smax, r)) reach_.push_back(r);
 }
 
-bool GlRenderer::sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const {
+bool GlRenderer::pixelsOf(Vec2 lo, Vec2 hi, ScreenRect& out) const {
+    // A pixel of margin on each side, clamped to the scene's buffer.
+    const int w = sceneTarget_.width(), h = sceneTarget_.height();
+    int x0 = std::clamp(static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * w)) - 1, 0, w);
+    int x1 = std::clamp(static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * w)) + 1, 0, w);
+    int y0 = std::clamp(static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * h)) - 1, 0, h);
+    int y1 = std::clamp(static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * h)) + 1, 0, h);
+    if (x1 <= x0 || y1 <= y0) return false;  // off the screen
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+bool GlRenderer::sunSquare(const Mat4& domeVp, Vec3 sunDir, ScreenRect& out) const {
     // A cone a little wider than the disc (which fades out 1.8 degrees from the sun's centre).
     Vec3 side = glm::normalize(glm::cross(sunDir, std::abs(sunDir.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0)));
     Vec3 up = glm::cross(side, sunDir);
@@ -866,14 +874,7 @@ bool GlRenderer::sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const {
         if (c.w <= 1e-6f) return false;  // the sun is behind or beside the camera
         lo = glm::min(lo, Vec2(c) / c.w), hi = glm::max(hi, Vec2(c) / c.w);
     }
-    const int w = sceneTarget_.width(), h = sceneTarget_.height();
-    int x0 = std::clamp(static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * w)) - 1, 0, w);
-    int x1 = std::clamp(static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * w)) + 1, 0, w);
-    int y0 = std::clamp(static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * h)) - 1, 0, h);
-    int y1 = std::clamp(static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * h)) + 1, 0, h);
-    if (x1 <= x0 || y1 <= y0) return false;  // off the screen
-    out[0] = x0, out[1] = y0, out[2] = x1 - x0, out[3] = y1 - y0;
-    return true;
+    return pixelsOf(lo, hi, out);
 }
 
 void GlRenderer::mergeShadowReach(int flatDraws) {
@@ -1070,10 +1071,10 @@ void GlRenderer::render(World& world) {
         glDrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         if (v.light) {
-            int disc[4];
+            ScreenRect disc;
             if (sunSquare(domeVp, sunDir, disc)) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(disc[0], disc[1], disc[2], disc[3]);
+                glScissor(disc.x, disc.y, disc.w, disc.h);
                 glUseProgram(skyProgram_);
                 Mat4 inv = glm::inverse(vp);
                 glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));

@@ -133,10 +133,6 @@ private:
     void buildPrograms(bool shadows, bool detail);
     // Grows the reach of the casters' shadows by a caster's world box (drawShadowMap).
     void addShadowReach(Vec3 lo, Vec3 hi, const FrameView& v, Vec3 lightDir);
-    void buildDome();
-    // The screen square (x, y, w, h in the scene's pixels) around the sun's disc; false when
-    // the disc is not on the screen.
-    bool sunSquare(const Mat4& domeVp, Vec3 sunDir, int out[4]) const;
     // Joins reach rectangles where one draw costs less than two (`flatDraws` flat pieces
     // drawn in each), and until at most kMaxShadowRects are left.
     void mergeShadowReach(int flatDraws);
@@ -156,6 +152,11 @@ private:
     struct ScreenRect {
         int x, y, w, h;
     };
+    void buildDome();
+    // The screen square around the sun's disc; false when the disc is not on the screen.
+    bool sunSquare(const Mat4& domeVp, Vec3 sunDir, ScreenRect& out) const;
+    // The pixels of the scene's buffer that cover lo..hi (normalised device x, y); false when none.
+    bool pixelsOf(Vec2 lo, Vec2 hi, ScreenRect& out) const;
     static constexpr std::size_t kMaxShadowRects = 12;
     // About what one more draw of a flat piece costs, in pixels' shadow lookups.
     static constexpr long long kShadowRectDrawPixels = 4000;
