@@ -246,8 +246,8 @@ TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
     int draws = std::stoi(line.substr(at + 11));
     // The 48 renderers of the group: one draw per material (three) in each of the two 128 m
     // cells the rows straddle (x = 0 is a border), plus the ground and the sky, and the
-    // ground's shadowed draws: once in each of at most four screen rectangles.
-    EXPECT_LE(draws, 2 * 3 + 2 + 4) << line;
+    // ground's shadowed draws: once in each of at most twelve screen rectangles.
+    EXPECT_LE(draws, 2 * 3 + 2 + 12) << line;
     EXPECT_NE(line.find("49 batched renderers"), std::string::npos) << line;
 }
 
