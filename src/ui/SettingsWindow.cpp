@@ -102,16 +102,21 @@ void SettingsWindow::refresh() {
             if (auto* b = t->gameObject().getComponent<eng::Button>()) b->color = quality == q ? kChosen : kNotChosen;
 }
 
+void SettingsWindow::stopWaiting() {
+    if (!waiting_.empty()) world().input().cancelCapture();
+    waiting_.clear();
+}
+
 void SettingsWindow::Open() {
     state::clickFeedback(*this, ButtonClick);
-    waiting_.clear();
+    stopWaiting();
     gameObject().setActive(true);
     refresh();
 }
 
 void SettingsWindow::Close() {
     state::clickFeedback(*this, ButtonClick);
-    waiting_.clear();
+    stopWaiting();
     gameObject().setActive(false);
 }
 
@@ -119,7 +124,7 @@ void SettingsWindow::ShowPage(const std::string& page) {
     state::clickFeedback(*this, ButtonClick);
     for (const char* p : kPages)
         if (page == p) page_ = page;
-    waiting_.clear();
+    stopWaiting();
     refresh();
 }
 
@@ -152,13 +157,17 @@ void SettingsWindow::ToggleControlMode() {
 void SettingsWindow::Rebind(const std::string& binding) {
     state::clickFeedback(*this, ButtonClick);
     const auto& names = eng::Controls::bindingNames();
-    waiting_ = std::find(names.begin(), names.end(), binding) != names.end() ? binding : std::string();
+    stopWaiting();
+    if (std::find(names.begin(), names.end(), binding) != names.end()) {
+        waiting_ = binding;
+        world().input().captureNextKey();
+    }
     refresh();
 }
 
 void SettingsWindow::RestoreDefaults() {
     state::clickFeedback(*this, ButtonClick);
-    waiting_.clear();
+    stopWaiting();
     for (const std::string& name : eng::Controls::bindingNames()) Settings::restore(world().prefs(), Settings::bindingKey(name));
     Settings::applyControls(world());
     refresh();
@@ -200,8 +209,11 @@ void SettingsWindow::onFrame() {
     // F11 switches full screen behind the window's back: show what it stored.
     if (fullscreen_ >= 0 && Settings::getInt(world().prefs(), keys::fullscreen) != fullscreen_) refresh();
     if (waiting_.empty()) return;
-    eng::Key k = world().input().anyKeyDown();
-    if (k == eng::Key::None) return;
+    eng::Key k = world().input().takeCapturedKey();
+    if (k == eng::Key::None) {
+        if (!world().input().capturing()) world().input().captureNextKey();  // taken from us (focus lost)
+        return;
+    }
     if (k != eng::Key::Escape || waiting_ == "Cancel") {
         eng::Controls controls = Settings::controls(world().prefs());
         controls.rebind(waiting_, k);

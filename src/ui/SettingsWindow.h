@@ -46,7 +46,8 @@ public:
     void ToggleSound();
     void ToggleMusic();
     void ToggleControlMode();
-    // Waits for the key of the binding ("Horizontal+", "Jump", ...).
+    // Waits for the key of the binding ("Horizontal+", "Jump", ...). That key press is the
+    // window's alone: Escape then cancels without reaching what else reads the back key.
     void Rebind(const std::string& binding);
     void RestoreDefaults();
     void ToggleFullscreen();
@@ -59,6 +60,10 @@ public:
 
 private:
     void onFrame() override;
+    void onDisabled() override { stopWaiting(); }
+    void onDestroyed() override { stopWaiting(); }
+    // No binding waits any more, and the input keeps no key for the window.
+    void stopWaiting();
 
     void refresh();
     void readSliders();

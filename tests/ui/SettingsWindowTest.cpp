@@ -2,6 +2,8 @@
 // pause window at time scale 0, its switches stored at once (sound, music acting like the
 // menus' music button, full screen, quality), rebinding a key and restoring the defaults,
 // the sliders, touch mode, and bad stored values shown as their defaults.
+#include <fmt/format.h>
+
 #include "platform/core/PrefStore.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Slider.h"
@@ -30,8 +32,9 @@ protected:
         VehicleControls::touch = false;
     }
 
-    // A level's canvas: a pause window (pauseGame) whose Settings button opens the window.
-    void startLevel() {
+    // A level's canvas: a pause window (pauseGame) whose Settings button opens the window;
+    // `extra` objects join the scene.
+    void startLevel(Json extra = Json::array()) {
         Json open = {{"object", kWindow}, {"component", "SettingsWindow"}, {"op", "Open"}};
         Json settingsButton = cs::object("Settings", {0, 0, 0}, Json::array({cs::component("Button", {
             {"anchorMin", {0.5, 0.8}}, {"anchorMax", {0.5, 0.8}}, {"size", {220, 80}}, {"onClick", open}})}));
@@ -40,8 +43,10 @@ protected:
         Json pauseWindow = cs::inactive(cs::object("PauseWindow", {0, 0, 0}, Json::array({cs::component("Panel", {
             {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}})}), Json::array({box})));
         Json instance = {{"template", "settings_window"}, {"name", "SettingsWindow"}, {"position", {0, 0, 0}}};
-        start(3, Json::array({cs::object("Canvas", {0, 0, 0}, Json::array({cs::component("pauseGame", {
-            {"pauseWindow", "/Canvas/PauseWindow"}, {"ButtonClick", kClick}})}), Json::array({pauseWindow, instance}))}));
+        Json objects = Json::array({cs::object("Canvas", {0, 0, 0}, Json::array({cs::component("pauseGame", {
+            {"pauseWindow", "/Canvas/PauseWindow"}, {"ButtonClick", kClick}})}), Json::array({pauseWindow, instance}))});
+        for (const Json& o : extra) objects.push_back(o);
+        start(3, objects);
     }
     SettingsWindow& window() { return *at(kWindow).getComponent<SettingsWindow>(); }
     // A press and release on the centre of the object's widget, one frame each.
@@ -53,16 +58,14 @@ protected:
         world.input().setPointer(centre, false);
         frames(1);
     }
-    void pressIn(const std::string& relative) { press(std::string(kWindow) + "/Box/" + relative); }
-    std::string caption(const std::string& relative) {
-        return at(std::string(kWindow) + "/Box/" + relative + "/Caption").getComponent<eng::Text>()->text;
+    // The path of an object in the window's box.
+    static std::string inBox(const std::string& relative, const char* child = "") {
+        return fmt::format("{}/Box/{}{}", kWindow, relative, child);
     }
-    std::string label(const std::string& relative) {
-        return at(std::string(kWindow) + "/Box/" + relative + "/Label").getComponent<eng::Text>()->text;
-    }
-    eng::Slider& slider(const std::string& relative) {
-        return *at(std::string(kWindow) + "/Box/" + relative).getComponent<eng::Slider>();
-    }
+    void pressIn(const std::string& relative) { press(inBox(relative)); }
+    std::string caption(const std::string& relative) { return at(inBox(relative, "/Caption")).getComponent<eng::Text>()->text; }
+    std::string label(const std::string& relative) { return at(inBox(relative, "/Label")).getComponent<eng::Text>()->text; }
+    eng::Slider& slider(const std::string& relative) { return *at(inBox(relative)).getComponent<eng::Slider>(); }
     void openFromPause() {
         call(*at("/Canvas").getComponent<pauseGame>(), "pause");
         frames(1);
@@ -154,6 +157,45 @@ TEST_F(SettingsWindowTest, RebindingMovesTheAxisToTheNewKeyAndRestoreDefaultsBri
     EXPECT_EQ(caption("Controls/Bind_Horizontal+"), "Right / D");
     EXPECT_EQ(axisWith(eng::Key::Right, "Horizontal"), 1);
     EXPECT_EQ(axisWith(eng::Key::L, "Horizontal"), 0);
+}
+
+// The press that ends a wait for a key is the window's alone: Escape, which cancels, does not
+// also open a leave-the-level question, and a newly bound key does not drive on that press.
+// Once the wait ends, or the window closes while waiting, keys reach everything again.
+TEST_F(SettingsWindowTest, TheKeyPressedForABindingReachesNoOtherComponent) {
+    // A question that opens on Escape, as rescue's menu in a level has.
+    Json fields = {{"Mainpanel", "/Menu/Main"}, {"loading", "/Menu/Loading"}, {"Quite", "/Menu/Quit"}};
+    startLevel(Json::array({cs::object("Menu", {0, 0, 0}, Json::array({cs::component("Mainmainu", fields)}),
+                                       Json::array({cs::object("Loading"), cs::inactive(cs::object("Main")),
+                                                    cs::inactive(cs::object("Quit"))}))}));
+    openFromPause();
+    pressIn("Tabs/Controls");
+
+    pressIn("Controls/Bind_Jump");
+    world.input().setKey(eng::Key::Escape, true);
+    frames(1);
+    EXPECT_FALSE(world.input().getKeyDown(eng::Key::Escape));
+    frames(2);
+    EXPECT_FALSE(world.input().getKey(eng::Key::Escape)) << "held, it stays the window's";
+    world.input().setKey(eng::Key::Escape, false);
+    frames(1);
+    EXPECT_EQ(window().waitingFor(), "");
+    EXPECT_EQ(eng::Controls::format(Settings::controls(world.prefs()).keys("Jump")), "Space");
+    EXPECT_FALSE(shown("/Menu/Quit")) << "the Escape that cancelled the wait reached the menu";
+
+    pressIn("Controls/Bind_Horizontal+");
+    world.input().setKey(eng::Key::L, true);
+    frames(1);
+    EXPECT_EQ(world.prefs().getString("bind.Horizontal+"), "L");
+    EXPECT_EQ(world.input().getAxis("Horizontal"), 0) << "the binding press drove";
+    world.input().setKey(eng::Key::L, false);
+    frames(1);
+    EXPECT_EQ(axisWith(eng::Key::L, "Horizontal"), 1) << "the next press is everyone's";
+
+    pressIn("Controls/Bind_Jump");
+    pressIn("Close");
+    holdKey(eng::Key::Escape);
+    EXPECT_TRUE(shown("/Menu/Quit")) << "a window closed while waiting kept the next key";
 }
 
 TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {

@@ -216,6 +216,7 @@ void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
 
 void Input::releaseAll() {
     rawKeys_.fill(false);
+    swallowed_.fill(false);
     for (auto& [n, v] : scriptedButtons_) v = false;
     for (auto& [n, v] : scriptedAxes_) v = 0;
     for (auto& [n, v] : deviceButtons_) v = false;
@@ -227,6 +228,20 @@ void Input::releaseAll() {
 void Input::beginFrame() {
     prevKeys_ = keys_;
     keys_ = rawKeys_;
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (swallowed_[i]) {
+            if (rawKeys_[i]) keys_[i] = false;
+            else swallowed_[i] = false;
+        }
+    if (capturing_)
+        for (std::size_t i = 1; i < keys_.size(); ++i)
+            if (keys_[i] && !prevKeys_[i]) {
+                captured_ = static_cast<Key>(i);
+                capturing_ = false;
+                swallowed_[i] = true;
+                keys_[i] = false;
+                break;
+            }
     for (auto& [name, held] : buttons_) prevButtons_[name] = held;
     for (auto& [name, held] : buttons_) {
         bool h = false;

@@ -145,6 +145,15 @@ public:
     // Forgets everything held (the window lost focus).
     void releaseAll();
 
+    // ---- Taking one key for oneself (a settings window binding a key) ----
+    // The next key that goes down is kept for takeCapturedKey() and reads as not held, in
+    // every way, until it is released: no other component sees that press.
+    void captureNextKey() { capturing_ = true, captured_ = Key::None; }
+    void cancelCapture() { capturing_ = false, captured_ = Key::None; }
+    bool capturing() const { return capturing_; }
+    // The captured key, once (Key::None while none is).
+    Key takeCapturedKey() { return std::exchange(captured_, Key::None); }
+
     // Called by the frame loop at the start of each frame.
     void beginFrame();
 
@@ -157,6 +166,9 @@ private:
 
     Controls controls_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> swallowed_{};  // captured, still held
+    bool capturing_ = false;
+    Key captured_ = Key::None;
     std::map<std::string, float, std::less<>> scriptedAxes_;
     std::map<std::string, bool, std::less<>> scriptedButtons_, buttons_, prevButtons_;
     std::map<std::string, float, std::less<>> deviceAxes_;

@@ -1,4 +1,4 @@
-// Input: key edges, key-bound axes and buttons, scripted values, touches.
+// Input: key edges, a captured key, key-bound axes and buttons, scripted values, touches.
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
@@ -19,6 +19,52 @@ TEST(Input, KeysGoDownAndUpForExactlyOneFrame) {
     EXPECT_TRUE(in.getKeyUp(Key::Escape));
     in.beginFrame();
     EXPECT_FALSE(in.getKeyUp(Key::Escape));
+}
+
+// A captured key is taken once and reads as not held, edges and bound axes included, until
+// it is released; a key already held when the capture starts is not taken, others pass.
+TEST(Input, ACapturedKeyIsTakenOnceAndHiddenUntilReleased) {
+    Input in;
+    in.setKey(Key::Up, true);
+    in.beginFrame();
+    in.captureNextKey();
+    in.setKey(Key::Right, true);
+    in.setKey(Key::Escape, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKey(Key::Up)) << "held before the capture";
+    EXPECT_EQ(in.takeCapturedKey(), Key::Right) << "the lowest of the keys that went down, as anyKeyDown";
+    EXPECT_EQ(in.takeCapturedKey(), Key::None) << "once";
+    EXPECT_FALSE(in.capturing());
+    EXPECT_TRUE(in.getKeyDown(Key::Escape)) << "the other key passes";
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(in.getKey(Key::Right));
+        EXPECT_FALSE(in.getKeyDown(Key::Right));
+        EXPECT_EQ(in.getAxis("Horizontal"), 0);
+        in.beginFrame();
+    }
+    in.setKey(Key::Right, false);
+    in.beginFrame();
+    EXPECT_FALSE(in.getKeyUp(Key::Right)) << "its release is hidden too";
+    in.setKey(Key::Right, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(Key::Right)) << "the next press is everyone's";
+    EXPECT_EQ(in.getAxis("Horizontal"), 1);
+
+    in.captureNextKey();
+    in.cancelCapture();
+    in.setKey(Key::Space, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(Key::Space)) << "after a cancelled capture";
+    EXPECT_EQ(in.takeCapturedKey(), Key::None);
+
+    in.captureNextKey();
+    in.setKey(Key::Return, true);
+    in.beginFrame();
+    in.releaseAll();
+    in.beginFrame();
+    in.setKey(Key::Return, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(Key::Return)) << "after losing focus the key is no longer held back";
 }
 
 struct AxisCase {
