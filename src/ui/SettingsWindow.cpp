@@ -211,7 +211,8 @@ void SettingsWindow::onFrame() {
     if (waiting_.empty()) return;
     eng::Key k = world().input().takeCapturedKey();
     if (k == eng::Key::None) {
-        if (!world().input().capturing()) world().input().captureNextKey();  // taken from us (focus lost)
+        // Another settings window that stopped waiting cancelled the capture: take it up again.
+        if (!world().input().capturing()) world().input().captureNextKey();
         return;
     }
     if (k != eng::Key::Escape || waiting_ == "Cancel") {

@@ -100,6 +100,12 @@ Vec3 worldExtent(const Mat4& model, Vec3 lo, Vec3 hi) {
     return glm::abs(Vec3(model[0])) * size.x + glm::abs(Vec3(model[1])) * size.y + glm::abs(Vec3(model[2])) * size.z;
 }
 
+void worldBox(const Mat4& model, Vec3 lo, Vec3 hi, Vec3& worldLo, Vec3& worldHi) {
+    Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+    Vec3 half = worldExtent(model, lo, hi) * 0.5f;
+    worldLo = centre - half, worldHi = centre + half;
+}
+
 bool liesFlat(const DrawItem& item) {
     Vec3 ext = worldExtent(item.model, item.mesh->boundsMin, item.mesh->boundsMax);
     return ext.y < 0.05f || (ext.y < 0.3f && std::max(ext.x, ext.z) > 20);

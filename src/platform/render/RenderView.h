@@ -96,6 +96,8 @@ struct FrameView {
 
 // The size along the world axes of the box around local bounds under `model`.
 Vec3 worldExtent(const Mat4& model, Vec3 lo, Vec3 hi);
+// That box itself: its lowest and highest corners in the world.
+void worldBox(const Mat4& model, Vec3 lo, Vec3 hi, Vec3& worldLo, Vec3& worldHi);
 // Whether an item lies flat: wide and low (the ground, a road piece: under 0.3 m high, over
 // 20 m across) or thin (a marking: under 5 cm high). Such pieces are drawn after standing
 // things and cast no shadow.

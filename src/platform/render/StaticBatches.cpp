@@ -69,9 +69,7 @@ void StaticBatches::rebuild(Batch& b) {
         const Mat4& model = member.model;
         member.firstIndex = static_cast<std::uint32_t>(m.indices.size());
         member.indexCount = static_cast<std::uint32_t>(src.indices.size());
-        Vec3 centre = Vec3(model * Vec4((src.boundsMin + src.boundsMax) * 0.5f, 1));
-        Vec3 half = worldExtent(model, src.boundsMin, src.boundsMax) * 0.5f;
-        member.lo = centre - half, member.hi = centre + half;
+        worldBox(model, src.boundsMin, src.boundsMax, member.lo, member.hi);
         glm::mat3 basis(model), normals = glm::transpose(glm::inverse(basis));
         float handed = glm::determinant(basis) < 0 ? -1.0f : 1.0f;
         auto base = static_cast<std::uint32_t>(m.vertices.size());

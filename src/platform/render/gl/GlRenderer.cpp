@@ -728,12 +728,9 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     reachFloor_ = 1e9f, reachTop_ = -1e9f;
     auto floorOf = [&](const Mat4& model, const MeshData& mesh) {
         if (!light.intersects(model, mesh.boundsMin, mesh.boundsMax)) return;
-        for (int k = 0; k < 8; ++k) {
-            Vec3 corner((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                        (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-            float y = Vec3(model * Vec4(corner, 1)).y;
-            reachFloor_ = std::min(reachFloor_, y), reachTop_ = std::max(reachTop_, y);
-        }
+        Vec3 lo, hi;
+        worldBox(model, mesh.boundsMin, mesh.boundsMax, lo, hi);
+        reachFloor_ = std::min(reachFloor_, lo.y), reachTop_ = std::max(reachTop_, hi.y);
     };
     for (const StaticBatches::Batch* b : batches_.complete())
         if (b->flat) floorOf(b->item.model, b->mesh);
@@ -748,11 +745,6 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    auto worldBox = [](const Mat4& model, const MeshData& mesh, Vec3& lo, Vec3& hi) {
-        Vec3 c = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
-        Vec3 ext = worldExtent(model, mesh.boundsMin, mesh.boundsMax) * 0.5f;
-        lo = c - ext, hi = c + ext;
-    };
     auto cast = [&](const DrawItem& item, const StaticBatches::Batch* batch) {
         if (!light.intersects(item.model, item.mesh->boundsMin, item.mesh->boundsMax)) return;
         const GpuMesh& g = upload(*item.mesh);
@@ -761,17 +753,16 @@ void GlRenderer::drawShadowMap(const FrameView& v, Vec3 lightDir) {
         drawElements(g, batch, light);
         ++stats_.shadowDrawCalls;
         if (shadowEverywhere_ || reachFloor_ > 1e8f) return;
-        Vec3 lo, hi;
         if (!batch) {
-            worldBox(item.model, *item.mesh, lo, hi);
+            Vec3 lo, hi;
+            worldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, lo, hi);
             addShadowReach(lo, hi, v, lightDir);
             return;
         }
-        // A batch's members one by one: the batch's own box spans a whole cell.
-        for (const auto& m : batch->members) {
-            worldBox(m.model, *m.mesh, lo, hi);
-            if (light.intersects(m.model, m.mesh->boundsMin, m.mesh->boundsMax)) addShadowReach(lo, hi, v, lightDir);
-        }
+        // A batch's members one by one, by the world boxes the merge keeps: the batch's own
+        // box spans a whole cell.
+        for (const auto& m : batch->members)
+            if (light.intersects(Mat4(1), m.lo, m.hi)) addShadowReach(m.lo, m.hi, v, lightDir);
     };
     // Flat pieces (ground, road, markings) only receive shadows: their depth would only fill
     // the map. Batches out of the camera's view still cast into it.
