@@ -65,6 +65,9 @@ void AudioSystem::addSource(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void AudioSystem::removeSource(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::removeSource(AudioSource* s) {
+    std::erase(sources_, s);
+    device_->forget(*s);
+}
 
 }  // namespace eng

@@ -33,6 +33,9 @@ public:
     virtual void update(const AudioSource&) {}
     virtual void playOneShot(const AudioClip&, Vec3 position, float loudness) { (void)position, (void)loudness; }
     virtual void listener(float volume, bool paused) { (void)volume, (void)paused; }
+    // The source is going away (its object destroyed, its scene replaced): the device lets go
+    // of everything it holds for it and never reads it again.
+    virtual void forget(const AudioSource&) {}
 };
 
 // Keeps what would sound, for tests and traces. Each clip's path is kept once, so recording
@@ -81,6 +84,7 @@ public:
     // Advances playback by unscaled time; sources that reach their clip's end stop.
     void advance(double unscaledDelta);
     void addSource(AudioSource* s);
+    // The source is going away: it leaves the system and the device.
     void removeSource(AudioSource* s);
     double now() const { return clock_; }
 

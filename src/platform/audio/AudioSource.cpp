@@ -25,6 +25,12 @@ void AudioSource::onCreated() {
     registered_ = true;
 }
 
+// A world torn down without callbacks (the engine shutting down) still takes its sources off
+// the audio system and its device.
+AudioSource::~AudioSource() {
+    if (registered_) world().audio().removeSource(this);
+}
+
 void AudioSource::onEnabled() {
     if (playOnAwake && clip && !playing_) Play();
 }

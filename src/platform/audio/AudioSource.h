@@ -16,6 +16,7 @@ namespace eng {
 class AudioSource : public Component {
     CONVOY_COMPONENT(AudioSource)
 public:
+    ~AudioSource() override;
     const AudioClip* clip = nullptr;
     bool playOnAwake = true;
     bool loop = false;

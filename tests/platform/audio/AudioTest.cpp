@@ -1,5 +1,7 @@
 // Audio: listener volume and pause, sources, one-shots.
+#include <memory>
 #include <ostream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -151,3 +153,63 @@ TEST_F(Audio, ASourceStartedUnderTheListenerPauseWaitsForIt) {
     frames(30, 1.0 / 60);
     EXPECT_GT(s.playbackTime(), 0.4);
 }
+
+// A device that, like the desktop's, keeps every source it was handed until it is stopped or
+// forgotten, and reads each one it keeps (its transform) whenever asked.
+class KeepingDevice : public AudioDevice {
+public:
+    explicit KeepingDevice(std::set<const AudioSource*>& kept) : kept_(kept) {}
+    void play(const AudioSource& s) override { kept_.insert(&s); }
+    void unpause(const AudioSource& s) override { kept_.insert(&s); }
+    void stop(const AudioSource& s) override { kept_.erase(&s); }
+    void forget(const AudioSource& s) override { kept_.erase(&s); }
+    // What the desktop does each frame; a source gone from the world would be read here.
+    float follow() const {
+        float sum = 0;
+        for (const AudioSource* s : kept_) sum += s->transform().position().x;
+        return sum;
+    }
+
+private:
+    std::set<const AudioSource*>& kept_;
+};
+
+struct GoneCase {
+    const char* name;
+    void (*before)(AudioSource&);  // what the source did before it went away
+    bool sceneReplaced;            // gone with its scene, else destroyed on its own
+};
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceGone : public Audio, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(SourceGone, ASourceThatGoesAwayLeavesTheDeviceWhateverItWasDoing) {
+    std::set<const AudioSource*> kept;
+    auto device = std::make_unique<KeepingDevice>(kept);
+    KeepingDevice* dev = device.get();
+    world.audio().setDevice(std::move(device));
+    GameObject& o = world.createObject("radio");
+    o.transform().setPosition({2, 0, 0});
+    auto& s = o.addComponent<AudioSource>();
+    s.clip = &clip;
+    s.Play();
+    frames(1);
+    GetParam().before(s);
+    frames(1);
+    if (GetParam().sceneReplaced) world.unloadSceneNow();
+    else world.destroy(o);
+    frames(2);
+    EXPECT_TRUE(kept.empty()) << "the device still holds a source that is gone";
+    EXPECT_EQ(dev->follow(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceGone,
+    ::testing::Values(GoneCase{"Playing", [](AudioSource&) {}, false},
+                      GoneCase{"PlayingWithItsScene", [](AudioSource&) {}, true},
+                      // A clip that ran to its end: the source no longer plays, the device
+                      // still has it (as OpenAL keeps a stopped source until deleted).
+                      GoneCase{"EndedByItself", [](AudioSource& s) { s.advance(2.0); }, false},
+                      GoneCase{"EndedByItselfWithItsScene", [](AudioSource& s) { s.advance(2.0); }, true},
+                      GoneCase{"Paused", [](AudioSource& s) { s.Pause(); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -35,8 +35,9 @@ public:
     void update(const AudioSource& s) override;
     void playOneShot(const AudioClip& clip, Vec3 position, float loudness) override;
     void listener(float volume, bool paused) override;
+    void forget(const AudioSource& s) override { stop(s); }
 
-    // Each frame: the listener at the drawing camera and the playing sources at their objects.
+    // Each frame: the listener at the drawing camera and the live sources at their objects.
     void follow(World& world);
 
 private:
