@@ -62,6 +62,8 @@ if unshare -m true 2>/dev/null; then
     for place in "$2/share/convoy (installed)" "$3/nowhere (\$CONVOY_ASSETS)" " (build tree)"; do
       [[ "$message" == *"$place"* ]] || { echo "the message does not name $place: $message" >&2; exit 1; }
     done' _ "$src/assets" "$prefix" "$tmp" || fail "with the source tree's assets hidden, the installed asset lookup failed"
+elif [ "${CONVOY_REQUIRE_TOOLS:-}" = "1" ]; then
+  fail "no mount namespace here (unshare -m failed), so the check with the source tree's assets hidden cannot run"
 else
   echo "-- (no mount namespace here: the source tree's assets stay visible)"
 fi

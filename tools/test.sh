@@ -9,13 +9,18 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
+# Everything the tests need is installed above, so a test that finds a tool missing fails here
+# rather than skipping; the skips left are listed per tree, and only the sanitizer tree's known
+# ones pass (tools/skips.py).
+export CONVOY_REQUIRE_TOOLS=1
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 echo "== release build and tests"
 cmake --preset release -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs"
+ctest --preset release -j "$jobs" --output-junit ctest-report.xml
+python3 tools/skips.py build/release/ctest-report.xml release
 for build in assets/builds/*.json; do build/bin/convoy-sim --check --build "$(basename "$build" .json)"; done
 
 echo "== installed tree and Debian package (from the release build)"
@@ -24,7 +29,8 @@ tools/test-install.sh build/release
 echo "== sanitizer build and tests"
 cmake --preset asan -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs" --output-junit ctest-report.xml
+python3 tools/skips.py build/asan/ctest-report.xml sanitizer --allow "sanitizer build|AddressSanitizer"
 
 echo "== short soak of every build (${CONVOY_SOAK_FRAMES:-200} frames per scene)"
 tools/soak.sh --frames "${CONVOY_SOAK_FRAMES:-200}" --reloads 6 ${CONVOY_SOAK_SEED:+--seed "$CONVOY_SOAK_SEED"}

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Needs.h"
 #include "support/EngineFixture.h"
 #include "support/SceneJson.h"
 
@@ -222,7 +223,6 @@ Json realScene(const std::string& relative) {
     return Json::parse(in);
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 struct Take {
     int code = -1;
@@ -297,7 +297,7 @@ Json waitingSource(const std::string& name, Json position, const std::string& cl
 class DesktopAudio : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+        CONVOY_NEEDS_XVFB();
 #if defined(__SANITIZE_ADDRESS__)
         // The recording runs in real time while the sanitized game runs several times slower
         // than that (a scene load alone can take seconds on two cores), so where a sound falls

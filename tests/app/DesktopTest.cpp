@@ -24,6 +24,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/core/PrefStore.h"
+#include "support/Needs.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -47,14 +48,13 @@ DesktopRun shell(const std::string& cmd, const std::filesystem::path& errFile) {
     return r;
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 struct Pixel {
     int r, g, b;
 };
 
 TEST(Desktop, RenderTestScreenshotShowsTheRedBoxAgainstTheSky) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     test::TempDir dir;
     auto png = dir.path() / "shot.png";
     // Under the sanitizer build, the X, D-Bus and GL driver libraries leak a few bytes at exit
@@ -104,7 +104,7 @@ class DesktopAds : public ::testing::TestWithParam<AdShotCase> {};
 
 TEST_P(DesktopAds, TheOverlayShowsTheTestAdAndTheBanner) {
     const AdShotCase& c = GetParam();
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     test::TempDir dir;
     auto png = dir.path() / "shot.png";
     DesktopRun r = shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY "
@@ -218,7 +218,7 @@ protected:
 
 TEST_P(DesktopDisplay, TheWholeViewAndTheHudFitThePicture) {
     const DisplayCase& c = GetParam();
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     Picture pic = shoot(c);
     ASSERT_EQ(pic.w, c.w) << err_;
     ASSERT_EQ(pic.h, c.h) << err_;
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DesktopFullScreenChoice : public DesktopDisplay {};
 
 TEST_F(DesktopFullScreenChoice, F11StoresTheChoiceForTheNextStartAndFullScreenForOneRunDoesNot) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     auto stored = [this] {
         for (auto& [k, v] : eng::PrefStore::readFile(prefs()))
             if (k == "fullscreen") return std::get<int>(v);
@@ -277,7 +277,7 @@ TEST_F(DesktopFullScreenChoice, F11StoresTheChoiceForTheNextStartAndFullScreenFo
 // 1920x1080, the scene differs from the full-resolution one, and the HUD over it is the same
 // pixel for pixel (it is drawn at the window's own resolution).
 TEST_F(DesktopDisplay, HalfRenderScaleBlursTheSceneButNotTheHud) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     DisplayCase at1920{"", "--size 1920x1080", 0, false, 1920, 1080};
     Picture full = shoot(at1920), half = shoot(at1920, "--pref renderScale=0.5");
     ASSERT_EQ(full.w, 1920);

@@ -23,6 +23,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/physics/PhysicsScenes.h"
+#include "support/Needs.h"
 #include "support/EngineFixture.h"
 #include "support/SceneJson.h"
 
@@ -33,7 +34,6 @@ using test::scene::Json;
 using test::scene::obj;
 
 std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 Json placed(Json o, Json rotation, Json scale) {
     o["rotation"] = rotation;
@@ -127,7 +127,7 @@ struct SunCase {
 class RenderShadow : public RenderPicture, public ::testing::WithParamInterface<SunCase> {};
 
 TEST_P(RenderShadow, FallsOnTheGroundAwayFromTheSun) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     ASSERT_NO_FATAL_FAILURE(shoot(GetParam().yaw));
     float side = GetParam().shadowSide;
     // The ground beside the wall, 3 m out on either side, level with its middle.
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Sun, RenderShadow,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderPicture, FogPalesTheFarBoxTowardsTheSky) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     ASSERT_NO_FATAL_FAILURE(shoot(90));
     // Both boxes show the same dark red face; the far one's is mostly haze.
     Pixel near = at(-3, 3, 7), far = at(30, 3, 149);
@@ -153,7 +153,7 @@ TEST_F(RenderPicture, FogPalesTheFarBoxTowardsTheSky) {
 }
 
 TEST_F(RenderPicture, ACarDarkensTheGroundUnderItWithoutTheShadowMap) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     // An undrawn four-wheeled car on a ground collider, the sun overhead; at the low setting
     // nothing else could darken the ground under it.
     Json objects = stage(0);
@@ -202,7 +202,7 @@ void expectSamePicture(const std::vector<unsigned char>& a, const unsigned char*
 }
 
 TEST_F(RenderPicture, StaticBatchesDrawTheSamePictureInFewCalls) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     // Enough frames for the still boxes to settle into their batches.
     ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20 --no-batching"));
     std::vector<unsigned char> alone(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
@@ -215,7 +215,7 @@ TEST_F(RenderPicture, StaticBatchesDrawTheSamePictureInFewCalls) {
 // of boxes with shadows across the view, and a sun behind one box that throws its shadow
 // towards the camera, past the screen's bottom edge.
 TEST_F(RenderPicture, ShadowsLookedUpOnlyWhereTheyCanFallDrawTheSamePicture) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20 --shadows-everywhere"));
     std::vector<unsigned char> everywhere(px_, px_ + static_cast<std::size_t>(w_) * h_ * 3);
     ASSERT_NO_FATAL_FAILURE(shootScene(boxFieldText(), "high", "--frames 20"));
@@ -227,7 +227,7 @@ TEST_F(RenderPicture, ShadowsLookedUpOnlyWhereTheyCanFallDrawTheSamePicture) {
 }
 
 TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     dir_.write("builds/shade.json", R"({"name": "shade", "scenes": [{"index": 0, "name": "Shade", "file": "scenes/shade.json"}]})");
     dir_.write("scenes/shade.json", boxFieldText());
     dir_.write("materials/grey.json", R"({"color": [0.6, 0.6, 0.6, 1]})");
@@ -266,7 +266,7 @@ std::string benchLine(const test::TempDir& dir, const std::string& args) {
 }
 
 TEST(RenderQualitySetting, AChosenSettingIsStoredAndUsedByTheNextRun) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     test::TempDir dir;
     // Without a stored choice a benchmark draws at high.
     EXPECT_NE(benchLine(dir, "").find("(high)"), std::string::npos);

@@ -1,4 +1,5 @@
 // convoy-sim end to end: the real frame loop and the shipped campaign scenes, headless.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -157,8 +158,13 @@ TEST_P(SimBadInput, ExitsWithStatusTwoAndSaysWhy) {
         args.push_back("--timeline");
         args.push_back(tl.string());
     }
-    args.push_back("--seconds");
-    args.push_back("3");
+    // A run of its own length unless the case sets one.
+    bool length = std::find(args.begin(), args.end(), "--seconds") != args.end() ||
+                  std::find(args.begin(), args.end(), "--frames") != args.end();
+    if (!length) {
+        args.push_back("--seconds");
+        args.push_back("3");
+    }
     SimRun r = sim(args);
     EXPECT_EQ(r.code, 2) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
@@ -171,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown build", {"--build", "nope"}, "", "unknown build \"nope\""},
         BadCase{"scene not in build", {"--scene", "9"}, "", "--scene 9"},
         BadCase{"bad screen", {"--screen", "wide"}, "", "--screen wide"},
+        BadCase{"negative seconds", {"--seconds", "-1"}, "", "--seconds must not be negative"},
+        BadCase{"negative frames", {"--frames", "-1"}, "", "--frames must not be negative"},
         BadCase{"bad pref", {"--pref", "novalue"}, "", "--pref novalue"},
         BadCase{"unknown class value", {"--static", "Play_Level.level=3"}, "", "no class-level value \"Play_Level.level\""},
         BadCase{"wrong class value type", {"--static", "Play_Level.levelNo=high"}, "", "expected an integer"},

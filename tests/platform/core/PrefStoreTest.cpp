@@ -22,8 +22,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -74,6 +77,59 @@ public:
 private:
     fs::path path_;
 };
+
+// Root ignores file permissions, so the cases about unreadable and read-only files run, when
+// the suite runs as root (as the test command does on a fresh machine), in a child process
+// that has given up root for the unprivileged user "nobody", as a player's game would run.
+// Why that cannot be done here, or nothing.
+std::optional<std::string> cannotGiveUpRoot() {
+    if (!::getpwnam("nobody")) return "there is no user \"nobody\" to run as";
+    pid_t pid = ::fork();
+    if (pid < 0) return std::string("fork failed: ") + std::strerror(errno);
+    if (pid == 0) {
+        const passwd* pw = ::getpwnam("nobody");
+        bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(pw->pw_gid) == 0 && ::setuid(pw->pw_uid) == 0 && ::geteuid() != 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "this process may not switch to the user \"nobody\"";
+    return std::nullopt;
+}
+
+// Runs `body` without root's rights: at once when the suite is not root, else in a child that
+// switched to "nobody" (the folders in `handOver` become its own first). A failure in the
+// child fails the test with the child's messages.
+template <class Body> void withoutRoot(std::initializer_list<fs::path> handOver, Body&& body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    if (auto why = cannotGiveUpRoot()) GTEST_SKIP() << "runs as root and cannot give root up: " << *why;
+    const passwd* pw = ::getpwnam("nobody");
+    for (auto& p : handOver) ASSERT_EQ(::chown(p.c_str(), pw->pw_uid, pw->pw_gid), 0) << p;
+    EXPECT_EXIT(
+        {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(pw->pw_gid) != 0 || ::setuid(pw->pw_uid) != 0) std::_Exit(3);
+            // The child's failures go to stderr, which the parent shows.
+            ::testing::TestPartResultArray results;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+                body();
+            }
+            bool failed = false;
+            for (int i = 0; i < results.size(); ++i) {
+                const auto& r = results.GetTestPartResult(i);
+                if (!r.failed()) continue;
+                failed = true;
+                std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.message());
+            }
+            std::_Exit(failed ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the case failed as the user \"nobody\"";
+}
 
 std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -258,6 +314,9 @@ protected:
 
 class PrefStoreFile : public QuietLog {
 protected:
+    // A store whose place cannot be written; `prepare` makes the place in a folder and gives
+    // the store's path.
+    void runsFromMemory(fs::path (*prepare)(const fs::path& dir));
     ScratchDir dir;
     fs::path file = dir.path() / "prefs.sqlite3";
 };
@@ -532,7 +591,7 @@ void makeStore(const fs::path& p) {
 struct BadFile {
     const char* name;
     void (*make)(const fs::path& file);
-    bool unreadable = false;  // made mode 000 after creation (meaningless for root)
+    bool unreadable = false;  // made mode 000 after creation (run without root's rights)
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
@@ -625,13 +684,18 @@ const BadFile kBadFiles[] = {
 
 class PrefStoreBadFile : public QuietLog, public ::testing::WithParamInterface<BadFile> {
 protected:
+    void movedAsideAndReplaced(const BadFile& c);
     ScratchDir dir;
     fs::path file = dir.path() / "prefs.sqlite3";
 };
 
 TEST_P(PrefStoreBadFile, IsMovedAsideAndReplacedByAFreshStore) {
     const BadFile& c = GetParam();
-    if (c.unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    if (c.unreadable) withoutRoot({dir.path()}, [&] { movedAsideAndReplaced(c); });
+    else movedAsideAndReplaced(c);
+}
+
+void PrefStoreBadFile::movedAsideAndReplaced(const BadFile& c) {
     c.make(file);
     const auto before = snapshot(file);
     if (c.unreadable) {
@@ -742,9 +806,15 @@ TEST_F(PrefStoreFile, WithoutAPlaceForTheFileRunsFromMemory) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsNonRoot && ::geteuid() == 0) continue;  // root ignores permissions
+        if (c.needsNonRoot) withoutRoot({}, [&] { runsFromMemory(c.prepare); });
+        else runsFromMemory(c.prepare);
+    }
+}
+
+void PrefStoreFile::runsFromMemory(fs::path (*prepare)(const fs::path& dir)) {
+    {
         ScratchDir caseDir;
-        fs::path f = c.prepare(caseDir.path());
+        fs::path f = prepare(caseDir.path());
         LogCapture log;
         PrefStore s(f);
         EXPECT_FALSE(s.durable());
@@ -764,8 +834,13 @@ TEST_F(PrefStoreFile, WithoutAPlaceForTheFileRunsFromMemory) {
 }
 
 // A good store that cannot be written is read, left as it is, and not moved aside.
+void readOnlyStoreIsReadButNotTouched();
+
 TEST_F(PrefStoreFile, ReadOnlyStoreIsReadButNotTouched) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+    withoutRoot({}, [] { readOnlyStoreIsReadButNotTouched(); });
+}
+
+void readOnlyStoreIsReadButNotTouched() {
     struct Case {
         const char* name;
         const char* lockDown;  // "dir" or "file"
