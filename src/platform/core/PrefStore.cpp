@@ -248,13 +248,12 @@ Outcome PrefStore::Impl::tryOpen() {
 
     bool pristine = false;
     if (auto r = examine(pristine); r.verdict != Verdict::Ok) return r;
-    if (pristine) {
-        if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
-        if (auto r = initialise(); r.verdict != Verdict::Ok) return r;
-    } else {
-        // A small file: the full check costs little and catches torn or truncated pages, and
-        // also rows out of key order (which a quick check passes, and where a write would land
-        // beside a stale row that a restart reads back).
+    // Every file, whatever it holds, before the first write: a small file's full check costs
+    // little and catches torn or truncated pages, rows out of key order (which a quick check
+    // passes, and where a write would land beside a stale row that a restart reads back), and
+    // a file that looks empty but is damaged (a page nothing uses), which would otherwise take
+    // the game's progress and be found damaged at the next start.
+    {
         Statement check;
         rc = check.prepare(db, "PRAGMA integrity_check(1)");
         if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
@@ -263,6 +262,10 @@ Outcome PrefStore::Impl::tryOpen() {
         std::string result = text ? text : "";
         std::replace(result.begin(), result.end(), '\n', ' ');
         if (result != "ok") return {Verdict::Bad, fmt::format("it failed its integrity check: {}", result)};
+    }
+    if (pristine) {
+        if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
+        if (auto r = initialise(); r.verdict != Verdict::Ok) return r;
     }
 
     // Already WAL after the first open; a busy neighbour may keep us in the rollback journal this time,

@@ -641,6 +641,17 @@ const BadFile kBadFiles[] = {
          bytes.replace(at, 5, "zzzzz");
          writeBytes(f, bytes);
      }},
+    {"empty_looking_with_a_page_nothing_uses",
+     [](const fs::path& f) {
+         // No tables, application_id and user_version 0, as a store that was never written;
+         // but its header counts a second page that nothing uses.
+         runSql(f, "CREATE TABLE t (x); DROP TABLE t; VACUUM;");
+         auto bytes = readBytes(f);
+         ASSERT_EQ(bytes.size(), 4096u);
+         bytes += std::string(4096, '\0');
+         bytes.replace(28, 4, std::string("\x00\x00\x00\x02", 4));
+         writeBytes(f, bytes);
+     }},
     {"other_programs_database",
      [](const fs::path& f) {
          runSql(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 10);");
