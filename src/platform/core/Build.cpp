@@ -1,5 +1,7 @@
 #include "platform/core/Build.h"
 
+#include <limits>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -60,7 +62,16 @@ Build Build::load(const std::filesystem::path& root, std::string_view name, std:
             errors.push_back(display + ": each scene needs \"index\" (integer), \"name\" and \"file\"");
             continue;
         }
-        BuildScene bs{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+        // JSON integers are 64-bit here; a position must fit the scene index's type, not wrap into it.
+        const Json& at = s["index"];
+        if (at.is_number_unsigned() ? at.get<std::uint64_t>() > std::numeric_limits<int>::max()
+                                    : (at.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                       at.get<std::int64_t>() > std::numeric_limits<int>::max())) {
+            errors.push_back(fmt::format("{}: position {} is out of range ({} to {})", display, at.dump(),
+                                         std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+            continue;
+        }
+        BuildScene bs{at.get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
         if (!indexes.insert(bs.index).second) errors.push_back(fmt::format("{}: position {} listed twice", display, bs.index));
         if (!names.insert(bs.name).second) errors.push_back(fmt::format("{}: scene name \"{}\" listed twice", display, bs.name));
         if (bs.file.find("..") != std::string::npos || (!bs.file.empty() && bs.file[0] == '/'))

@@ -1,5 +1,6 @@
 #include "platform/core/Fields.h"
 
+#include <cfloat>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -197,7 +198,8 @@ bool loadFloats(const Json& v, float* out, int n, FieldLoadContext& ctx, const c
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
+        // Finite once stored as a float, too (1e39 is a finite double and an infinite float).
+        if (!v[i].is_number() || !std::isfinite(v[i].get<double>()) || std::abs(v[i].get<double>()) > FLT_MAX) {
             ctx.error("expected " + expected);
             return false;
         }

@@ -18,6 +18,8 @@
 //             (args optional: constants for the operation's parameters)
 #pragma once
 
+#include <limits>
+#include <cmath>
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -170,6 +172,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
                 ctx.error("expected an integer");
                 return false;
             }
+        } else if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+            ctx.error("expected a finite number");  // finite as a double, infinite once stored
+            return false;
         }
         out = static_cast<T>(d);
         return true;

@@ -207,12 +207,16 @@ const std::set<std::string>& objectKeys() {
     return k;
 }
 
+// Positions, rotations and scales of scene objects: a world of a million metres each way is far
+// more than any level needs, and keeps every sum of them finite in single precision.
+constexpr double kMaxCoordinate = 1e6;
+
 bool readVec3(const Json& v, Vec3& out) {
     if (!v.is_array() || v.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
         if (!v[i].is_number()) return false;
         double d = v[i].get<double>();
-        if (!std::isfinite(d)) return false;
+        if (!std::isfinite(d) || std::abs(d) > kMaxCoordinate) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -240,7 +244,8 @@ void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& s
         } else if (key == "position" || key == "rotation" || key == "scale") {
             Vec3 vec;
             if (!readVec3(v, vec)) {
-                objectError(scope, path, fmt::format("\"{}\" must be a list of three finite numbers", key));
+                objectError(scope, path,
+                            fmt::format("\"{}\" must be a list of three finite numbers from -1e6 to 1e6", key));
                 continue;
             }
             if (key == "position") o.transform().setLocalPosition(vec);

@@ -65,6 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"test.json:2:33: key \"isTrigger\" given twice in one object"}},
         LimitCase{"a number too large", "{\"objects\": [\n {\"name\": \"A\", \"position\": [0, 1e999, 0]}]}",
                   {"test.json:2:32: number 1e999 is too large"}},
+        // Finite doubles that put an object out of any world, or overflow once stored as floats.
+        LimitCase{"a position far out of the world", R"({"objects": [{"name": "A", "position": [0, 1e308, 0]}]})",
+                  {"test.json: /A: \"position\" must be a list of three finite numbers from -1e6 to 1e6"}},
+        LimitCase{"a scale beyond a float", R"({"objects": [{"name": "A", "scale": [1e39, 1, 1]}]})",
+                  {"/A: \"scale\" must be a list of three finite numbers from -1e6 to 1e6"}},
+        LimitCase{"a rotation just out of range", R"({"objects": [{"name": "A", "rotation": [0, -1000001, 0]}]})",
+                  {"/A: \"rotation\" must be a list"}},
+        LimitCase{"a float field beyond a float", component("Rigidbody", R"({"drag": 1e39})"),
+                  {"/A: Rigidbody.drag", "expected a finite number"}},
+        LimitCase{"a vector field beyond a float", component("BoxCollider", R"({"center": [0, 1e39, 0]})"),
+                  {"/A: BoxCollider.center"}},
         LimitCase{"unknown template inside an object", R"({"objects": [{"name": "A", "children": [{"template": "nothing", "name": "Crate"}]}]})",
                   {"test.json: /A/Crate: unknown template \"nothing\""}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -73,10 +84,12 @@ class SceneValues : public test::EngineTest {};
 
 TEST_F(SceneValues, UnusualValuesWithinTheRulesLoad) {
     // A kinematic body is moved by its owner: no mass needed. A huge rate is only a lot of particles.
-    loadText(R"({"objects": [{"name": "A", "components": [
+    // A position at the edge of the range loads where it says.
+    loadText(R"({"objects": [{"name": "A", "position": [-1e6, 0, 1e6], "components": [
         {"type": "Rigidbody", "fields": {"isKinematic": true, "mass": 0}},
         {"type": "Text", "fields": {"fontSize": 400, "alignment": "lower-right"}}]}]})");
-    EXPECT_NE(world.findPath("/A"), nullptr);
+    ASSERT_NE(world.findPath("/A"), nullptr);
+    EXPECT_EQ(world.findPath("/A")->transform().position(), eng::Vec3(-1e6f, 0, 1e6f));
 }
 
 TEST_F(SceneValues, AnyEmissionRateFinishesItsFrames) {
@@ -126,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"index": 1, "name": "One", "file": "scenes/one.json"}]})", "scene name \"One\" listed twice"},
         BuildCase{"a missing scene file", R"({"name": "b", "scenes": [{"index": 0, "name": "One", "file": "scenes/one.json"},
                   {"index": 1, "name": "Gone", "file": "scenes/gone.json"}]})", "builds/b.json: scene 1 \"Gone\": scenes/gone.json: no such file"},
+        BuildCase{"a position beyond the index's type (2^32 would wrap to 0)",
+                  R"({"name": "b", "scenes": [{"index": 4294967296, "name": "One", "file": "scenes/one.json"}]})",
+                  "builds/b.json: position 4294967296 is out of range"},
+        BuildCase{"a negative position beyond the index's type",
+                  R"({"name": "b", "scenes": [{"index": -2147483649, "name": "One", "file": "scenes/one.json"}]})",
+                  "builds/b.json: position -2147483649 is out of range"},
         BuildCase{"a key twice", "{\"name\": \"b\",\n \"name\": \"c\", \"scenes\": []}", "builds/b.json:2:2: key \"name\" given twice"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
