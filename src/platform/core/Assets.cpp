@@ -174,25 +174,47 @@ std::unique_ptr<Asset> AssetStore::read(AssetKind kind, std::string_view path, s
                 return nullptr;
             }
             auto c = std::make_unique<AudioClip>();
-            int bits = 0;
+            int bits = 0, format = 0;
             std::size_t dataBytes = 0;
             bool haveFmt = false, haveData = false;
             for (std::size_t at = 12; at + 8 <= bytes.size();) {
                 std::string id = bytes.substr(at, 4);
                 std::size_t size = le32(bytes, at + 4);
                 if (id == "fmt " && size >= 16 && at + 8 + 16 <= bytes.size()) {
+                    format = le16(bytes, at + 8);
                     c->channels = le16(bytes, at + 10);
                     c->sampleRate = static_cast<int>(le32(bytes, at + 12));
                     bits = le16(bytes, at + 22);
+                    // The extensible header names the real format in its sub-format's first two bytes.
+                    if (format == 0xFFFE && size >= 40 && at + 8 + 26 <= bytes.size()) format = le16(bytes, at + 8 + 24);
                     haveFmt = true;
                 } else if (id == "data") {
-                    dataBytes = std::min(size, bytes.size() - (at + 8));
+                    // A header that claims more sound than the file holds is damaged (or a stream's
+                    // placeholder size); it is not read as far as the file happens to go.
+                    if (size > bytes.size() - (at + 8)) {
+                        error = fmt::format("audio clip \"{}\" is a damaged WAV file: its data claims {} bytes, the file holds {}",
+                                            p, size, bytes.size() - (at + 8));
+                        return nullptr;
+                    }
+                    dataBytes = size;
                     haveData = true;
                 }
                 at += 8 + size + (size & 1);
             }
             if (!haveFmt || !haveData || c->channels <= 0 || c->sampleRate <= 0 || bits <= 0) {
                 error = fmt::format("audio clip \"{}\" is a damaged WAV file", p);
+                return nullptr;
+            }
+            // What the sound devices play: integer samples of 8 or 16 bits, mono or stereo.
+            if (format != 1 || (bits != 8 && bits != 16)) {
+                error = fmt::format("audio clip \"{}\": {} samples cannot be played (expected 8- or 16-bit integer PCM)", p,
+                                    format == 3 ? fmt::format("{}-bit float", bits)
+                                    : format == 1 ? fmt::format("{}-bit integer", bits)
+                                                  : fmt::format("format {} ({}-bit)", format, bits));
+                return nullptr;
+            }
+            if (c->channels > 2) {
+                error = fmt::format("audio clip \"{}\" has {} channels (expected mono or stereo)", p, c->channels);
                 return nullptr;
             }
             c->length = static_cast<double>(dataBytes) / (c->channels * (bits / 8.0) * c->sampleRate);

@@ -20,23 +20,31 @@ std::string pngHeader(int w, int h) {
     return s;
 }
 
-std::string wav(int sampleRate, int samples) {
+// A WAV file of silence; `format` 1 is integer PCM, 3 float. `claimed` replaces the data
+// chunk's size in its header.
+struct WavShape {
+    int channels = 1, bits = 16, format = 1;
+    long long claimed = -1;
+};
+std::string wav(int sampleRate, int samples, WavShape shape = {}) {
     auto le = [](std::string& s, std::uint32_t v, int n) {
         for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     };
+    const auto frame = static_cast<std::uint32_t>(shape.channels * shape.bits / 8);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(samples) * frame;
     std::string s = "RIFF";
-    le(s, 36 + samples * 2, 4);
+    le(s, 36 + bytes, 4);
     s += "WAVEfmt ";
     le(s, 16, 4);
-    le(s, 1, 2);
-    le(s, 1, 2);
-    le(s, sampleRate, 4);
-    le(s, sampleRate * 2, 4);
-    le(s, 2, 2);
-    le(s, 16, 2);
+    le(s, static_cast<std::uint32_t>(shape.format), 2);
+    le(s, static_cast<std::uint32_t>(shape.channels), 2);
+    le(s, static_cast<std::uint32_t>(sampleRate), 4);
+    le(s, static_cast<std::uint32_t>(sampleRate) * frame, 4);
+    le(s, frame, 2);
+    le(s, static_cast<std::uint32_t>(shape.bits), 2);
     s += "data";
-    le(s, samples * 2, 4);
-    s.append(static_cast<std::size_t>(samples) * 2, '\0');
+    le(s, shape.claimed >= 0 ? static_cast<std::uint32_t>(shape.claimed) : bytes, 4);
+    s.append(bytes, '\0');
     return s;
 }
 
@@ -45,6 +53,9 @@ protected:
     SceneFiles() {
         assets.write("textures/lock.png", pngHeader(64, 32));
         assets.write("sounds/click.wav", wav(1000, 500));
+        assets.write("sounds/eight.wav", wav(1000, 50, {.channels = 8}));
+        assets.write("sounds/float.wav", wav(1000, 50, {.bits = 32, .format = 3}));
+        assets.write("sounds/huge.wav", wav(1000, 50, {.claimed = 0xFFFFFFFFll}));
         assets.write("templates/crate.json", R"({"name": "Crate", "tag": "Crate", "components": [
             {"type": "Holder", "fields": {"label": "crate", "target": "Lid", "place": "."}}],
             "children": [{"name": "Lid", "position": [0, 1, 0]}]})");
@@ -195,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Holder.clip", "without \"..\""}},
         ErrorCase{"wrong asset kind", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"picture": "sounds/click.wav"}}]}]})",
                   {"Holder.picture", "not a PNG"}},
+        ErrorCase{"sound with eight channels", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"clip": "sounds/eight.wav"}}]}]})",
+                  {"Holder.clip", "\"sounds/eight.wav\" has 8 channels (expected mono or stereo)"}},
+        ErrorCase{"sound of float samples", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"clip": "sounds/float.wav"}}]}]})",
+                  {"Holder.clip", "\"sounds/float.wav\": 32-bit float samples cannot be played"}},
+        ErrorCase{"sound whose header claims 4 GiB", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"clip": "sounds/huge.wav"}}]}]})",
+                  {"Holder.clip", "\"sounds/huge.wav\" is a damaged WAV file: its data claims 4294967295 bytes, the file holds 100"}},
         ErrorCase{"binding to unknown op", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "Holder", "op": "pong"}}}]}]})",
                   {"Holder.onClick", "no operation \"pong\""}},
         ErrorCase{"binding to op with arguments", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onClick": {"object": "/A", "component": "Holder", "op": "add"}}}]}]})",
