@@ -1,5 +1,7 @@
 #include "platform/core/PrefStore.h"
 
+#include <chrono>
+#include <thread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -28,6 +30,11 @@ namespace {
 constexpr int kApplicationId = 0x436E7679;
 constexpr int kSchemaVersion = 1;
 constexpr int kDefaultBusyMs = 5000;
+// Opening the store waits at most this long in all for another program's lock, so that a start
+// never stalls for long; the game then plays on and saves once the lock frees.
+constexpr int kOpenWaitMs = 2000;
+// While the file is held locked, each later write waits only this long for it.
+constexpr int kLockedRetryMs = 50;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs ("
@@ -49,7 +56,8 @@ std::string quoted(const fs::path& p) { return fmt::format("'{}'", p.string()); 
 enum class Verdict {
     Ok,        // a working, writable store
     Bad,       // the file is not a store of ours; move it aside
-    Unusable,  // the file may be fine but cannot be used now (locked, read-only, ...)
+    Unusable,  // the file may be fine but cannot be used now (read-only, ...)
+    Locked,    // another program holds the file locked; it may be free later
 };
 
 struct Outcome {
@@ -63,6 +71,8 @@ Verdict verdictFor(int rc) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT: return Verdict::Bad;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Verdict::Locked;
         default: return Verdict::Unusable;
     }
 }
@@ -119,6 +129,13 @@ bool pathExists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+// A busy handler that waits for a lock until a deadline (a time_point), in short sleeps.
+int waitUntil(void* deadline, int) {
+    if (std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(deadline)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
 fs::path withSuffix(const fs::path& p, std::string_view suffix) {
     fs::path r = p;
     r += std::string(suffix);
@@ -144,6 +161,11 @@ struct PrefStore::Impl {
     std::map<std::string, PrefValue, std::less<>> cache;
     std::set<std::string, std::less<>> pending;  // cached values whose disk write failed
     std::string lastError;                       // why the last disk write failed
+    bool lastBusy = false;                       // ... and whether a lock was the reason
+    // Another program held the file locked when it was to be opened: the values written since
+    // are kept (pending) and the file is opened again at each write and save until it frees.
+    bool locked = false;
+    std::chrono::steady_clock::time_point openUntil;  // how long an open waits for a lock
     WriteListener listener;
     // Keys kept in another store, and that store; fixed before the store is in use.
     std::set<std::string, std::less<>> forwarded;
@@ -162,6 +184,7 @@ struct PrefStore::Impl {
 
     void open();
     Outcome tryOpen();
+    bool reopenIfFree(int waitMs);
     Outcome examine(bool& pristine);
     Outcome initialise();
     Outcome load(sqlite3* from);
@@ -188,6 +211,7 @@ void PrefStore::Impl::open() {
         }
     }
 
+    openUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(busyMs, kOpenWaitMs));
     Outcome first{Verdict::Ok, {}};
     auto st = fs::status(path, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) {
@@ -198,6 +222,18 @@ void PrefStore::Impl::open() {
         first = tryOpen();
     }
     if (first.verdict == Verdict::Ok) return;
+
+    if (first.verdict == Verdict::Locked) {
+        close();
+        if (cache.empty()) loadReadOnly();
+        locked = true;
+        lastError = first.reason;
+        lastBusy = true;
+        Log::warning(fmt::format("prefs: {} is locked by another program ({}); playing on with {}, and what changes "
+                                 "is saved once it frees",
+                                 quoted(path), first.reason, cache.empty() ? "the defaults" : "its values"));
+        return;
+    }
 
     if (first.verdict == Verdict::Unusable) {
         close();
@@ -241,7 +277,8 @@ Outcome PrefStore::Impl::tryOpen() {
         return {existed ? verdictFor(rc) : Verdict::Unusable, why};
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyMs);
+    // Every statement of the open shares one deadline; writes later wait busyMs each.
+    sqlite3_busy_handler(db, waitUntil, &openUntil);
     // Until the file is known to be ours, closing must not fold a leftover journal into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     exec(db, "PRAGMA synchronous = FULL");
@@ -278,7 +315,34 @@ Outcome PrefStore::Impl::tryOpen() {
     rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     if (rc != SQLITE_OK) return {verdictFor(rc), errmsg()};
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(db, busyMs);
     return {Verdict::Ok, {}};
+}
+
+// The file was locked at open: tries again, waiting at most waitMs. Once it opens, the file's
+// values come back with this session's unsaved writes over them, and those are written.
+bool PrefStore::Impl::reopenIfFree(int waitMs) {
+    auto session = std::move(cache);
+    cache.clear();
+    openUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    Outcome r = tryOpen();
+    if (r.verdict != Verdict::Ok) {
+        close();
+        cache = std::move(session);
+        if (r.verdict != Verdict::Locked) {
+            locked = false;  // no longer a lock: nothing more to wait for
+            Log::warning(fmt::format("prefs: {} can no longer be opened ({}); preferences will not be saved this session",
+                                     quoted(path), r.reason));
+        }
+        return false;
+    }
+    locked = false;
+    for (auto& key : pending)
+        if (auto it = session.find(key); it != session.end()) cache.insert_or_assign(it->first, it->second);
+    const std::size_t kept = pending.size();
+    flushPending();
+    Log::info(fmt::format("prefs: {} is free again; saved {} value(s) kept meanwhile", quoted(path), kept - pending.size()));
+    return true;
 }
 
 // Decides whether the open database is ours, a pristine (empty) one, or something else.
@@ -386,7 +450,7 @@ void PrefStore::Impl::loadReadOnly(bool withoutJournal) {
         bool loaded = false;
         if (sqlite3_open_v2((uri + query).c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                             nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(ro, busyMs);
+            sqlite3_busy_handler(ro, waitUntil, &openUntil);
             long long appId = 0, version = 0;
             int rc = SQLITE_OK;
             loaded = queryInt(ro, "PRAGMA application_id", appId, rc) &&
@@ -442,7 +506,10 @@ int PrefStore::Impl::persist(std::string_view key, const PrefValue& v) {
         sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     int rc = sqlite3_step(upsert);
-    if (rc != SQLITE_DONE) lastError = sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE) {
+        lastError = sqlite3_errmsg(db);
+        lastBusy = verdictFor(rc) == Verdict::Locked;
+    }
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -563,8 +630,18 @@ void PrefStore::set(std::string_view key, PrefValue v) {
         std::lock_guard lock(impl_->mutex);
         auto& d = *impl_;
         bool written = true;
-        if (d.db) {
+        if (!d.db && d.locked) d.reopenIfFree(kLockedRetryMs);
+        if (!d.db && d.locked) {
+            // Told at open; kept for when the lock frees.
+            written = false;
+            d.pending.emplace(key);
+        } else if (d.db) {
+            // While writes keep finding the file locked, each waits only briefly; what fails is
+            // kept and retried with the next write and at save().
+            const bool brief = !d.pending.empty() && d.lastBusy;
+            if (brief) sqlite3_busy_timeout(d.db, kLockedRetryMs);
             written = d.persist(key, v) == SQLITE_OK;
+            if (brief) sqlite3_busy_timeout(d.db, d.busyMs);
             if (written) {
                 if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
                 if (!d.pending.empty()) d.flushPending();
@@ -606,22 +683,18 @@ void PrefStore::set(std::string_view key, PrefValue v) {
 
 void PrefStore::save() {
     if (impl_->forwardTo) impl_->forwardTo->save();
-    std::string failure;
     try {
         std::lock_guard lock(impl_->mutex);
         auto& d = *impl_;
+        // A save point (a level's end, leaving a game, the exit) may wait a moment for a lock.
+        if (!d.db && d.locked) d.reopenIfFree(std::min(d.busyMs, kOpenWaitMs));
         if (!d.db) return;
-        if (!d.pending.empty()) {
-            d.flushPending();
-            if (!d.pending.empty())
-                failure = fmt::format("prefs: {} value(s) still cannot be saved to {} ({}), first '{}'",
-                                      d.pending.size(), quoted(d.path), d.lastError, *d.pending.begin());
-        }
+        // What still fails was told at its first failure (or at the open): not again here.
+        if (!d.pending.empty()) d.flushPending();
         sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } catch (...) {
-        failure = "prefs: save failed";
+        Log::error("prefs: save failed");
     }
-    if (!failure.empty()) Log::error(failure);
 }
 
 std::vector<std::pair<std::string, PrefValue>> PrefStore::all() const {

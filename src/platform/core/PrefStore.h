@@ -8,8 +8,11 @@
 // Durability: every set call commits its own transaction (WAL journal, synchronous=FULL)
 // before it returns, so a crash or a kill loses nothing that a set call reported done.
 // Reads are served from a cache loaded at open. Several processes may write the same file;
-// they wait for each other's locks (a few seconds at most), and each one sees the others'
-// writes only when it reopens the store.
+// they wait for each other's locks, and each one sees the others' writes only when it reopens
+// the store. Opening waits two seconds at most in all: a file another program still holds
+// locked then serves the values that can be read from it (or the defaults), the writes that
+// follow are kept, and the file is opened again at each later write (waiting briefly) and at
+// save() until it frees, when the kept writes land over the file's own values.
 //
 // The file is marked as ours (application_id 'Cnvy', user_version 1, table prefs(key, type,
 // value)). A file that is not such a store — garbage, truncated, another program's database,
@@ -74,8 +77,10 @@ public:
     void setFloat(std::string_view key, float v);
     void setString(std::string_view key, std::string_view v);
 
-    // Checkpoint: retries writes that failed earlier and folds the journal into the file.
-    // Cheap; every successful write is already committed.
+    // Checkpoint: retries writes that failed earlier (and a store locked at open, waiting up
+    // to two seconds for it) and folds the journal into the file. Cheap; every successful
+    // write is already committed. A failure that goes on was told at its first write: save()
+    // does not repeat it.
     void save();
 
     // Every entry, sorted by key: this store's own keys and the forwarded keys' entries in the

@@ -959,6 +959,83 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
     EXPECT_EQ(PrefStore(file).getFloat("gamma"), 1.25f);
 }
 
+// Holds the store locked from another connection so that it can neither be read nor written
+// (as another program that opened it in exclusive locking mode and wrote to it).
+class ExclusiveLockHolder {
+public:
+    explicit ExclusiveLockHolder(const fs::path& p) {
+        sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot take the exclusive lock: " << sqlite3_errmsg(db_);
+    }
+    ~ExclusiveLockHolder() { release(); }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A store another program holds locked when the game starts: the start goes on after a short
+// wait, what the game writes meanwhile is kept, and it lands once the lock frees, at the next
+// write or at a save point, over the file's own values.
+TEST_F(PrefStoreFile, LockedAtStartPlaysOnAndSavesOnceTheLockFrees) {
+    struct Case {
+        const char* name;
+        void (*afterRelease)(PrefStore&);
+    };
+    const Case cases[] = {
+        {"next_write", [](PrefStore& s) { s.setInt("laps", 2); }},
+        {"save_point", [](PrefStore& s) { s.save(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir caseDir;
+        fs::path f = caseDir.path() / "prefs.sqlite3";
+        {
+            PrefStore first(f);
+            first.setInt("volume", 1);
+            first.setString("name", "ann");
+        }
+        ExclusiveLockHolder lock(f);
+        LogCapture log;
+        auto start = std::chrono::steady_clock::now();
+        PrefStore s(f);
+        // A hang guard, far above the open's own wait: the fault waited 5 s per statement.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << "the start stalls on the lock";
+        EXPECT_FALSE(s.durable());
+        auto lines = complaints(log);
+        ASSERT_EQ(lines.size(), 1u) << describe(log);
+        EXPECT_EQ(lines[0]->level, LogLevel::Warning);
+        EXPECT_NE(lines[0]->text.find("is locked by another program"), std::string::npos) << lines[0]->text;
+        EXPECT_NE(lines[0]->text.find(f.string()), std::string::npos) << lines[0]->text;
+
+        s.setBusyTimeout(50ms);
+        s.setInt("volume", 5);
+        s.setInt("volume", 6);
+        EXPECT_EQ(s.getInt("volume"), 6);
+        EXPECT_EQ(complaints(log).size(), 1u) << "told once, at the start; " << describe(log);
+        s.save();  // still locked: kept, and not told again
+        EXPECT_EQ(complaints(log).size(), 1u) << describe(log);
+
+        lock.release();
+        c.afterRelease(s);
+        EXPECT_TRUE(s.durable());
+        EXPECT_EQ(s.getInt("volume"), 6);
+        EXPECT_EQ(s.getString("name"), "ann");
+        EXPECT_TRUE(log.contains(LogLevel::Info, "is free again")) << describe(log);
+        PrefStore again(f);
+        EXPECT_EQ(again.getInt("volume"), 6) << "the write made while locked is lost";
+        EXPECT_EQ(again.getString("name"), "ann") << "a value the session never wrote is lost";
+        EXPECT_TRUE(movedAside(f).empty());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Other processes
 
