@@ -124,6 +124,11 @@ const std::vector<SettingInfo>& Settings::table() {
     return t;
 }
 
+void Settings::checkStored(const eng::PrefStore& store) {
+    for (auto& s : table())
+        if (store.has(s.key)) (void)read(store, s);
+}
+
 const SettingInfo* Settings::find(std::string_view key) {
     for (auto& s : table())
         if (s.key == key) return &s;

@@ -60,6 +60,9 @@ public:
     static int getInt(const eng::PrefStore& store, std::string_view key);
     static float getFloat(const eng::PrefStore& store, std::string_view key);
     static std::string getString(const eng::PrefStore& store, std::string_view key);
+    // Reads every setting the store holds, so that each value a setting does not take is
+    // warned about once at start, whether or not this program reads that setting.
+    static void checkStored(const eng::PrefStore& store);
     // Checked writes: false, and nothing stored, for a value the setting does not accept.
     static bool set(eng::PrefStore& store, std::string_view key, const eng::PrefValue& v);
     // Stores the setting's default.

@@ -32,3 +32,33 @@ TEST(SettingsSim, AFreshStoreHasSoundOnAfterTheFirstRunAndThePlayersChoiceIsKept
 }
 
 }  // namespace
+
+namespace {
+
+// A stored setting the game does not take is warned about once at start, whichever program
+// runs and whether or not it reads that setting itself (convoy-sim draws nothing, yet a bad
+// rendering quality is still named); the run plays on with the default.
+TEST(SettingsSim, EveryStoredSettingItDoesNotTakeIsWarnedAboutOnceAtStart) {
+    struct Case {
+        const char* pref;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"renderQuality=ultra", "setting \"renderQuality\": the store holds the string \"ultra\", which it does not take; using \"high\""},
+        {"renderScale=7", "setting \"renderScale\": the store holds the int 7"},
+        {"controlMode=joystick", "setting \"controlMode\": the store holds the string \"joystick\""},
+        {"bind.Jump=Hyper", "setting \"bind.Jump\": the store holds the string \"Hyper\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pref);
+        test::TempDir dir;
+        test::SimRun r = test::runSim(dir.path(), {"--frames", "3", "--trace", "-", "--pref", c.pref});
+        ASSERT_EQ(r.code, 0) << r.err;
+        int found = 0;
+        for (auto& e : r.ofKind("log"))
+            if (e["level"] == "warning" && e["text"].get<std::string>().find(c.warning) != std::string::npos) ++found;
+        EXPECT_EQ(found, 1) << r.out;
+    }
+}
+
+}  // namespace

@@ -131,6 +131,7 @@ std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::Pr
 }
 
 void applySettings(eng::World& world) {
+    state::Settings::checkStored(world.prefs());
     state::Settings::applyControls(world);
     if (!world.input().controls().drivesWithKeys()) VehicleControls::touch = true;
 }
