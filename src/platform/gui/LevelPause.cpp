@@ -12,8 +12,9 @@ CONVOY_REGISTER(LevelPause) {
 }
 
 bool LevelPause::Pause() {
-    if (!pauseButton || world().time().timeScale == 0) return false;
-    Button& b = *pauseButton;
+    Button* button = pauseButton ? &*pauseButton : gameObject().getComponent<Button>();
+    if (!button || world().time().timeScale == 0) return false;
+    Button& b = *button;
     if (!b.gameObject().isLive() || !b.enabled() || !b.interactable) return false;
     Rect r = b.screenRect();
     if (GuiSystem::pressTargetAt(world(), Vec2(r.x + r.width / 2, r.y + r.height / 2)) != &b) return false;

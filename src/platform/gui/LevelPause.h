@@ -1,6 +1,7 @@
 // LevelPause: a level's pause, for the moments the game itself does not see coming. Every
-// level carries one (the level generators place it, tools/scenelib.py), pointing at the pause
-// button of the level's HUD. When the window loses its focus or is minimised
+// level carries one (the level generators place it on the pause button of the level's HUD,
+// tools/scenelib.py), so a scene with one is a level (the generators mark it so in the scene
+// list). When the window loses its focus or is minimised
 // (Input::focusLost), it presses that button, so the level's own pause operation opens the
 // level's own pause window. Pause() does the same for anything else that should pause the
 // level (a back key, say).
@@ -20,7 +21,7 @@ namespace eng {
 class LevelPause : public Component {
     CONVOY_COMPONENT(LevelPause)
 public:
-    Ref<Button> pauseButton;
+    Ref<Button> pauseButton;  // empty: the button on its own object
 
     // Presses the pause button when it shows (see above); true when it did.
     bool Pause();
