@@ -205,6 +205,15 @@ bool reachable(const std::vector<Placed>& placed, const Placed& pl) {
     return false;
 }
 
+// How far apart two rectangles lie across a direction of movement (0 where they overlap
+// seen along it: a wide slider under two buttons is straight below both).
+float sideGap(const Rect& a, const Rect& b, Vec2 move) {
+    bool horizontal = move.x != 0;
+    float a0 = horizontal ? a.y : a.x, a1 = a0 + (horizontal ? a.height : a.width);
+    float b0 = horizontal ? b.y : b.x, b1 = b0 + (horizontal ? b.height : b.width);
+    return std::max(0.0f, std::max(a0, b0) - std::min(a1, b1));
+}
+
 bool focusable(const Widget& w) {
     if (auto* b = dynamic_cast<const Button*>(&w)) return b->interactable;
     if (auto* s = dynamic_cast<const Slider*>(&w)) return s->interactable;
@@ -276,12 +285,13 @@ void GuiSystem::focusOn(World& world, const NavTarget& t) {
             world.guarded(*view, [&] { view->scrollToShow(t.rect, pl.rect); });
 }
 
-void GuiSystem::endNavPress(World& world) {
+void GuiSystem::endNavPress(World& world, bool cancel) {
     if (!nav_.pressing) return;
     nav_.pressing = false;
     im_.navHeld = false;
     if (nav_.immediate) {
-        im_.navUp = true;
+        if (cancel) im_.hot.reset();
+        else im_.navUp = true;
         return;
     }
     auto* w = dynamic_cast<Widget*>(world.componentAt(nav_.pressed));
@@ -289,7 +299,7 @@ void GuiSystem::endNavPress(World& world) {
     if (!w) return;
     const auto& placed = layout_.placed;
     const Placed* hit = topmost(placed, nav_.pressPoint);
-    bool over = handlerFor(hit ? hit->widget : nullptr) == w;
+    bool over = !cancel && handlerFor(hit ? hit->widget : nullptr) == w;
     Rect r = w->screenRect();
     for (auto& pl : placed)
         if (pl.widget == w) r = pl.rect;
@@ -312,10 +322,12 @@ void GuiSystem::navigate(World& world) {
     const bool held = (pad.connected && pad.south) || in.getKey(Key::Return);
     const bool down = (pad.connected && pad.south && !(in.previousPad().connected && in.previousPad().south)) ||
                       in.getKeyDown(Key::Return);
+    // A pad pulled out in the middle of a press lets go without a click.
+    const bool cancel = nav_.padPress && !pad.connected;
     if (!allowed) {
         nav_.heldDir = Vec2(0, 0);
         // A press under way still ends, so that nothing stays pressed.
-        if (nav_.pressing && !held) endNavPress(world);
+        if (nav_.pressing && !held) endNavPress(world, cancel);
         return;
     }
 
@@ -349,16 +361,19 @@ void GuiSystem::navigate(World& world) {
             if (slider->wholeNumbers) step = std::max(1.0f, std::round(step));
             world.guarded(*slider, [&] { slider->setValue(slider->value() + step * move.x); });
         } else if (move != Vec2(0, 0)) {
-            // The nearest in that direction, the straight ones first.
+            // The nearest in that direction: those in line with it first (overlapping it seen
+            // along the direction), then those within 45 degrees, then any on that side.
             Vec2 from = centre(current->rect);
             const NavTarget* best = nullptr;
             float bestScore = 0;
+            int bestTier = 3;
             for (auto& t : targets_) {
                 Vec2 v = centre(t.rect) - from;
-                float along = v.x * move.x + v.y * move.y;
+                float along = v.x * move.x + v.y * move.y, across = sideGap(current->rect, t.rect, move);
                 if (&t == current || along <= 1) continue;
-                float score = along + 2 * std::abs(v.x * move.y - v.y * move.x);
-                if (!best || score < bestScore) best = &t, bestScore = score;
+                int tier = across == 0 ? 0 : across <= along ? 1 : 2;
+                float score = along + 2 * across;
+                if (tier < bestTier || (tier == bestTier && score < bestScore)) best = &t, bestScore = score, bestTier = tier;
             }
             if (best) {
                 NavTarget chosen = *best;
@@ -368,6 +383,7 @@ void GuiSystem::navigate(World& world) {
         }
         if (current && down && !nav_.pressing) {
             nav_.pressing = true;
+            nav_.padPress = !in.getKeyDown(Key::Return);
             nav_.pressPoint = centre(current->rect);
             if (current->widget) {
                 const Placed* hit = topmost(layout_.placed, nav_.pressPoint);
@@ -383,7 +399,7 @@ void GuiSystem::navigate(World& world) {
             }
         }
     }
-    if (nav_.pressing && !held) endNavPress(world);
+    if (nav_.pressing && !held) endNavPress(world, cancel);
     if (current && nav_.shown) {
         nav_.marked = true;
         nav_.mark = current->rect;

@@ -9,7 +9,7 @@
 // Navigation. Menus, selection screens and windows are used with a pad or the keys as with the
 // pointer: the D-pad, the left stick (pushed past half way) and the keys bound to the drive
 // directions (the arrows and WASD by default) move the focus to the nearest button in that
-// direction, repeating while held (after kRepeatDelay, every kRepeatEvery); the pad's south
+// direction (one in line with it first, then within 45 degrees, then any on that side), repeating while held (after kRepeatDelay, every kRepeatEvery); the pad's south
 // button and Return press the focused button: down, then up, at its centre, through the same
 // hit-testing as the pointer, so that a lock over a level button takes the press. The
 // focusable buttons are the interactable buttons and sliders that the pointer can reach (some
@@ -147,6 +147,7 @@ private:
         Vec2 heldDir{0, 0};
         double repeatAt = 0;
         bool pressing = false;  // the focused control is being pressed
+        bool padPress = false;  // by the pad (not Return)
         SlotId pressed;         // the widget the press went to
         Vec2 pressPoint{0, 0};
         Vec2 lastPointer{0, 0};
@@ -159,7 +160,8 @@ private:
     void collectTargets(World& world);
     const NavTarget* focusedTarget() const;
     void focusOn(World& world, const NavTarget& t);
-    void endNavPress(World& world);
+    // Ends the navigation's press: a click if it is let go over its control (not cancelled).
+    void endNavPress(World& world, bool cancel);
 
     DrawList list_;
     NavState nav_;

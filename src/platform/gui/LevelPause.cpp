@@ -22,7 +22,13 @@ bool LevelPause::Pause() {
 }
 
 void LevelPause::onFrame() {
-    if (world().input().focusLost() && Pause()) Log::info("the window lost its focus: the level is paused");
+    const Input& in = world().input();
+    if (in.focusLost()) {
+        if (Pause()) Log::info("the window lost its focus: the level is paused");
+        return;
+    }
+    const PadState &pad = in.pad(), &was = in.previousPad();
+    if (pad.connected && pad.start && !(was.connected && was.start) && Pause()) Log::info("the pad's Start: the level is paused");
 }
 
 }  // namespace eng

@@ -185,8 +185,8 @@ public:
     // while its own state or a device holds it.
     void setDeviceKey(Key k, bool held) { deviceKeys_[idx(k)] = held; }
     // Whether the running scene is a level (its scene-list entry says so; the world sets it
-    // at every load): the pad's Start is the back key there, its East elsewhere, and the
-    // keys and the pad drive there instead of moving through menus.
+    // at every load): the pad's Start pauses there and its East is the back key elsewhere, and
+    // the keys and the pad drive there instead of moving through menus.
     void setInLevel(bool level) { inLevel_ = level; }
     bool inLevel() const { return inLevel_; }
     // The window's focus, as its source reports it. focusLost() holds for the one frame that

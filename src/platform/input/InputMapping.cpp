@@ -33,7 +33,7 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
     out_.vertical = std::clamp(vertical_ + padV, -1.0f, 1.0f);
     out_.jump = pad.connected && pad.south;
     out_.verticalButton = std::abs(padV) > 0.5f;
-    out_.padBack = pad.connected && (inLevel ? pad.start : pad.east);
+    out_.padBack = pad.connected && !inLevel && pad.east;
     keyEscape_ = keys.escape;
     out_.escape = keys.escape || out_.padBack;
     float tilt = padH + (keys.tiltRight ? kKeyTilt : 0.0f) - (keys.tiltLeft ? kKeyTilt : 0.0f);

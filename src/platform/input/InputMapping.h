@@ -10,10 +10,11 @@
 // Gamepad: left stick x (the controls' dead zone) adds to Horizontal and tilts; the right
 // trigger drives forward and the left one back (their difference adds to Vertical, dead
 // zone kTriggerDeadZone; past half way it holds the "Vertical" button); the south button is
-// Jump (the hand brake). The back key (read as Escape) is Start inside a level, where it
-// pauses, and East elsewhere (menus, selection screens), so that a player reaching for Start
-// in a menu whose back key quits at once does not quit. An unplugged pad counts for nothing,
-// and what it held is let go in the frame it goes.
+// Jump (the hand brake). Outside levels (menus, selection screens) East is the back key (read
+// as Escape); Start is not, so that a player reaching for Start in a menu whose back key quits
+// at once does not quit. In a level Start is the pause (LevelPause presses the level's pause
+// button) and neither is the back key. An unplugged pad counts for nothing, and what it held
+// is let go in the frame it goes.
 // Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys times the
 // controls' tilt sensitivity, clamped to ±1.
 // releaseAll() (the window lost its focus) drops the smoothed axes at once and releases
@@ -54,7 +55,7 @@ struct MappedInput {
     float horizontal = 0, vertical = 0;  // smoothed keys plus gamepad, clamped to ±1
     bool jump = false;                   // the gamepad's; Space is bound in Input itself
     bool verticalButton = false;         // the gamepad's triggers past half way
-    bool padBack = false;                // the pad's back key (Start in a level, East elsewhere)
+    bool padBack = false;                // the pad's back key (East, outside levels)
     bool escape = false;                 // the keys' Cancel or the pad's back key
     float tiltX = 0;
 };

@@ -132,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"RightTriggerDrivesAndHoldsVertical", pad(0, 0, 1), "", 0, 1, 0, false, true, false},
         PadCase{"LeftTriggerBacksBelowHalfWay", pad(0, 0.4f, 0), "", 0, -0.4f, 0, false, false, false},
         PadCase{"NearlyEqualTriggersCancel", pad(0, 0.5f, 0.53f), "", 0, 0, 0, false, false, false},
-        // The back key (Escape): Start in a level, East in a menu; the other does nothing there.
-        PadCase{"SouthJumpsStartIsTheBackKeyInALevel", pad(0, 0, 0, true, true), "", 0, 0, 0, true, false, true, true},
+        // The back key (Escape) is East outside levels; Start is never it (in a level it
+        // pauses, through the level's LevelPause).
+        PadCase{"SouthJumps", pad(0, 0, 0, true), "", 0, 0, 0, true, false, false, true},
+        PadCase{"StartIsNoBackKeyInALevel", pad(0, 0, 0, false, true), "", 0, 0, 0, false, false, false, true},
         PadCase{"StartIsNoBackKeyInAMenu", pad(0, 0, 0, false, true), "", 0, 0, 0, false, false, false, false},
         PadCase{"EastIsTheBackKeyInAMenu", pad(0, 0, 0, false, false, true, true), "", 0, 0, 0, false, false, true, false},
         PadCase{"EastIsNoBackKeyInALevel", pad(0, 0, 0, false, false, true, true), "", 0, 0, 0, false, false, false, true},
