@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ScrollRect.h"
 #include "platform/gui/Slider.h"
@@ -193,16 +194,25 @@ namespace {
 
 Vec2 centre(const Rect& r) { return Vec2(r.x + r.width / 2, r.y + r.height / 2); }
 
-// Whether the pointer could press the widget: some point of it is the topmost press target.
-bool reachable(const std::vector<Placed>& placed, const Placed& pl) {
-    static constexpr float kAt[] = {0.5f, 0.12f, 0.88f};
-    for (float fy : kAt)
-        for (float fx : kAt) {
-            Vec2 p(pl.rect.x + pl.rect.width * fx, pl.rect.y + pl.rect.height * fy);
-            const Placed* hit = topmost(placed, p);
-            if (handlerFor(hit ? hit->widget : nullptr) == pl.widget) return true;
-        }
-    return false;
+bool covers(const Rect& a, const Rect& b) {
+    return a.x <= b.x && a.y <= b.y && a.x + a.width >= b.x + b.width && a.y + a.height >= b.y + b.height;
+}
+
+bool focusable(const Widget& w);
+
+// Whether the widget is in sight: nothing above it that takes presses (and is not a part of
+// it) hides it whole, as a window's backdrop or another button in its place does. A picture
+// on it that is not much larger (a lock over a level button) leaves it in sight; the press
+// is the lock's, as the pointer's is.
+bool reachable(const std::vector<Placed>& placed, std::size_t index) {
+    const Placed& pl = placed[index];
+    const float area = pl.rect.width * pl.rect.height;
+    for (std::size_t i = index + 1; i < placed.size(); ++i) {
+        const Placed& above = placed[i];
+        if (!above.widget->takesPresses || !covers(above.rect, pl.rect) || handlerFor(above.widget) == pl.widget) continue;
+        if (focusable(*above.widget) || above.rect.width * above.rect.height > 2 * area) return false;
+    }
+    return true;
 }
 
 // How far apart two rectangles lie across a direction of movement (0 where they overlap
@@ -267,9 +277,9 @@ const GuiSystem::NavTarget* GuiSystem::focusedTarget() const {
 void GuiSystem::collectTargets(World& world) {
     targets_.clear();
     const auto& placed = layout_.placed;
-    for (auto& pl : placed)
-        if (focusable(*pl.widget) && !pl.widget->isDestroyed() && reachable(placed, pl))
-            targets_.push_back(NavTarget{pl.widget, {}, pl.rect});
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (focusable(*placed[i].widget) && !placed[i].widget->isDestroyed() && reachable(placed, i))
+            targets_.push_back(NavTarget{placed[i].widget, {}, placed[i].rect});
     if (!world.input().inLevel())
         for (auto& [id, rect] : lastButtons_) targets_.push_back(NavTarget{nullptr, id, rect});
 }

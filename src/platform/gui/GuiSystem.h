@@ -12,9 +12,10 @@
 // direction (one in line with it first, then within 45 degrees, then any on that side), repeating while held (after kRepeatDelay, every kRepeatEvery); the pad's south
 // button and Return press the focused button: down, then up, at its centre, through the same
 // hit-testing as the pointer, so that a lock over a level button takes the press. The
-// focusable buttons are the interactable buttons and sliders that the pointer can reach (some
-// part of them is the topmost press target), so a window's backdrop keeps the focus inside
-// the window; left and right change a focused slider's value by a twentieth of its range.
+// focusable buttons are the interactable buttons and sliders in sight (nothing above that
+// takes presses hides them whole: a window's backdrop, another button in their place), so a
+// window keeps the focus inside, while a locked level button can still be focused (a lock
+// picture not much larger than it leaves it in sight, and takes its press); left and right change a focused slider's value by a twentieth of its range.
 // The buttons of the immediate-mode GUI take part outside levels (a menu drawn that way; in a
 // level they are the driving HUD's). A focused button in a scroll view is scrolled into view.
 // A clear mark (a bright frame) shows the focused button from the first pad or key move until
