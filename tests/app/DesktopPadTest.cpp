@@ -66,13 +66,15 @@ TEST(DesktopPad, APadComesAndGoesMidLevelAndLosingTheFocusPausesIt) {
         {"at": 0.5, "do": "pad", "axis": "righttrigger", "value": 1}, {"at": 0.6, "do": "pad", "axis": "leftx", "value": -0.6},
         {"at": 0.9, "do": "pad", "button": "south", "held": true}, {"at": 1.2, "do": "pad", "plug": false}])");
     // The game in the background; once its window is up, a second window takes the focus.
+    // The game in the background, its log in a file; once the pad is out, a second window
+    // takes the focus.
+    const std::string log = (dir.path() / "game.txt").string();
     std::ostringstream sh;
     sh << "#!/bin/sh\n"
        << convoyPath() << " --build campaign --scene 2 --static Level_Selection.isLevel_1=true --prefs "
-       << (dir.path() / "prefs.sqlite3").string() << " --timeline " << timeline.string() << " --bench 4.5 &\n"
+       << (dir.path() / "prefs.sqlite3").string() << " --timeline " << timeline.string() << " --bench 6 2>" << log << " &\n"
        << "game=$!\n"
-       << "for i in $(seq 1 100); do xdotool search --name '^convoy$' >/dev/null 2>&1 && break; sleep 0.1; done\n"
-       << "sleep 2\n"
+       << "for i in $(seq 1 100); do grep -q 'gamepad pulled out' " << log << " && break; sleep 0.05; done\n"
        << "xmessage -timeout 10 'another window' &\n"
        << "other=$!\n"
        << "for i in $(seq 1 50); do w=$(xdotool search --class Xmessage 2>/dev/null | head -1); "
@@ -81,6 +83,7 @@ TEST(DesktopPad, APadComesAndGoesMidLevelAndLosingTheFocusPausesIt) {
        << "wait $game\n"
        << "status=$?\n"
        << "kill $other 2>/dev/null\n"
+       << "cat " << log << " >&2\n"
        << "exit $status\n";
     auto script = dir.write("focus.sh", sh.str());
     std::string cmd = kXvfb;
