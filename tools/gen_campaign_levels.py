@@ -27,7 +27,7 @@ import sys
 
 from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
-    settings_button, settings_window, write_settings_template
+    settings_button, settings_window, write_settings_template, level_pause
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -241,11 +241,11 @@ def soldier(name, position, yaw=0, walker=True, speed=None):
     return o
 
 
-def button(name, anchor, caption, op, color=(0.55, 0.65, 0.35, 1), size=(220, 80)):
+def button(name, anchor, caption, op, color=(0.55, 0.65, 0.35, 1), size=(220, 80), extra=()):
     return obj(name, components=[comp("Button", anchorMin=list(anchor), anchorMax=list(anchor), size=list(size),
                                       position=[0, 0], picture="textures/button.png", color=list(color),
                                       onClick=op if isinstance(op, dict) else
-                                      {"object": TRUCK, "component": "Play_Level", "op": op})],
+                                      {"object": TRUCK, "component": "Play_Level", "op": op}), *extra],
                children=[obj("Caption", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0],
                                                          text=caption, fontSize=30)])])
 
@@ -357,7 +357,7 @@ def scene():
         obj("HUD", children=[
             text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 34, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
-            button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70)),
+            button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause()]),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
             # it is shown and hides itself when pressed.
             picture_button("SoundButton", (0.86, 0.07), "textures/menu/sound_on.png",

@@ -19,7 +19,7 @@ from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_compo
 from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window)
+                      settings_button, settings_window, pause_button)
 
 SCENE_DIR = "scenes/cargo"
 M = "materials/cargo_"
@@ -164,8 +164,7 @@ def level_scene():
     complete["children"][0]["children"].append(FINAL[0])
     canvas = obj("Canvas", components=[comp("Gameplaymenu", pause="/Canvas/PauseWindow"),
                                        comp("AudioSource", clip=CLICK, playOnAwake=False)], children=[
-        obj("HUD", children=[button("PauseButton", (0.95, 0.08), "II", bind(cv, "Gameplaymenu", "paused"),
-                                    (0.4, 0.45, 0.35, 1), (90, 70))]),
+        obj("HUD", children=[pause_button(bind(cv, "Gameplaymenu", "paused"))]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(cv, "Gameplaymenu", "resume")),
                 ("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu),

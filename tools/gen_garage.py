@@ -20,7 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
-from scenelib import (CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
+from scenelib import (is_level, pause_button, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
@@ -295,7 +295,7 @@ def level_canvas(n, title):
     fail = [("Restart", "Restart", bind(w, "comp_fail", "restart")), ("Menu", "Menu", bind(w, "comp_fail", "menu"))]
     return obj("Canvas", children=[
         obj("HUD", children=[
-            button("PauseButton", (0.95, 0.08), "II", bind(w, "comp_fail", "pause"), (0.4, 0.45, 0.35, 1), (90, 70)),
+            pause_button(bind(w, "comp_fail", "pause")),
             text("Title", (0.5, 0.05), (900, 50), f"Level {n}: {title}", 32, (0.95, 0.9, 0.6, 1))]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), pause),
         window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), complete,
@@ -593,7 +593,7 @@ def main(argv):
     listing = []
     for name, stem, data in scenes():
         write_json(f"{root}/{SCENE_DIR}/{stem}.json", data)
-        listing.append((name, f"{SCENE_DIR}/{stem}.json"))
+        listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/garage.json", build_file("garage", listing))
     print(f"wrote the garage build: {len(listing)} scenes, {len(VEHICLES)} templates, {len(MATERIALS)} materials")
 

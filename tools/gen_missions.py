@@ -26,7 +26,7 @@ from scenelib import (write_build, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, 
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
-                      settings_button, settings_window)
+                      settings_button, settings_window, pause_button)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -122,10 +122,6 @@ def start_panel(n, objective):
     return panel("StartPanel", (0.22, 0.14), (0.78, 0.46), color=(0.08, 0.1, 0.08, 0.85), children=[
         text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 48, (0.95, 0.85, 0.35, 1)),
         text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
-
-
-def pause_button(binding):
-    return button("PauseButton", (0.95, 0.08), "II", binding, (0.4, 0.45, 0.35, 1), (90, 70))
 
 
 def level_canvas(n, objective, hud, pause_buttons, complete_buttons, fail_buttons, components=(),

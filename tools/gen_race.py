@@ -22,9 +22,9 @@ import struct
 import sys
 import wave
 
-from gen_missions import ad_manager, pause_button, route_component, scene_start
+from gen_missions import ad_manager, route_component, scene_start
 from gen_rally import panel_menu_scene
-from scenelib import (CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
+from scenelib import (is_level, pause_button, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
                       assets_root,
@@ -404,7 +404,7 @@ def main(argv):
     listing = []
     for name, stem, data in scenes():
         write_json(f"{root}/{SCENE_DIR}/{stem}.json", data)
-        listing.append((name, f"{SCENE_DIR}/{stem}.json"))
+        listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/race.json", build_file("race", listing))
     print(f"wrote the race build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")
 

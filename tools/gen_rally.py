@@ -20,13 +20,13 @@ LevelRoute that the autopilot follows: the start, every gate and the finish.
 import math
 import sys
 
-from gen_missions import (ad_manager, check_clear, pause_button, route_component, scene_start, scenery, sign,
+from gen_missions import (ad_manager, check_clear, route_component, scene_start, scenery, sign,
                           start_panel, windmill)
 from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
                       window, zone_clearance, Rng, scatter, tree,
-                      settings_button, settings_window)
+                      settings_button, settings_window, pause_button)
 
 SCENE_DIR = "scenes/rally"
 R = "materials/rally_"

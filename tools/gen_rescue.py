@@ -21,7 +21,7 @@ from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, s
 from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window)
+                      settings_button, settings_window, pause_button)
 
 SCENE_DIR = "scenes/rescue"
 M = "materials/rescue_"
@@ -157,7 +157,7 @@ def level_scene():
                       ["Everyone is on board and safe."], components=[comp("LevelProgress")])
     complete["children"][0]["children"].append(FINAL[0])
     hud = obj("HUD", active=False, children=[
-        button("PauseButton", (0.95, 0.08), "II", bind(lm, "Mainmainu", "Pause"), (0.45, 0.35, 0.35, 1), (90, 70)),
+        pause_button(bind(lm, "Mainmainu", "Pause"), color=(0.45, 0.35, 0.35, 1)),
         obj("Sound", components=[
             comp("Image", anchorMin=[0.85, 0.08], anchorMax=[0.85, 0.08], size=[110, 55], position=[0, 0],
                  picture=SOUND[0], takesPresses=False),

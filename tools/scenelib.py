@@ -370,6 +370,32 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active, components=components)
 
 
+def level_pause():
+    """The level's pause (LevelPause), for the HUD's pause button object: it presses that button
+    when the window loses its focus or is minimised, so the level's own pause window opens,
+    unless the level stands still or a window covers the button. A scene that carries it is a
+    level: write_build marks it so in the scene list (the pad's Start pauses there)."""
+    return comp("LevelPause")
+
+
+def pause_button(binding, anchor=(0.95, 0.08), color=(0.4, 0.45, 0.35, 1), size=(90, 70)):
+    """The HUD's pause button, bound to the level's pause operation, with the level's pause."""
+    o = button("PauseButton", anchor, "II", binding, color, size)
+    o["components"].append(level_pause())
+    return o
+
+
+def is_level(data):
+    """Whether a scene (or any part of one) carries the level's pause."""
+    if isinstance(data, dict):
+        if data.get("type") == "LevelPause":
+            return True
+        return any(is_level(v) for v in data.values())
+    if isinstance(data, list):
+        return any(is_level(v) for v in data)
+    return False
+
+
 def slider(name, anchor, size, lo, hi, value, whole=False, fill=(0.85, 0.65, 0.2, 1), children=None):
     """A bar that the pointer drags between lo and hi."""
     return obj(name, components=[widget("Slider", anchor, size, minValue=lo, maxValue=hi, value=value,
@@ -467,8 +493,14 @@ def write_json(path, data):
 
 
 def build_file(name, scenes):
-    """A scene list: (scene name, file under assets/) in index order."""
-    return {"name": name, "scenes": [{"index": i, "name": n, "file": f} for i, (n, f) in enumerate(scenes)]}
+    """A scene list: (scene name, file under assets/, whether it is a level) in index order."""
+    listing = []
+    for i, (n, f, level) in enumerate(scenes):
+        entry = {"index": i, "name": n, "file": f}
+        if level:
+            entry["level"] = True
+        listing.append(entry)
+    return {"name": name, "scenes": listing}
 
 
 def write_build(argv, name, scene_dir, scenes, templates=None, materials=None):
@@ -485,7 +517,7 @@ def write_build(argv, name, scene_dir, scenes, templates=None, materials=None):
     listing = []
     for scene, stem, data in scenes:
         write_json(f"{root}/{scene_dir}/{stem}.json", data)
-        listing.append((scene, f"{scene_dir}/{stem}.json"))
+        listing.append((scene, f"{scene_dir}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/{name}.json", build_file(name, listing))
     print(f"wrote the {name} build: {len(listing)} scenes, {len(templates)} templates, {len(materials)} materials")
 

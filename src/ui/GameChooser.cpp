@@ -156,7 +156,14 @@ void GameChooser::onFrame() {
         if (quitPanel) quitPanel->setActive(true);
         return;
     }
+    // The chooser moves its own selection: the GUI's navigation stays off, and the pad's
+    // D-pad and stick (through GuiSystem::heldDirection) move it as the keys do.
+    eng::GuiSystem::claimNavigation(world());
     int x = direction(in.getAxis("Horizontal")), y = direction(in.getAxis("Vertical"));
+    if (x == 0 && y == 0) {
+        eng::Vec2 held = eng::GuiSystem::heldDirection(in);
+        x = static_cast<int>(held.x), y = -static_cast<int>(held.y);
+    }
     if (x != 0 && x != heldX_) moveBy(x, 0);
     if (y != 0 && y != heldY_) moveBy(0, -y);  // Vertical +1 is up: the row above
     heldX_ = x, heldY_ = y;

@@ -3,8 +3,9 @@
 // in card order), each with its progress read from that game's own store, read only: a store
 // that does not exist is not made. A run that keeps every key in one store reads them there.
 //
-// The arrows / WASD and a gamepad's stick (the named axes "Horizontal" and "Vertical") move
-// the selection over the grid; the pointer over a card selects it; Enter or Jump starts the
+// The arrows / WASD (the named axes "Horizontal" and "Vertical"), a gamepad's D-pad and left
+// stick move the selection over the grid (the GUI's own navigation stays off while it does);
+// the pointer over a card selects it; Enter or Jump (the pad's south button) starts the
 // selected game, as does a tap on a card. Starting a game stores its build as "lastGame",
 // which is preselected the next time. A stored value that is no string, or names no card
 // present, reads as none (the first card), with one warning a run. The back key opens the

@@ -215,7 +215,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrong argument", {}, R"([{"at": 0.2, "do": "call", "component": "LiveMenu", "op": "Game1", "args": [1]}])",
                 "takes 0 argument(s), got 1"},
         BadCase{"move of a missing object", {}, R"([{"at": 0.2, "do": "move", "object": "/Nobody", "position": [0, 0, 0]}])",
-                "no object /Nobody"}),
+                "no object /Nobody"},
+        BadCase{"pad button before a pad", {}, R"([{"at": 0.5, "do": "pad", "button": "south", "held": true}, {"at": 0.1, "do": "pad", "plug": true}, {"at": 0.2, "do": "pad", "plug": false}])",
+                "action 0 (pad): no pad is plugged in at 0.5 s (plug one in first"},
+        BadCase{"pad plugged in twice", {}, R"([{"at": 0, "do": "pad", "plug": true}, {"at": 1, "do": "pad", "plug": true}])",
+                "action 1 (pad): the pad is plugged in already"},
+        BadCase{"pad pulled out unplugged", {}, R"([{"at": 0, "do": "pad", "plug": false}])", "no pad is plugged in to pull out"},
+        BadCase{"unknown pad button", {}, R"([{"at": 0, "do": "pad", "plug": true}, {"at": 0, "do": "pad", "button": "A", "held": true}])",
+                "unknown pad button \"A\" (buttons: south, east, west, north, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)"},
+        BadCase{"trigger out of range", {}, R"([{"at": 0, "do": "pad", "axis": "righttrigger", "value": -0.5}])",
+                "\"value\" of righttrigger goes from 0 to 1"},
+        BadCase{"pad action of two kinds", {}, R"([{"at": 0, "do": "pad", "plug": true, "axis": "leftx", "value": 1}])",
+                "needs one of \"plug\", \"axis\" or \"button\""},
+        BadCase{"focus without its value", {}, R"([{"at": 0, "do": "focus"}])", "action 0 (focus): needs \"focused\""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Sim, CheckPassesOnTheShippedScenesAndNamesTheFaultsOfBrokenOnes) {

@@ -60,7 +60,10 @@ protected:
             obj("Frame", {0, 0, 0}, Json::array({comp("Image")})),
             obj("Cards", {0, 0, 0}, Json::array(), cards),
             obj("Quit", {0, 0, 0}, Json::array({comp("Panel")})),
-            obj("Overlay", {0, 0, 0}, Json::array()),
+            // A window over the whole chooser, as the settings window is: its backdrop takes the
+            // presses (and so the GUI's navigation) off the cards.
+            obj("Overlay", {0, 0, 0},
+                Json::array({comp("Panel", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}})})),
         });
         objects[3]["active"] = false;
         objects[4]["active"] = false;

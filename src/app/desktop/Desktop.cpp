@@ -22,6 +22,7 @@
 #include "ads/AdManager.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/OpenUrl.h"
+#include "app/desktop/VirtualPad.h"
 #include "app/desktop/WindowMode.h"
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
@@ -157,12 +158,14 @@ private:
     bool storedFullscreen_ = false;  // the stored choice last seen; a new one is applied
     int shownW_ = 0, shownH_ = 0;    // the drawable size last drawn at
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
+    std::unique_ptr<VirtualPad> virtualPad_;  // the timeline's pad
 };
 
 Desktop::~Desktop() {
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.onNotice = nullptr;
     if (ads.attached()) ads.detach();
+    virtualPad_.reset();  // pulled out while SDL runs
     world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
     textures_.reset();
     if (imgui_) {
@@ -418,6 +421,19 @@ int Desktop::run() {
         }
         player = app::ActionPlayer(std::move(*parsed));
     }
+    // The timeline's pad is a virtual SDL pad; its focus changes are the window's events.
+    player.onDevice = [this](eng::World&, const app::Action& a) {
+        if (a.kind == app::Action::Kind::Pad) {
+            if (!virtualPad_) virtualPad_ = std::make_unique<VirtualPad>();
+            virtualPad_->play(a);
+            return;
+        }
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_);
+        e.window.event = a.held ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    };
 
     auto errors = w.loadSceneNow(o_.scene);
     if (!errors.empty()) {
@@ -431,9 +447,12 @@ int Desktop::run() {
     long long frames = 0;
     bool running = true;
     while (running) {
+        const bool wasMinimised = minimised_;
         events(running);
         if (!running) break;
-        if (minimised_) {
+        // The frame in which the window is minimised still runs, so that the level sees its
+        // focus go and pauses; then the loop waits.
+        if (minimised_ && wasMinimised) {
             // The simulation waits; the time spent minimised does not count as a frame.
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();

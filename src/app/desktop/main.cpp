@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     app.footer(
         "Controls: arrows or WASD drive (Horizontal, Vertical), Space or Y holds the brake, Escape goes back, Q / E tilt;\n"
         "the left mouse button is a touch and the pointer, the right one held adds a second touch;\n"
-        "gamepad: left stick steers and tilts, triggers drive, south button brakes, start is Escape.\n"
+        "gamepad: left stick steers and tilts, triggers drive, south button brakes, start pauses a level;\n"
+        "in menus the D-pad or stick moves the focus, south presses, east goes back.\n"
         "Without a display, run the same engine headless: convoy-sim.");
     app::addCommonOptions(app, o);
     app.add_flag("--fullscreen", o.fullscreen,

@@ -77,6 +77,11 @@ void ActionPlayer::apply(eng::World& w, const Action& a) {
             w.guarded(*c, [&] { op->call(*c, args); });
             break;
         }
+        case Action::Kind::Pad:
+        case Action::Kind::Focus:
+            if (!onDevice) throw ActionError(fmt::format("{}: this program plays no device actions", a.describe()));
+            onDevice(w, a);
+            break;
         case Action::Kind::Move: {
             eng::GameObject* o = resolveObject(w, a.object);
             if (!o) throw ActionError(fmt::format("{}: no object {}", a.describe(), a.object));

@@ -4,6 +4,7 @@
 // ActionError naming the action.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // Releases a pointer that an action pressed for one frame.
     void afterFrame(eng::World& w);
     bool done() const { return next_ >= actions_.size(); }
+    // Plays the actions of the program's own devices (pad and focus): convoy-sim feeds them to
+    // its input mapping, convoy to a virtual pad and the window's events. Without it they are
+    // an ActionError.
+    std::function<void(eng::World&, const Action&)> onDevice;
     // Checks what can be checked before a run: press bindings must name a registered
     // Class.operation. Throws ActionError.
     static void check(const std::vector<Action>& actions);

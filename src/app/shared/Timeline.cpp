@@ -24,6 +24,8 @@ const char* kindName(Action::Kind k) {
         case Action::Kind::Click: return "click";
         case Action::Kind::Call: return "call";
         case Action::Kind::Move: return "move";
+        case Action::Kind::Pad: return "pad";
+        case Action::Kind::Focus: return "focus";
     }
     return "?";
 }
@@ -73,6 +75,38 @@ struct Reader {
 void knownName(Reader& r, const char* what, const std::string& name, const std::vector<std::string>& known) {
     if (std::find(known.begin(), known.end(), name) == known.end())
         r.fail(fmt::format("unknown {} \"{}\" (known: {})", what, name, fmt::join(known, ", ")));
+}
+// {"plug": true | false}, {"axis": NAME, "value": V} or {"button": NAME, "held": B}.
+void parsePad(Reader& r, const json& a, Action& act) {
+    int parts = static_cast<int>(a.contains("plug")) + static_cast<int>(a.contains("axis")) + static_cast<int>(a.contains("button"));
+    if (parts != 1) {
+        r.fail("needs one of \"plug\", \"axis\" or \"button\"");
+        return;
+    }
+    std::vector<std::string> names;
+    if (a.contains("plug")) {
+        act.padPart = Action::PadPart::Plug;
+        if (r.boolean("plug", act.held)) act.name = act.held ? "plug" : "unplug";
+        r.onlyKeys({"plug"});
+    } else if (a.contains("axis")) {
+        act.padPart = Action::PadPart::Axis;
+        double v = 0;
+        if (r.string("axis", act.name) && r.number("value", v)) {
+            const eng::PadState::AxisInfo* axis = eng::PadState::findAxis(act.name);
+            for (auto& x : eng::PadState::axisTable()) names.push_back(x.name);
+            if (!axis) r.fail(fmt::format("unknown pad axis \"{}\" (axes: {})", act.name, fmt::join(names, ", ")));
+            else if (v < axis->lo || v > axis->hi) r.fail(fmt::format("\"value\" of {} goes from {} to {}", act.name, axis->lo, axis->hi));
+        }
+        act.value = static_cast<float>(v);
+        r.onlyKeys({"axis", "value"});
+    } else {
+        act.padPart = Action::PadPart::Button;
+        if (r.string("button", act.name) && r.boolean("held", act.held) && !eng::PadState::findButton(act.name)) {
+            for (auto& b : eng::PadState::buttonTable()) names.push_back(b.name);
+            r.fail(fmt::format("unknown pad button \"{}\" (buttons: {})", act.name, fmt::join(names, ", ")));
+        }
+        r.onlyKeys({"button", "held"});
+    }
 }
 }  // namespace
 
@@ -199,14 +233,38 @@ std::optional<std::vector<Action>> parseTimeline(const std::string& text, const 
             r.string("to", act.to, false);
             if (r.ok && act.hasPosition == !act.to.empty()) r.fail("needs either \"position\" or \"to\"");
             r.onlyKeys({"object", "position", "to"});
+        } else if (what == "pad") {
+            act.kind = Action::Kind::Pad;
+            parsePad(r, a, act);
+        } else if (what == "focus") {
+            act.kind = Action::Kind::Focus;
+            r.boolean("focused", act.held);
+            r.onlyKeys({"focused"});
         } else {
-            r.fail("unknown action (axis, button, key, tilt, touch, press, click, call, move)");
+            r.fail("unknown action (axis, button, key, tilt, touch, press, click, call, move, pad, focus)");
         }
         if (!r.ok) return std::nullopt;
         out.push_back(std::move(act));
     }
     // Stable: actions at the same moment keep their file order.
     std::stable_sort(out.begin(), out.end(), [](const Action& a, const Action& b) { return a.at < b.at; });
+    // The pad's axes and buttons need it plugged in; it is plugged in and pulled out in turn.
+    bool plugged = false;
+    for (const Action& act : out) {
+        if (act.kind != Action::Kind::Pad) continue;
+        std::string where = fmt::format("{}: action {} (pad)", file, act.index);
+        if (act.padPart == Action::PadPart::Plug) {
+            if (act.held == plugged) {
+                error = where + (plugged ? ": the pad is plugged in already" : ": no pad is plugged in to pull out");
+                return std::nullopt;
+            }
+            plugged = act.held;
+        } else if (!plugged) {
+            error = where + fmt::format(": no pad is plugged in at {} s (plug one in first: "
+                                        "{{\"do\": \"pad\", \"plug\": true}})", act.at);
+            return std::nullopt;
+        }
+    }
     return out;
 }
 

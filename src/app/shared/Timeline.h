@@ -14,13 +14,16 @@
 namespace app {
 
 struct Action {
-    enum class Kind { Axis, Button, Key, Tilt, Touch, Press, Click, Call, Move };
+    enum class Kind { Axis, Button, Key, Tilt, Touch, Press, Click, Call, Move, Pad, Focus };
+    // A pad action plugs the pad in or pulls it out, moves an axis or holds a button.
+    enum class PadPart { Plug, Axis, Button };
     Kind kind;
     double at = 0;
     std::size_t index = 0;  // position in the file, for messages
-    std::string name;       // axis / button name; operation for call
+    std::string name;       // axis / button name (the pad's too); operation for call
     float value = 0;
-    bool held = false;
+    bool held = false;      // button, key; pad: plugged in, button held; focus: focused
+    PadPart padPart = PadPart::Plug;
     eng::Key key = eng::Key::None;
     eng::Vec3 vec{0, 0, 0};  // tilt; move position
     int touchId = 0;

@@ -1,5 +1,6 @@
 #include "app/sim/Sim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "platform/core/PrefStore.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "platform/input/InputMapping.h"
 #include "platform/sdk/AdRuntime.h"
 
 namespace sim {
@@ -72,6 +74,8 @@ public:
 
 private:
     void afterFrame();
+    // A pad or focus action of the timeline.
+    void device(eng::World& w, const Action& a);
     // Unscaled seconds since start: the world's clock plus the time it spent suspended
     // (an ad covering the app), during which the world's own clock stands still.
     double now() const { return world_->time().unscaledTime + suspendedTime_; }
@@ -90,7 +94,29 @@ private:
     float lastScale_ = 0, lastVolume_ = 0;
     bool lastPause_ = false;
     double suspendedTime_ = 0;
+    // The timeline's pad, read through the input mapping as the desktop reads a real one (the
+    // keys and the tilt stay the timeline's own).
+    eng::PadState pad_;
+    eng::InputMapping padMapping_{false};
 };
+
+void Runner::device(eng::World& w, const Action& a) {
+    eng::Input& in = w.input();
+    if (a.kind == Action::Kind::Focus) {
+        if (!a.held) padMapping_.releaseAll(in);
+        in.setFocused(a.held);
+        return;
+    }
+    switch (a.padPart) {
+        case Action::PadPart::Plug:
+            pad_ = eng::PadState{};
+            pad_.connected = a.held;
+            eng::Log::info(a.held ? "gamepad plugged in: convoy-sim pad" : "gamepad pulled out");
+            break;
+        case Action::PadPart::Axis: pad_.*(eng::PadState::findAxis(a.name)->member) = a.value; break;
+        case Action::PadPart::Button: pad_.*(eng::PadState::findButton(a.name)->member) = a.held; break;
+    }
+}
 
 void Runner::afterFrame() {
     eng::World& w = *world_;
@@ -173,6 +199,7 @@ int Runner::run() {
         app::ActionPlayer::check(*parsed);
         player_ = app::ActionPlayer(std::move(*parsed));
     }
+    player_.onDevice = [this](eng::World& w, const Action& a) { device(w, a); };
     for (auto& t : o_.watches) watches_.push_back(Watch{app::Target::parse(t, app::Target::Use::Watch), false, std::nullopt});
     for (auto& t : o_.values) values_.push_back(ValueWatch{app::Target::parse(t, app::Target::Use::Value), false, json()});
     if (!trace_.open(o_.trace)) throw BadInput(fmt::format("--trace {}: cannot be written", o_.trace));
@@ -249,6 +276,9 @@ int Runner::run() {
         if (o_.frames ? n >= *o_.frames : now() + 1e-9 >= length) break;
         // While an ad covers the app, actions that fall due wait until it closes.
         if (!w.suspended()) player_.applyDue(w, now());
+        padMapping_.update(eng::HeldKeys{}, pad_, static_cast<float>(std::min(o_.dt, 1.0 / 3.0)), w.input().controls(),
+                           w.input().inLevel());
+        padMapping_.write(w.input());
         bool suspended = w.suspended();
         double before = now();
         w.frame(o_.dt);

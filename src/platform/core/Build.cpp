@@ -50,7 +50,7 @@ Build Build::load(const std::filesystem::path& root, std::string_view name, std:
         return b;
     }
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        errors.push_back(display + ": expected {\"name\": ..., \"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
+        errors.push_back(display + ": expected {\"name\": ..., \"scenes\": [{\"index\", \"name\", \"file\"[, \"level\"]}, ...]}");
         return b;
     }
     const std::size_t errorsBefore = errors.size();
@@ -72,6 +72,11 @@ Build Build::load(const std::filesystem::path& root, std::string_view name, std:
             continue;
         }
         BuildScene bs{at.get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+        if (auto level = s.find("level"); level != s.end()) {
+            if (!level->is_boolean())
+                errors.push_back(fmt::format("{}: scene \"{}\": \"level\" must be true or false", display, bs.name));
+            else bs.level = level->get<bool>();
+        }
         if (!indexes.insert(bs.index).second) errors.push_back(fmt::format("{}: position {} listed twice", display, bs.index));
         if (!names.insert(bs.name).second) errors.push_back(fmt::format("{}: scene name \"{}\" listed twice", display, bs.name));
         if (bs.file.find("..") != std::string::npos || (!bs.file.empty() && bs.file[0] == '/'))

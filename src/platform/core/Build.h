@@ -14,6 +14,9 @@ struct BuildScene {
     int index = 0;
     std::string name;
     std::string file;  // relative to the asset root
+    // A level ("level": true in the list): a scene the player drives in, whose pause the
+    // pad's Start opens (Input::inLevel); menus and selection screens are not.
+    bool level = false;
 };
 
 struct Build {

@@ -972,6 +972,7 @@ std::vector<std::string> World::loadSceneFile(int index) {
     destructionPoint();  // a duplicate manager removing itself goes at once
     sceneIndex_ = index;
     sceneName_ = s->name;
+    input_.setInLevel(s->level);
     firstFrame_ = true;
     accumulator_ = 0;
     if (onSceneLoaded) onSceneLoaded(index, s->name);

@@ -39,6 +39,16 @@ void DrawList::image(const Rect& r, const Texture* t, Color c, const GuiMatrix& 
     commands.push_back(std::move(d));
 }
 
+void DrawList::frame(const Rect& r, Color c, float thickness, float rounding) {
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Frame;
+    d.rect = r;
+    d.color = c;
+    d.thickness = thickness;
+    d.rounding = rounding;
+    commands.push_back(std::move(d));
+}
+
 void DrawList::clear() {
     for (auto& d : commands)
         if (d.text.capacity() > std::string().capacity()) spare_.push_back(std::move(d.text));  // held on the heap

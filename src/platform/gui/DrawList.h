@@ -22,12 +22,13 @@ using GuiMatrix = glm::mat3;
 Vec2 applyMatrix(const GuiMatrix& m, Vec2 p);
 
 struct DrawCommand {
-    enum class Kind { Rect, Text } kind = Kind::Rect;
+    enum class Kind { Rect, Text, Frame } kind = Kind::Rect;  // Frame: a rectangle's outline
     Rect rect;                     // before the matrix
     GuiMatrix matrix{1};
     Color color;
     const Texture* texture = nullptr;  // Rect: the picture stretched over it, or a plain fill
-    float rounding = 0;            // Rect without a picture: corner radius in pixels
+    float rounding = 0;            // Rect without a picture, Frame: corner radius in pixels
+    float thickness = 0;           // Frame: the line's width in pixels
     std::string text;              // Text
     float fontSize = 14;
     TextAnchor anchor = TextAnchor::UpperLeft;
@@ -41,6 +42,8 @@ struct DrawList {
     void clear();
     void rect(const Rect& r, Color c, const GuiMatrix& m = GuiMatrix(1), float rounding = 0);
     void image(const Rect& r, const Texture* t, Color c, const GuiMatrix& m = GuiMatrix(1));
+    // The outline of a rectangle, `thickness` pixels wide, drawn inside it.
+    void frame(const Rect& r, Color c, float thickness, float rounding = 0);
     void text(const Rect& r, std::string_view s, float size, Color c, TextAnchor a, bool wrap, const GuiMatrix& m = GuiMatrix(1));
 
 private:

@@ -88,13 +88,20 @@ bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const 
     bool testable = isIdentity(s->matrix);
     bool inside = testable && r.contains(s->pointer);
     auto me = std::make_pair(s->scope, id);
+    if (testable) s->buttons.emplace_back(me, place(*s, r).rect);  // for the navigation
+    bool navMine = s->navTarget && *s->navTarget == me;
     if (s->down && !s->hot && inside) s->hot = me;
+    if (navMine && s->navDown && !s->hot) s->hot = me;
     bool mine = s->hot && *s->hot == me;
-    int look = mine && s->held ? 2 : inside ? 1 : 0;
+    int look = mine && (s->held || (navMine && s->navHeld)) ? 2 : inside || navMine ? 1 : 0;
     const Texture* pic = look == 2 ? (st.active ? st.active : st.normal) : look == 1 ? (st.hover ? st.hover : st.normal) : st.normal;
     background(*s, r, st, pic, Look::Button, look);
     if (picture) image(*s, r, picture);
     caption(*s, r, text, st);
+    if (mine && navMine && s->navUp) {
+        s->hot.reset();
+        return true;
+    }
     if (mine && s->up) {
         s->hot.reset();
         return inside;

@@ -2,7 +2,12 @@
 
 #include <unordered_map>
 
+#include <cmath>
+
+#include "platform/core/Log.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/ScrollRect.h"
+#include "platform/gui/Slider.h"
 #include "platform/gui/Widget.h"
 
 namespace eng {
@@ -103,6 +108,13 @@ Widget* GuiSystem::widgetAt(World& world, Vec2 point) {
     return p ? p->widget : nullptr;
 }
 
+Widget* GuiSystem::pressTargetAt(World& world, Vec2 point) {
+    WidgetLayout layout;
+    placeWidgets(world, layout);
+    const Placed* p = topmost(layout.placed, point);
+    return handlerFor(p ? p->widget : nullptr);
+}
+
 Button* GuiSystem::buttonBoundTo(World& world, std::string_view qualified) {
     Button* found = nullptr;
     world.forEachLiveObject([&](GameObject& o) {
@@ -171,14 +183,244 @@ void GuiSystem::widgetPass(World& world) {
             world.guarded(*pressedWidget, [&] { pressedWidget->pointerUp(p, r, over); });
         }
     }
+    navigate(world);
     for (auto& pl : placed)
         if (!pl.widget->isDestroyed() && pl.widget->gameObject().isLive()) pl.widget->draw(list_, pl.rect);
+}
+
+// [SECTION] Navigation
+
+namespace {
+
+Vec2 centre(const Rect& r) { return Vec2(r.x + r.width / 2, r.y + r.height / 2); }
+
+bool covers(const Rect& a, const Rect& b) {
+    return a.x <= b.x && a.y <= b.y && a.x + a.width >= b.x + b.width && a.y + a.height >= b.y + b.height;
+}
+
+bool focusable(const Widget& w);
+
+// Whether the widget is in sight: nothing above it that takes presses (and is not a part of
+// it) hides it whole, as a window's backdrop or another button in its place does. A picture
+// on it that is not much larger (a lock over a level button) leaves it in sight; the press
+// is the lock's, as the pointer's is.
+bool reachable(const std::vector<Placed>& placed, std::size_t index) {
+    const Placed& pl = placed[index];
+    const float area = pl.rect.width * pl.rect.height;
+    for (std::size_t i = index + 1; i < placed.size(); ++i) {
+        const Placed& above = placed[i];
+        if (!above.widget->takesPresses || !covers(above.rect, pl.rect) || handlerFor(above.widget) == pl.widget) continue;
+        if (focusable(*above.widget) || above.rect.width * above.rect.height > 2 * area) return false;
+    }
+    return true;
+}
+
+// How far apart two rectangles lie across a direction of movement (0 where they overlap
+// seen along it: a wide slider under two buttons is straight below both).
+float sideGap(const Rect& a, const Rect& b, Vec2 move) {
+    bool horizontal = move.x != 0;
+    float a0 = horizontal ? a.y : a.x, a1 = a0 + (horizontal ? a.height : a.width);
+    float b0 = horizontal ? b.y : b.x, b1 = b0 + (horizontal ? b.height : b.width);
+    return std::max(0.0f, std::max(a0, b0) - std::min(a1, b1));
+}
+
+bool focusable(const Widget& w) {
+    if (auto* b = dynamic_cast<const Button*>(&w)) return b->interactable;
+    if (auto* s = dynamic_cast<const Slider*>(&w)) return s->interactable;
+    return false;
+}
+
+}  // namespace
+
+Vec2 GuiSystem::heldDirection(const Input& in) {
+    const PadState& pad = in.pad();
+    const Controls& c = in.controls();
+    auto key = [&](std::string_view binding) { return c.bound(binding, [&](Key k) { return in.getKey(k); }); };
+    float x = 0, y = 0;
+    if (pad.connected) {
+        x = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
+        y = (pad.dpadDown ? 1.0f : 0.0f) - (pad.dpadUp ? 1.0f : 0.0f);
+        // The stick: its larger push, past half way.
+        if (x == 0 && y == 0 && std::max(std::abs(pad.leftX), std::abs(pad.leftY)) > kStickPush) {
+            if (std::abs(pad.leftX) >= std::abs(pad.leftY)) x = pad.leftX > 0 ? 1.0f : -1.0f;
+            else y = pad.leftY > 0 ? 1.0f : -1.0f;
+        }
+    }
+    if (x == 0 && y == 0) {
+        x = (key("Horizontal+") ? 1.0f : 0.0f) - (key("Horizontal-") ? 1.0f : 0.0f);
+        y = (key("Vertical-") ? 1.0f : 0.0f) - (key("Vertical+") ? 1.0f : 0.0f);
+        if (x != 0) y = 0;  // one direction at a time
+    }
+    return Vec2(x, y);
+}
+
+void GuiSystem::claimNavigation(World& world) {
+    if (GuiSystem* g = of(world)) g->nav_.claimed = true;
+}
+
+Widget* GuiSystem::focusedWidget(World& world) const {
+    return nav_.immediate ? nullptr : dynamic_cast<Widget*>(world.componentAt(nav_.widget));
+}
+
+void GuiSystem::setFocus(Widget* w) {
+    nav_.widget = w ? w->id() : SlotId{};
+    nav_.immediate.reset();
+}
+
+const GuiSystem::NavTarget* GuiSystem::focusedTarget() const {
+    for (auto& t : targets_)
+        if (nav_.immediate ? !t.widget && t.immediate == *nav_.immediate : t.widget && t.widget->id() == nav_.widget)
+            return &t;
+    return nullptr;
+}
+
+void GuiSystem::collectTargets(World& world) {
+    targets_.clear();
+    const auto& placed = layout_.placed;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (focusable(*placed[i].widget) && !placed[i].widget->isDestroyed() && reachable(placed, i))
+            targets_.push_back(NavTarget{placed[i].widget, {}, placed[i].rect});
+    if (!world.input().inLevel())
+        for (auto& [id, rect] : lastButtons_) targets_.push_back(NavTarget{nullptr, id, rect});
+}
+
+void GuiSystem::focusOn(World& world, const NavTarget& t) {
+    if (t.widget) setFocus(t.widget);
+    else nav_.widget = {}, nav_.immediate = t.immediate;
+    if (!t.widget) return;
+    // Inside a scroll view: scrolled into view.
+    for (auto& pl : layout_.placed)
+        if (auto* view = dynamic_cast<ScrollRect*>(pl.widget); view && view->content &&
+            t.widget->gameObject().transform().isChildOf(view->content->transform()))
+            world.guarded(*view, [&] { view->scrollToShow(t.rect, pl.rect); });
+}
+
+void GuiSystem::endNavPress(World& world, bool cancel) {
+    if (!nav_.pressing) return;
+    nav_.pressing = false;
+    im_.navHeld = false;
+    if (nav_.immediate) {
+        if (cancel) im_.hot.reset();
+        else im_.navUp = true;
+        return;
+    }
+    auto* w = dynamic_cast<Widget*>(world.componentAt(nav_.pressed));
+    nav_.pressed = {};
+    if (!w) return;
+    const auto& placed = layout_.placed;
+    const Placed* hit = topmost(placed, nav_.pressPoint);
+    bool over = !cancel && handlerFor(hit ? hit->widget : nullptr) == w;
+    Rect r = w->screenRect();
+    for (auto& pl : placed)
+        if (pl.widget == w) r = pl.rect;
+    world.guarded(*w, [&] { w->pointerUp(nav_.pressPoint, r, over); });
+}
+
+void GuiSystem::navigate(World& world) {
+    Input& in = world.input();
+    im_.navDown = im_.navUp = false;
+    nav_.marked = false;
+    // The pointer moving or pressing hides the mark.
+    Vec2 p = in.pointerPosition();
+    if (in.pointerDown() || (nav_.pointerSeen && p != nav_.lastPointer)) nav_.shown = false;
+    nav_.lastPointer = p;
+    nav_.pointerSeen = true;
+
+    const bool claimed = std::exchange(nav_.claimed, false);
+    const bool allowed = !claimed && (!in.inLevel() || world.time().timeScale == 0);
+    const PadState& pad = in.pad();
+    const bool held = (pad.connected && pad.south) || in.getKey(Key::Return);
+    const bool down = (pad.connected && pad.south && !(in.previousPad().connected && in.previousPad().south)) ||
+                      in.getKeyDown(Key::Return);
+    // A pad pulled out in the middle of a press lets go without a click.
+    const bool cancel = nav_.padPress && !pad.connected;
+    if (!allowed) {
+        nav_.heldDir = Vec2(0, 0);
+        // A press under way still ends, so that nothing stays pressed.
+        if (nav_.pressing && !held) endNavPress(world, cancel);
+        return;
+    }
+
+    // This frame's move: a new direction at once, a held one repeating.
+    const double now = world.time().unscaledTime;
+    Vec2 dir = heldDirection(in), move(0, 0);
+    if (dir != nav_.heldDir) {
+        nav_.heldDir = dir;
+        if (dir != Vec2(0, 0)) move = dir, nav_.repeatAt = now + kRepeatDelay;
+    } else if (dir != Vec2(0, 0) && now + 1e-9 >= nav_.repeatAt) {
+        move = dir;
+        nav_.repeatAt = now + kRepeatEvery;
+    }
+
+    collectTargets(world);
+    const NavTarget* current = focusedTarget();
+    if (!current && nav_.pressing && !nav_.immediate) {
+        nav_.pressing = false;  // the pressed control went away: its press with it
+        nav_.pressed = {};
+    }
+    const bool wasShown = nav_.shown && current;
+    if (move != Vec2(0, 0) || down) nav_.shown = true;
+    if (!current && nav_.shown && !targets_.empty()) {
+        focusOn(world, targets_.front());
+        current = focusedTarget();
+    }
+    if (current && wasShown) {
+        auto* slider = dynamic_cast<Slider*>(current->widget);
+        if (slider && move.x != 0) {
+            float step = (slider->maxValue - slider->minValue) / 20;
+            if (slider->wholeNumbers) step = std::max(1.0f, std::round(step));
+            world.guarded(*slider, [&] { slider->setValue(slider->value() + step * move.x); });
+        } else if (move != Vec2(0, 0)) {
+            // The nearest in that direction: those in line with it first (overlapping it seen
+            // along the direction), then those within 45 degrees, then any on that side.
+            Vec2 from = centre(current->rect);
+            const NavTarget* best = nullptr;
+            float bestScore = 0;
+            int bestTier = 3;
+            for (auto& t : targets_) {
+                Vec2 v = centre(t.rect) - from;
+                float along = v.x * move.x + v.y * move.y, across = sideGap(current->rect, t.rect, move);
+                if (&t == current || along <= 1) continue;
+                int tier = across == 0 ? 0 : across <= along ? 1 : 2;
+                float score = along + 2 * across;
+                if (tier < bestTier || (tier == bestTier && score < bestScore)) best = &t, bestScore = score, bestTier = tier;
+            }
+            if (best) {
+                NavTarget chosen = *best;
+                focusOn(world, chosen);
+                current = focusedTarget();
+            }
+        }
+        if (current && down && !nav_.pressing) {
+            nav_.pressing = true;
+            nav_.padPress = !in.getKeyDown(Key::Return);
+            nav_.pressPoint = centre(current->rect);
+            if (current->widget) {
+                const Placed* hit = topmost(layout_.placed, nav_.pressPoint);
+                Widget* h = handlerFor(hit ? hit->widget : nullptr);
+                nav_.pressed = h ? h->id() : SlotId{};
+                Rect r = current->rect;
+                for (auto& pl : layout_.placed)
+                    if (pl.widget == h) r = pl.rect;
+                if (h) world.guarded(*h, [&] { h->pointerDown(nav_.pressPoint, r); });
+            } else {
+                im_.navTarget = current->immediate;
+                im_.navDown = im_.navHeld = true;
+            }
+        }
+    }
+    if (nav_.pressing && !held) endNavPress(world, cancel);
+    if (current && nav_.shown) {
+        nav_.marked = true;
+        nav_.mark = current->rect;
+    }
 }
 
 // [SECTION] Immediate
 
 void GuiSystem::beginPass(World& world) {
     list_.clear();
+    im_.buttons.clear();
     widgetPass(world);
     Input& in = world.input();
     im_.world = &world;
@@ -199,8 +441,20 @@ void GuiSystem::beginComponent(Component& c) {
     im_.color = Color{1, 1, 1, 1};
 }
 
-void GuiSystem::endPass(World&) {
-    if (!im_.held) im_.hot.reset();
+void GuiSystem::endPass(World& world) {
+    if (!im_.held && !im_.navHeld) im_.hot.reset();
+    if (!im_.navHeld) im_.navTarget.reset();
+    lastButtons_.swap(im_.buttons);
+    // The focus mark, over everything: a dark edge around a bright frame, so that it shows on
+    // light and dark buttons alike.
+    if (nav_.marked) {
+        const float k = world.uiScale(), out = 7 * k, in = 4 * k;
+        Rect r = nav_.mark;
+        Rect outer{r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out};
+        Rect inner{r.x - in, r.y - in, r.width + 2 * in, r.height + 2 * in};
+        list_.frame(outer, Color{0.05f, 0.05f, 0.05f, 0.85f}, 3 * k, 12 * k);
+        list_.frame(inner, Color{1.0f, 0.82f, 0.15f, 1}, 4 * k, 10 * k);
+    }
     im_.scope = {};
     im_.list = nullptr;  // outside the pass the Gui calls draw nothing
 }

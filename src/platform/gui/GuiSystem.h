@@ -1,8 +1,29 @@
 // GuiSystem: the GUI pass of every world, without a device.
 //
 // [SECTION] Widgets      placement, hit-testing, presses and clicks, drawing (Widget.h)
+// [SECTION] Navigation   the focused button, moved by a gamepad and the keys, pressed by the
+//                        pad's south button and Return
 // [SECTION] Immediate    the state behind the Gui API (Gui.h): the press being tracked, the
 //                        current component's id scope, skin, matrix and colour
+//
+// Navigation. Menus, selection screens and windows are used with a pad or the keys as with the
+// pointer: the D-pad, the left stick (pushed past half way) and the keys bound to the drive
+// directions (the arrows and WASD by default) move the focus to the nearest button in that
+// direction (one in line with it first, then within 45 degrees, then any on that side), repeating while held (after kRepeatDelay, every kRepeatEvery); the pad's south
+// button and Return press the focused button: down, then up, at its centre, through the same
+// hit-testing as the pointer, so that a lock over a level button takes the press. The
+// focusable buttons are the interactable buttons and sliders in sight (nothing above that
+// takes presses hides them whole: a window's backdrop, another button in their place), so a
+// window keeps the focus inside, while a locked level button can still be focused (a lock
+// picture not much larger than it leaves it in sight, and takes its press); left and right change a focused slider's value by a twentieth of its range.
+// The buttons of the immediate-mode GUI take part outside levels (a menu drawn that way; in a
+// level they are the driving HUD's). A focused button in a scroll view is scrolled into view.
+// A clear mark (a bright frame) shows the focused button from the first pad or key move until
+// the pointer moves or presses; while it shows, a focus that goes away (a window opening over
+// it) moves to the first focusable button. In a level the keys and the pad drive, so
+// navigation works only while the level stands still (time scale 0: paused, or under a result
+// window). A screen with its own selection (the game chooser) claims the navigation for the
+// frames it handles the keys and the pad itself.
 //
 // Each frame's pass (phase 10, also at time scale 0) first places and draws the widgets and
 // delivers the pointer to them, then runs the components' onGui callbacks, which draw on top.
@@ -65,6 +86,24 @@ public:
     static Widget* widgetAt(World& world, Vec2 point);
     // The first enabled button on a live object whose click is bound to "Class.operation".
     static Button* buttonBoundTo(World& world, std::string_view qualifiedOp);
+    // The widget that a press at a point goes to (a button, slider ...; or nullptr when none
+    // handles it there: nothing, or a picture that swallows it).
+    static Widget* pressTargetAt(World& world, Vec2 point);
+
+    // ---- Navigation ----
+    static constexpr double kRepeatDelay = 0.45, kRepeatEvery = 0.15;
+    static constexpr float kStickPush = 0.5f;
+    // The direction the pad (D-pad, left stick) and the drive keys hold now: x right, y down,
+    // each -1, 0 or 1.
+    static Vec2 heldDirection(const Input& in);
+    // Keeps the generic navigation off for this frame (a screen moving its own selection).
+    static void claimNavigation(World& world);
+    // The focused widget (nullptr when none is, or an immediate-mode button is), and whether
+    // the focus mark shows.
+    Widget* focusedWidget(World& world) const;
+    bool focusShown() const { return nav_.shown && nav_.marked; }
+    // Puts the focus on a widget (nullptr: none).
+    void setFocus(Widget* widget);
 
     // ---- Immediate mode (used by Gui.h) ----
     struct Immediate {
@@ -82,13 +121,53 @@ public:
         // The control that a press landed on: (component, call number within its callback).
         std::optional<std::pair<SlotId, int>> hot;
         DrawList* list = nullptr;
+        // The navigation's press of a button: its target, and the press's edges and hold.
+        std::optional<std::pair<SlotId, int>> navTarget;
+        bool navDown = false, navUp = false, navHeld = false;
+        // The buttons drawn in this pass that can be hit, with their screen rectangles.
+        std::vector<std::pair<std::pair<SlotId, int>, Rect>> buttons;
     };
     Immediate& immediate() { return im_; }
 
 private:
+    // A focusable control: a widget, or an immediate-mode button of the last pass.
+    struct NavTarget {
+        Widget* widget = nullptr;
+        std::pair<SlotId, int> immediate{};
+        Rect rect;
+        bool operator==(const NavTarget& o) const {
+            return widget == o.widget && (widget || immediate == o.immediate);
+        }
+    };
+    struct NavState {
+        SlotId widget;                                    // the focused widget, or
+        std::optional<std::pair<SlotId, int>> immediate;  // the focused immediate-mode button
+        bool shown = false;   // the pad or the keys moved since the pointer last did
+        bool marked = false;  // the mark was drawn in the last pass
+        bool claimed = false;
+        Vec2 heldDir{0, 0};
+        double repeatAt = 0;
+        bool pressing = false;  // the focused control is being pressed
+        bool padPress = false;  // by the pad (not Return)
+        SlotId pressed;         // the widget the press went to
+        Vec2 pressPoint{0, 0};
+        Vec2 lastPointer{0, 0};
+        bool pointerSeen = false;
+        Rect mark;
+    };
+
     void widgetPass(World& world);
+    void navigate(World& world);
+    void collectTargets(World& world);
+    const NavTarget* focusedTarget() const;
+    void focusOn(World& world, const NavTarget& t);
+    // Ends the navigation's press: a click if it is let go over its control (not cancelled).
+    void endNavPress(World& world, bool cancel);
 
     DrawList list_;
+    NavState nav_;
+    std::vector<NavTarget> targets_;
+    std::vector<std::pair<std::pair<SlotId, int>, Rect>> lastButtons_;  // the last pass's immediate buttons
     WidgetLayout layout_;
     Immediate im_;
     SlotId pressed_;  // the widget the current press landed on

@@ -26,6 +26,15 @@ float ScrollRect::contentOverflow(const Rect& view) const {
     return std::max(0.0f, w->size.x * world().uiScale() - view.width);
 }
 
+void ScrollRect::scrollToShow(const Rect& target, const Rect& view) {
+    float over = contentOverflow(view);
+    if (over <= 0) return;
+    float shift = 0;
+    if (target.x < view.x) shift = target.x - view.x;
+    else if (target.x + target.width > view.x + view.width) shift = target.x + target.width - (view.x + view.width);
+    if (shift != 0) setHorizontalPosition(horizontalPosition() + shift / over);
+}
+
 void ScrollRect::beforeChildren(const Rect& rect) {
     if (scrollbar) {
         float sv = scrollbar->value();

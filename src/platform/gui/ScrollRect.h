@@ -20,6 +20,9 @@ public:
 
     float horizontalPosition() const;
     void setHorizontalPosition(float v);
+    // Slides the content so that `target` (a rectangle on the screen, inside the content)
+    // lies inside the view's rectangle `view`, as far as it can.
+    void scrollToShow(const Rect& target, const Rect& view);
 
     void draw(DrawList& list, const Rect& rect) const override;
     bool handlesPresses() const override { return true; }

@@ -52,6 +52,37 @@ const char* touchPhaseName(TouchPhase p) {
     return "began";
 }
 
+const std::vector<PadState::ButtonInfo>& PadState::buttonTable() {
+    static const std::vector<ButtonInfo> table{
+        {"south", &PadState::south},         {"east", &PadState::east},
+        {"west", &PadState::west},           {"north", &PadState::north},
+        {"back", &PadState::back},           {"start", &PadState::start},
+        {"leftshoulder", &PadState::leftShoulder}, {"rightshoulder", &PadState::rightShoulder},
+        {"dpup", &PadState::dpadUp},         {"dpdown", &PadState::dpadDown},
+        {"dpleft", &PadState::dpadLeft},     {"dpright", &PadState::dpadRight}};
+    return table;
+}
+
+const std::vector<PadState::AxisInfo>& PadState::axisTable() {
+    static const std::vector<AxisInfo> table{
+        {"leftx", &PadState::leftX, -1, 1},           {"lefty", &PadState::leftY, -1, 1},
+        {"rightx", &PadState::rightX, -1, 1},         {"righty", &PadState::rightY, -1, 1},
+        {"lefttrigger", &PadState::leftTrigger, 0, 1}, {"righttrigger", &PadState::rightTrigger, 0, 1}};
+    return table;
+}
+
+const PadState::ButtonInfo* PadState::findButton(std::string_view name) {
+    for (auto& b : buttonTable())
+        if (name == b.name) return &b;
+    return nullptr;
+}
+
+const PadState::AxisInfo* PadState::findAxis(std::string_view name) {
+    for (auto& a : axisTable())
+        if (name == a.name) return &a;
+    return nullptr;
+}
+
 const std::vector<std::string>& Controls::bindingNames() {
     static const std::vector<std::string> names{"Horizontal+", "Horizontal-", "Vertical+", "Vertical-",
                                                 "Jump",        "Cancel",      "TiltLeft",  "TiltRight"};
@@ -223,14 +254,18 @@ void Input::releaseAll() {
     for (auto& [n, v] : deviceAxes_) v = 0;
     rawPointerHeld_ = false;
     for (auto& t : touches_) setTouch(t.fingerId, TouchPhase::Canceled, t.position);
+    deviceKeys_.fill(false);
+    bool plugged = rawPad_.connected;
+    rawPad_ = PadState{};
+    rawPad_.connected = plugged;
 }
 
 void Input::beginFrame() {
     prevKeys_ = keys_;
-    keys_ = rawKeys_;
+    for (std::size_t i = 0; i < keys_.size(); ++i) keys_[i] = rawKeys_[i] || deviceKeys_[i];  // a device's too
     for (std::size_t i = 0; i < keys_.size(); ++i)
         if (swallowed_[i]) {
-            if (rawKeys_[i]) keys_[i] = false;
+            if (keys_[i]) keys_[i] = false;
             else swallowed_[i] = false;
         }
     if (capturing_)
@@ -282,6 +317,11 @@ void Input::beginFrame() {
     prevPointerHeld_ = pointerHeld_;
     pointerHeld_ = rawPointerHeld_;
     pointer_ = rawPointer_;
+
+    // The pad with its last frame's state, and the focus.
+    prevPad_ = pad_;
+    pad_ = rawPad_;
+    focusLost_ = std::exchange(lostPending_, false);
 }
 
 }  // namespace eng

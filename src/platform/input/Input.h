@@ -12,6 +12,9 @@
 //   Jump: Space
 // In touch mode the keys bind neither axis nor Jump. A scripted axis or button value
 // (convoy-sim's timeline) adds to the keys' and is clamped.
+// The gamepad's state (PadState) is kept as the mapping wrote it, with the last frame's for
+// its edges; the GUI navigates menus with it. The running scene's kind (a level or not) and
+// the window's focus are told here too, for the mapping and the game to read.
 #pragma once
 
 #include <array>
@@ -86,6 +89,34 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
 const char* touchPhaseName(TouchPhase phase);
 
+// A gamepad as a device reports it: sticks in -1 ... 1 (x to the right, y downward, as pads
+// report them), triggers in 0 ... 1, and the buttons held. The face buttons are named by
+// where they sit (south, east, west, north), whatever the pad prints on them.
+struct PadState {
+    bool connected = false;
+    float leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+    float leftTrigger = 0, rightTrigger = 0;
+    bool south = false, east = false, west = false, north = false;
+    bool back = false, start = false, leftShoulder = false, rightShoulder = false;
+    bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
+
+    // The buttons and axes by name ("south", "dpup", "leftx", "righttrigger", ...), for
+    // timelines and messages; nullptr for a name that is none.
+    struct ButtonInfo {
+        const char* name;
+        bool PadState::*member;
+    };
+    struct AxisInfo {
+        const char* name;
+        float PadState::*member;
+        float lo, hi;  // its range: -1 ... 1 for a stick, 0 ... 1 for a trigger
+    };
+    static const std::vector<ButtonInfo>& buttonTable();
+    static const std::vector<AxisInfo>& axisTable();
+    static const ButtonInfo* findButton(std::string_view name);
+    static const AxisInfo* findAxis(std::string_view name);
+};
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -145,6 +176,28 @@ public:
     // Forgets everything held (the window lost focus).
     void releaseAll();
 
+    // ---- Devices, the scene's kind and the window's focus ----
+    // The gamepad as the mapping read it (InputMapping::write), from the next beginFrame on.
+    void setPad(const PadState& p) { rawPad_ = p; }
+    const PadState& pad() const { return pad_; }
+    const PadState& previousPad() const { return prevPad_; }  // the last frame's, for edges
+    // A device's hold on a key (the pad's back button holds Escape): the key reads as held
+    // while its own state or a device holds it.
+    void setDeviceKey(Key k, bool held) { deviceKeys_[idx(k)] = held; }
+    // Whether the running scene is a level (its scene-list entry says so; the world sets it
+    // at every load): the pad's Start pauses there and its East is the back key elsewhere, and
+    // the keys and the pad drive there instead of moving through menus.
+    void setInLevel(bool level) { inLevel_ = level; }
+    bool inLevel() const { return inLevel_; }
+    // The window's focus, as its source reports it. focusLost() holds for the one frame that
+    // began first after the focus went (also when it came back before that frame).
+    void setFocused(bool focused) {
+        if (!focused && focused_) lostPending_ = true;
+        focused_ = focused;
+    }
+    bool focused() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+
     // ---- Taking one key for oneself (a settings window binding a key) ----
     // The next key that goes down is kept for takeCapturedKey() and reads as not held, in
     // every way, until it is released: no other component sees that press.
@@ -179,6 +232,10 @@ private:
     Vec3 acceleration_{0, 0, -1};
     Vec2 rawPointer_{0, 0}, pointer_{0, 0};
     bool rawPointerHeld_ = false, pointerHeld_ = false, prevPointerHeld_ = false;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> deviceKeys_{};
+    PadState rawPad_, pad_, prevPad_;
+    bool inLevel_ = false;
+    bool focused_ = true, lostPending_ = false, focusLost_ = false;
 };
 
 }  // namespace eng

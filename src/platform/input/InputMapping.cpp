@@ -15,7 +15,9 @@ float InputMapping::stick(float raw, float deadZone) {
     return std::abs(raw) < deadZone ? 0.0f : std::clamp(raw, -1.0f, 1.0f);
 }
 
-const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pad, float dt, const Controls& controls) {
+const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pad, float dt, const Controls& controls,
+                                        bool inLevel) {
+    pad_ = pad.connected ? pad : PadState{};
     hKeys_ = (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f);
     vKeys_ = (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f);
     horizontal_ = smooth(horizontal_, hKeys_, dt);
@@ -31,7 +33,9 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
     out_.vertical = std::clamp(vertical_ + padV, -1.0f, 1.0f);
     out_.jump = pad.connected && pad.south;
     out_.verticalButton = std::abs(padV) > 0.5f;
-    out_.escape = keys.escape || (pad.connected && pad.start);
+    out_.padBack = pad.connected && !inLevel && pad.east;
+    keyEscape_ = keys.escape;
+    out_.escape = keys.escape || out_.padBack;
     float tilt = padH + (keys.tiltRight ? kKeyTilt : 0.0f) - (keys.tiltLeft ? kKeyTilt : 0.0f);
     out_.tiltX = std::clamp(tilt * controls.tiltSensitivity, -1.0f, 1.0f);
     return out_;
@@ -42,18 +46,26 @@ void InputMapping::write(Input& in) const {
     in.setDeviceAxis("Vertical", out_.vertical - vKeys_);
     in.setDeviceButton("Jump", out_.jump);
     in.setDeviceButton("Vertical", out_.verticalButton);
-    in.setKey(Key::Escape, out_.escape);
-    in.setAcceleration(Vec3(out_.tiltX, 0, -std::sqrt(std::max(0.0f, 1 - out_.tiltX * out_.tiltX))));
+    if (keyboard_) in.setKey(Key::Escape, keyEscape_);
+    in.setDeviceKey(Key::Escape, out_.padBack);
+    in.setPad(pad_);
+    // Without the keyboard, the tilt is the pad's while it is plugged in, and levels once
+    // when it goes.
+    if (keyboard_ || pad_.connected || padTilted_)
+        in.setAcceleration(Vec3(out_.tiltX, 0, -std::sqrt(std::max(0.0f, 1 - out_.tiltX * out_.tiltX))));
+    padTilted_ = pad_.connected;
 }
 
 void InputMapping::releaseAll(Input& in) {
     in.releaseAll();
     horizontal_ = vertical_ = hKeys_ = vKeys_ = 0;
+    keyEscape_ = false;
     out_ = MappedInput{};
     in.setDeviceAxis("Horizontal", 0);
     in.setDeviceAxis("Vertical", 0);
     in.setDeviceButton("Jump", false);
     in.setDeviceButton("Vertical", false);
+    in.setDeviceKey(Key::Escape, false);
 }
 
 }  // namespace eng

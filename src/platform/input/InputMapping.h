@@ -10,11 +10,17 @@
 // Gamepad: left stick x (the controls' dead zone) adds to Horizontal and tilts; the right
 // trigger drives forward and the left one back (their difference adds to Vertical, dead
 // zone kTriggerDeadZone; past half way it holds the "Vertical" button); the south button is
-// Jump, start is Escape.
+// Jump (the hand brake). Outside levels (menus, selection screens) East is the back key (read
+// as Escape); Start is not, so that a player reaching for Start in a menu whose back key quits
+// at once does not quit. In a level Start is the pause (LevelPause presses the level's pause
+// button) and neither is the back key. An unplugged pad counts for nothing, and what it held
+// is let go in the frame it goes.
 // Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys times the
 // controls' tilt sensitivity, clamped to ±1.
 // releaseAll() (the window lost its focus) drops the smoothed axes at once and releases
 // everything held in the Input.
+// Without the keyboard (convoy-sim, whose timeline writes keys and the tilt straight into the
+// Input) the mapping leaves the keys alone and writes the tilt only while a pad is plugged in.
 #pragma once
 
 #include "platform/input/Input.h"
@@ -44,25 +50,20 @@ struct HeldKeys {
     }
 };
 
-// The first gamepad: stick in -1 ... 1, triggers in 0 ... 1.
-struct PadState {
-    bool connected = false;
-    float leftX = 0;
-    float leftTrigger = 0, rightTrigger = 0;
-    bool south = false, start = false;
-};
-
 // What the mapping makes of them this frame.
 struct MappedInput {
     float horizontal = 0, vertical = 0;  // smoothed keys plus gamepad, clamped to ±1
     bool jump = false;                   // the gamepad's; Space is bound in Input itself
     bool verticalButton = false;         // the gamepad's triggers past half way
-    bool escape = false;
+    bool padBack = false;                // the pad's back key (East, outside levels)
+    bool escape = false;                 // the keys' Cancel or the pad's back key
     float tiltX = 0;
 };
 
 class InputMapping {
 public:
+    explicit InputMapping(bool keyboard = true) : keyboard_(keyboard) {}
+
     static constexpr float kRise = 3, kFall = 3;
     static constexpr float kStickDeadZone = Controls::kDefaultDeadzone, kTriggerDeadZone = 0.05f;
     static constexpr float kKeyTilt = 0.5f;
@@ -72,11 +73,13 @@ public:
     // A stick value with the dead zone applied, clamped to ±1.
     static float stick(float raw, float deadZone = kStickDeadZone);
 
-    // One frame of dt unscaled seconds, with the controls' dead zone and tilt sensitivity.
+    // One frame of dt unscaled seconds, with the controls' dead zone and tilt sensitivity;
+    // `inLevel`: the running scene is a level (Input::inLevel()).
     const MappedInput& update(const HeldKeys& keys, const PadState& pad, float dt,
-                              const Controls& controls = Controls::defaults());
+                              const Controls& controls = Controls::defaults(), bool inLevel = false);
     // Writes the last update into `in`. Input adds the keys' raw -1 / 0 / +1 itself, so the
-    // scripted part carries the difference to the smoothed value, plus the gamepad.
+    // scripted part carries the difference to the smoothed value, plus the gamepad, whose
+    // state the Input keeps too (Input::pad()).
     void write(Input& in) const;
     // Focus lost: the smoothed axes drop to 0 and everything held in `in` is released.
     void releaseAll(Input& in);
@@ -87,6 +90,10 @@ private:
     float horizontal_ = 0, vertical_ = 0;  // the keyboard's smoothed axes
     float hKeys_ = 0, vKeys_ = 0;          // the keys' raw axes this frame
     MappedInput out_;
+    PadState pad_;
+    bool keyEscape_ = false;  // the keys' Cancel
+    bool keyboard_ = true;
+    mutable bool padTilted_ = false;  // the tilt was the pad's at the last write
 };
 
 }  // namespace eng

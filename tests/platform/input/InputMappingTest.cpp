@@ -20,13 +20,13 @@ struct Rig {
     Input in;
     InputMapping map;
 
-    void frames(const HeldKeys& k, float seconds, const PadState& pad = {}) {
+    void frames(const HeldKeys& k, float seconds, const PadState& pad = {}, bool inLevel = false) {
         in.setKey(Key::Right, k.right);
         in.setKey(Key::Left, k.left);
         in.setKey(Key::Up, k.up);
         in.setKey(Key::Down, k.down);
         for (int i = 0, n = static_cast<int>(std::lround(seconds / kDt)); i < n; ++i) {
-            map.update(k, pad, kDt);
+            map.update(k, pad, kDt, Controls::defaults(), inLevel);
             map.write(in);
             in.beginFrame();
         }
@@ -91,6 +91,7 @@ struct PadCase {
     std::string held;  // Q E
     float horizontal, vertical, tiltX;
     bool jump, verticalButton, escape;
+    bool inLevel = false;  // the running scene is a level
 };
 
 class PadMapping : public ::testing::TestWithParam<PadCase> {};
@@ -98,7 +99,7 @@ class PadMapping : public ::testing::TestWithParam<PadCase> {};
 TEST_P(PadMapping, SticksTriggersAndButtonsBecomeAxesButtonsAndTilt) {
     const PadCase& c = GetParam();
     Rig r;
-    r.frames(keys(c.held), kDt, c.pad);
+    r.frames(keys(c.held), kDt, c.pad, c.inLevel);
     EXPECT_NEAR(r.in.getAxis("Horizontal"), c.horizontal, 1e-5);
     EXPECT_NEAR(r.in.getAxis("Vertical"), c.vertical, 1e-5);
     EXPECT_NEAR(r.in.acceleration().x, c.tiltX, 1e-5);
@@ -106,9 +107,11 @@ TEST_P(PadMapping, SticksTriggersAndButtonsBecomeAxesButtonsAndTilt) {
     EXPECT_EQ(r.in.getButton("Jump"), c.jump);
     EXPECT_EQ(r.in.getButton("Vertical"), c.verticalButton);
     EXPECT_EQ(r.in.getKey(Key::Escape), c.escape);
+    EXPECT_EQ(r.in.pad().connected, c.pad.connected) << "the Input keeps the pad for the GUI";
 }
 
-PadState pad(float x, float lt = 0, float rt = 0, bool south = false, bool start = false, bool connected = true) {
+PadState pad(float x, float lt = 0, float rt = 0, bool south = false, bool start = false, bool connected = true,
+             bool east = false) {
     PadState p;
     p.connected = connected;
     p.leftX = x;
@@ -116,6 +119,7 @@ PadState pad(float x, float lt = 0, float rt = 0, bool south = false, bool start
     p.rightTrigger = rt;
     p.south = south;
     p.start = start;
+    p.east = east;
     return p;
 }
 
@@ -128,8 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"RightTriggerDrivesAndHoldsVertical", pad(0, 0, 1), "", 0, 1, 0, false, true, false},
         PadCase{"LeftTriggerBacksBelowHalfWay", pad(0, 0.4f, 0), "", 0, -0.4f, 0, false, false, false},
         PadCase{"NearlyEqualTriggersCancel", pad(0, 0.5f, 0.53f), "", 0, 0, 0, false, false, false},
-        PadCase{"SouthJumpsStartIsEscape", pad(0, 0, 0, true, true), "", 0, 0, 0, true, false, true},
-        PadCase{"UnpluggedPadCountsForNothing", pad(1, 0, 1, true, true, false), "", 0, 0, 0, false, false, false},
+        // The back key (Escape) is East outside levels; Start is never it (in a level it
+        // pauses, through the level's LevelPause).
+        PadCase{"SouthJumps", pad(0, 0, 0, true), "", 0, 0, 0, true, false, false, true},
+        PadCase{"StartIsNoBackKeyInALevel", pad(0, 0, 0, false, true), "", 0, 0, 0, false, false, false, true},
+        PadCase{"StartIsNoBackKeyInAMenu", pad(0, 0, 0, false, true), "", 0, 0, 0, false, false, false, false},
+        PadCase{"EastIsTheBackKeyInAMenu", pad(0, 0, 0, false, false, true, true), "", 0, 0, 0, false, false, true, false},
+        PadCase{"EastIsNoBackKeyInALevel", pad(0, 0, 0, false, false, true, true), "", 0, 0, 0, false, false, false, true},
+        PadCase{"UnpluggedPadCountsForNothing", pad(1, 0, 1, true, true, false, true), "", 0, 0, 0, false, false, false, true},
         PadCase{"KeyTiltAlone", pad(0, 0, 0, false, false, false), "Q", 0, 0, -0.5f, false, false, false},
         PadCase{"KeyTiltAddsToStickAndClamps", pad(0.8f), "E", 0.8f, 0, 1, false, false, false},
         PadCase{"KeyTiltAgainstStick", pad(0.8f), "Q", 0.8f, 0, 0.3f, false, false, false}),

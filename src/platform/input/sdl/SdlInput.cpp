@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
 
 namespace eng {
 
@@ -33,6 +36,16 @@ Key keyOf(SDL_Scancode s) {
 }  // namespace
 
 SdlInput::SdlInput() = default;
+
+void SdlInput::open(int deviceIndex) {
+    pad_ = SDL_GameControllerOpen(deviceIndex);
+    if (pad_) {
+        const char* name = SDL_GameControllerName(pad_);
+        Log::info(std::string("gamepad plugged in: ") + (name ? name : "unnamed"));
+    } else {
+        Log::warning(std::string("a gamepad was plugged in but does not open: ") + SDL_GetError());
+    }
+}
 SdlInput::~SdlInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
@@ -79,16 +92,24 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad_) open(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
+                Log::info("gamepad pulled out");
+                // Another pad still plugged in takes over.
+                for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+                    if (SDL_IsGameController(i) && SDL_JoystickGetDeviceInstanceID(i) != e.cdevice.which) open(i);
             }
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(in);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                releaseAll(in);
+                in.setFocused(false);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.setFocused(true);
             break;
         default: break;
     }
@@ -99,15 +120,29 @@ void SdlInput::update(Input& in, float dt) {
     HeldKeys keys = HeldKeys::of(in.controls(), [this](Key k) { return physical_[static_cast<std::size_t>(k)]; });
     PadState pad;
     if (pad_) {
-        auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad_, a) / 32767.0f; };
+        auto axis = [&](SDL_GameControllerAxis a) { return std::max(-1.0f, SDL_GameControllerGetAxis(pad_, a) / 32767.0f); };
+        auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
         pad.connected = true;
         pad.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        pad.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
+        pad.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        pad.rightY = axis(SDL_CONTROLLER_AXIS_RIGHTY);
         pad.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
         pad.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        pad.south = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A);
-        pad.start = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_START);
+        pad.south = button(SDL_CONTROLLER_BUTTON_A);
+        pad.east = button(SDL_CONTROLLER_BUTTON_B);
+        pad.west = button(SDL_CONTROLLER_BUTTON_X);
+        pad.north = button(SDL_CONTROLLER_BUTTON_Y);
+        pad.back = button(SDL_CONTROLLER_BUTTON_BACK);
+        pad.start = button(SDL_CONTROLLER_BUTTON_START);
+        pad.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        pad.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        pad.dpadUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        pad.dpadDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        pad.dpadLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        pad.dpadRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     }
-    mapping_.update(keys, pad, dt, in.controls());
+    mapping_.update(keys, pad, dt, in.controls(), in.inLevel());
     mapping_.write(in);
 }
 

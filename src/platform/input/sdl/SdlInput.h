@@ -5,8 +5,11 @@
 // the Input's control bindings, and the controller state each frame.
 // Mouse: the left button is touch 0 and the pointer; while the right button is held too, a
 // second touch (id 1) sits at the same point.
-// Gamepad: the first one plugged in.
-// Losing the window's focus releases everything held.
+// Gamepad: the first one plugged in (SDL's game-controller API: device added and removed
+// events, its state polled before each frame); when it is pulled out, another one still
+// plugged in takes over, and what it held is let go.
+// Losing the window's focus (or minimising it) releases everything held and tells the Input
+// (Input::focusLost), so that a level can pause.
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +33,8 @@ public:
     void releaseAll(Input& in);
 
 private:
+    void open(int deviceIndex);
+
     InputMapping mapping_;
     bool left_ = false, right_ = false, rightButton_ = false;
     std::array<bool, static_cast<std::size_t>(Key::Count)> physical_{};  // keys down, by their events

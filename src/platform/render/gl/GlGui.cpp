@@ -39,6 +39,13 @@ void drawGuiList(const DrawList& list, ImDrawList& out, GlTextures& textures, Im
     for (auto& d : list.commands) {
         const Rect& r = d.rect;
         const GuiMatrix& m = d.matrix;
+        if (d.kind == DrawCommand::Kind::Frame) {
+            // ImGui centres the line on the path: inset by half the width, so it lies inside.
+            float h = d.thickness / 2;
+            out.AddRect(at(m, r.x + h, r.y + h), at(m, r.x + r.width - h, r.y + r.height - h), colorOf(d.color), d.rounding,
+                        0, d.thickness);
+            continue;
+        }
         if (d.kind == DrawCommand::Kind::Rect) {
             ImVec2 p1 = at(m, r.x, r.y), p2 = at(m, r.x + r.width, r.y), p3 = at(m, r.x + r.width, r.y + r.height),
                    p4 = at(m, r.x, r.y + r.height);
