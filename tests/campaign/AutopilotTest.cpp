@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot, const st
 // The distance (m) on the ground from a position to a route's line.
 double offRoute(const json& route, const json& position) {
     const double px = position[0].get<double>(), pz = position[2].get<double>();
-    double best = INFINITY;
+    double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i < route.size(); ++i) {
         const double ax = route[i - 1][0].get<double>(), az = route[i - 1][2].get<double>();
         const double dx = route[i][0].get<double>() - ax, dz = route[i][2].get<double>() - az;
@@ -69,13 +70,17 @@ void expectKeptToTheRoute(const test::SimRun& r, int n, const std::string& contr
     ASSERT_TRUE(route.is_array() && route.size() >= 2) << "level " << n << ": no route\n" << r.out;
     const double allowed = controls == "touch" ? 9.0 : 4.0;
     json standing[2];  // the last samples by the end of boarding and by the completion
+    json furthest;
+    double off = -1;
     for (auto& s : r.ofKind("sample")) {
         if (s["target"] != "/truck") continue;
-        EXPECT_LT(offRoute(route, s["position"]), allowed)
-            << "level " << n << " (" << controls << "): off the route at " << s["t"] << " s, " << s["position"];
+        if (double d = offRoute(route, s["position"]); d > off) off = d, furthest = s;
         if (s["t"].get<double>() <= boarded) standing[0] = s;
         if (s["t"].get<double>() <= complete) standing[1] = s;
     }
+    ASSERT_GE(off, 0) << "level " << n << ": no sample";
+    EXPECT_LT(off, allowed) << "level " << n << " (" << controls << "): " << off << " m off the route at " << furthest["t"]
+                            << " s, " << furthest["position"];
     for (const json& s : standing) {
         ASSERT_FALSE(s.is_null()) << "level " << n << ": no sample";
         EXPECT_LT(offRoute(route, s["position"]), 1.0)
@@ -138,10 +143,11 @@ TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilot, ::testing::Range(1, 16), levelName);
 
 // With touch controls the truck drives forward by itself and the autopilot only tilts the
-// device. Note: these levels are ones that the truck, left to itself, does not finish; it
-// drives straight on across open ground, which on levels whose pick-up and drop-off points
-// happen to lie straight ahead of the start (1, 11 to 13) finishes the level anyway. Wherever
-// it runs, the check that the truck keeps to its route is what shows the tilt at work.
+// device. Note: the levels run here are ones that the truck, left to itself, does not finish.
+// Untilted it drives straight on across open ground, and where a level's pick-up and drop-off
+// points happen to lie straight ahead of the start (1, 11 to 13) that finishes the level
+// anyway. Whichever levels run, the check that the truck keeps to its route is what shows
+// the tilt at work.
 class LevelUnderAutopilotByTouch : public ::testing::TestWithParam<int> {
 protected:
     test::TempDir dir;
