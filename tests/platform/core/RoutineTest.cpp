@@ -87,26 +87,33 @@ struct WaitCase {
 
 class WaitTable : public Routines, public ::testing::WithParamInterface<WaitCase> {};
 
-// A routine's wait, a delayed call and a delayed destroy all come due by the same rule.
+// A routine's wait, a delayed call and the delayed destroys of an object and of a component
+// all come due by the same rule.
 TEST_P(WaitTable, ResumesInTheFirstFrameThatReachesTheWait) {
     auto [dt, wait, later] = GetParam();
     frames(1, dt);  // leave the first frame (which always lasts one fixed step)
     Ref<GameObject> doomed(world.createObject("doomed"));
+    Ref<Timed> doomedComponent(world.createObject("keeps").addComponent<Timed>());
     const std::uint64_t began = world.time().frameCount;
     timed.startRoutine(timed.waitOnce(wait));
     timed.invoke("call", wait);
-    if (wait > 0) world.destroy(*doomed, wait);  // a zero delay destroys at once, by another rule
-    std::uint64_t destroyedIn = 0;
+    if (wait > 0) {  // a zero delay destroys at once, by another rule
+        world.destroy(*doomed, wait);
+        world.destroy(*doomedComponent, wait);
+    }
+    std::uint64_t objectGoneIn = 0, componentGoneIn = 0;
     for (int i = 0; i < 40; ++i) {
         frames(1, dt);
-        if (!doomed && destroyedIn == 0) destroyedIn = world.time().frameCount;
+        if (!doomed && objectGoneIn == 0) objectGoneIn = world.time().frameCount;
+        if (!doomedComponent && componentGoneIn == 0) componentGoneIn = world.time().frameCount;
     }
     ASSERT_TRUE(has("end"));
     ASSERT_TRUE(has("call"));
     EXPECT_EQ(frameOf("end") - began, later) << "dt " << dt << " wait " << wait;
     EXPECT_EQ(frameOf("call") - began, later) << "a delayed call; dt " << dt << " wait " << wait;
     if (wait > 0) {
-        EXPECT_EQ(destroyedIn - began, later) << "a delayed destroy; dt " << dt << " wait " << wait;
+        EXPECT_EQ(objectGoneIn - began, later) << "a delayed destroy of an object; dt " << dt << " wait " << wait;
+        EXPECT_EQ(componentGoneIn - began, later) << "a delayed destroy of a component; dt " << dt << " wait " << wait;
     }
 }
 
