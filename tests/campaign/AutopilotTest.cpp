@@ -1,7 +1,10 @@
 // The autopilot drives every level of the shipped campaign scene to its end in convoy-sim:
 // the real frame loop, the truck's own wheels and input, the real triggers and Play_Level,
 // with the keyboard and with the touch controls (tilt).
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,20 +20,76 @@ using nlohmann::json;
 // Simulated seconds that level n gets: its drive, two 11 s waits and some slack.
 double secondsFor(int n) { return 40 + 5 * n; }
 
-// `controls` is convoy-sim's --controls: "keyboard" or "touch".
-test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot, const std::string& controls = "keyboard") {
+std::string routeOf(int n) { return "/Levels/L" + std::to_string(n) + ":LevelRoute.waypoints"; }
+
+// `controls` is convoy-sim's --controls: "keyboard" or "touch". The truck's position is
+// sampled every 0.5 s and the level's route reported; `side` (m) moves the truck that far to
+// the right of the road's middle before the first frame.
+test::SimRun playLevel(const test::TempDir& dir, int n, bool autopilot, const std::string& controls = "keyboard",
+                       double side = 0) {
     std::vector<std::string> args{"--build", "campaign", "--scene", "2", "--static",
                                   "Level_Selection.isLevel_" + std::to_string(n) + "=true",
                                   "--seconds", std::to_string(secondsFor(n)), "--dt", "0.04", "--trace", "-",
                                   "--watch", "/Canvas/Level_Complete_Window", "--watch", "/Canvas/GameOver_Window",
-                                  "--watch", "/Canvas/HUD/after_pick", "--watch", "/truck", "--sample", "5",
-                                  "--controls", controls};
+                                  "--watch", "/Canvas/HUD/after_pick", "--watch", "/truck", "--sample", "0.5",
+                                  "--value", routeOf(n), "--controls", controls};
     if (autopilot) args.push_back("--autopilot");
+    if (side != 0) {
+        auto tl = dir.path() / "side.json";
+        std::ofstream(tl) << json::array({{{"at", 0}, {"do", "move"}, {"object", "/truck"}, {"position", {side, 0.6, 0}}}})
+                                 .dump();
+        args.insert(args.end(), {"--timeline", tl.string()});
+    }
     return test::runSim(dir.path(), args);
 }
 
+// The distance (m) on the ground from a position to a route's line.
+double offRoute(const json& route, const json& position) {
+    const double px = position[0].get<double>(), pz = position[2].get<double>();
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const double ax = route[i - 1][0].get<double>(), az = route[i - 1][2].get<double>();
+        const double dx = route[i][0].get<double>() - ax, dz = route[i][2].get<double>() - az;
+        const double len2 = dx * dx + dz * dz;
+        const double t = len2 > 0 ? std::clamp(((px - ax) * dx + (pz - az) * dz) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(px - (ax + t * dx), pz - (az + t * dz)));
+    }
+    return best;
+}
+
+// The truck keeps to its route: near the route's line all the way, which a truck that does
+// not steer, or steers the wrong way, loses at the first bend (or, on a straight road, from
+// a start beside the middle); and on the road's middle where it stands for the squad to
+// board and at the drop-off. The keyboard truck keeps its middle on the 12 m road (the line
+// cuts the road's rounded bends by a metre or two); the touch truck rounds bends more widely
+// and moves to one side for mines and road blocks, across the verge, but not far.
+void expectKeptToTheRoute(const test::SimRun& r, int n, const std::string& controls, double boarded, double complete) {
+    json route;
+    for (auto& v : r.ofKind("value"))
+        if (v["target"] == routeOf(n)) route = v["value"];
+    ASSERT_TRUE(route.is_array() && route.size() >= 2) << "level " << n << ": no route\n" << r.out;
+    const double allowed = controls == "touch" ? 9.0 : 4.0;
+    json standing[2];  // the last samples by the end of boarding and by the completion
+    json furthest;
+    double off = -1;
+    for (auto& s : r.ofKind("sample")) {
+        if (s["target"] != "/truck") continue;
+        if (double d = offRoute(route, s["position"]); d > off) off = d, furthest = s;
+        if (s["t"].get<double>() <= boarded) standing[0] = s;
+        if (s["t"].get<double>() <= complete) standing[1] = s;
+    }
+    ASSERT_GE(off, 0) << "level " << n << ": no sample";
+    EXPECT_LT(off, allowed) << "level " << n << " (" << controls << "): " << off << " m off the route at " << furthest["t"]
+                            << " s, " << furthest["position"];
+    for (const json& s : standing) {
+        ASSERT_FALSE(s.is_null()) << "level " << n << ": no sample";
+        EXPECT_LT(offRoute(route, s["position"]), 1.0)
+            << "level " << n << " (" << controls << "): stands off the road's middle at " << s["t"] << " s, " << s["position"];
+    }
+}
+
 // A run of level n that picks up the squad, drops it and completes the level.
-void expectPlayedThrough(const test::SimRun& r, int n) {
+void expectPlayedThrough(const test::SimRun& r, int n, const std::string& controls = "keyboard") {
     ASSERT_EQ(r.code, 0) << r.err;
 
     EXPECT_TRUE(r.firstActive("/Canvas/GameOver_Window").is_null()) << "level " << n << ": game over\n" << r.out;
@@ -41,6 +100,7 @@ void expectPlayedThrough(const test::SimRun& r, int n) {
     // Boarding ends 11 s after the pick-up point is reached, leaving 11 s after the drop-off.
     EXPECT_GT(boarded["t"].get<double>(), 11.0);
     EXPECT_GT(complete["t"].get<double>() - boarded["t"].get<double>(), 11.0);
+    expectKeptToTheRoute(r, n, controls, boarded["t"].get<double>(), complete["t"].get<double>());
 
     auto prefs = r.ofKind("pref");
     if (n < 15) {
@@ -75,14 +135,19 @@ protected:
 
 TEST_P(LevelUnderAutopilot, PicksUpTheSquadDropsItAndCompletesTheLevel) {
     const int n = GetParam();
-    expectPlayedThrough(playLevel(dir, n, true), n);
+    // Level 1's road runs straight ahead of the truck: started 3 m to the right of its
+    // middle, the truck has to steer there.
+    expectPlayedThrough(playLevel(dir, n, true, "keyboard", n == 1 ? 3.0 : 0.0), n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilot, ::testing::Range(1, 16), levelName);
 
 // With touch controls the truck drives forward by itself and the autopilot only tilts the
-// device. Left to itself the truck finishes some levels anyway (1, 11 to 13 at the time of
-// writing); these it does not.
+// device. Note: the levels run here are ones that the truck, left to itself, does not finish.
+// Untilted it drives straight on across open ground, and where a level's pick-up and drop-off
+// points happen to lie straight ahead of the start (1, 11 to 13) that finishes the level
+// anyway. Whichever levels run, the check that the truck keeps to its route is what shows
+// the tilt at work.
 class LevelUnderAutopilotByTouch : public ::testing::TestWithParam<int> {
 protected:
     test::TempDir dir;
@@ -90,7 +155,7 @@ protected:
 
 TEST_P(LevelUnderAutopilotByTouch, TiltsTheTruckThroughTheLevel) {
     const int n = GetParam();
-    expectPlayedThrough(playLevel(dir, n, true, "touch"), n);
+    expectPlayedThrough(playLevel(dir, n, true, "touch"), n, "touch");
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelUnderAutopilotByTouch, ::testing::Values(3, 6, 10, 15), levelName);
@@ -120,10 +185,10 @@ TEST(Autopilot, TheTruckStandsStillWhileTheSquadBoards) {
     for (auto& s : r.ofKind("sample"))
         if (s["target"] == "/truck") z.push_back(s["position"][2].get<double>());
     ASSERT_GE(z.size(), 5u);
-    int still = 0;
+    int still = 0;  // samples 0.5 s apart without a move
     for (std::size_t i = 1; i < z.size(); ++i)
         if (std::abs(z[i] - z[i - 1]) < 0.05 && z[i] > 35 && z[i] < 45) ++still;
-    EXPECT_GE(still, 1) << "held for the 11 s of boarding (samples every 5 s)";
+    EXPECT_GE(still * 0.5, 10.0) << "held for the 11 s of boarding";
     EXPECT_GT(z.back(), 100) << "then on to the drop-off point at 120 m";
 }
 

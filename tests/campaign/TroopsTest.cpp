@@ -1,5 +1,7 @@
 // Walkers, the camera switch, mines, firing troops and clean-up, on the real frame loop and
 // real physics. A floating box tagged "Player" stands in for the truck.
+#include <algorithm>
+
 #include "campaign/Destroyer.h"
 #include "campaign/Passengerscript.h"
 #include "campaign/collsion.h"
@@ -207,27 +209,39 @@ TEST_F(Troops, ACubeTriggerWakesItsOneWalker) {
 struct MoveCase {
     const char* cls;
     float speed;
+    double dt;  // frame time after the first frame (which lasts one fixed step, kDt)
     int frames;
     float expectedZ;
 };
 
 class MoveTo : public Troops, public ::testing::WithParamInterface<MoveCase> {};
 
+// The target stands 10 m ahead. Every frame, the first one included, steps speed x that
+// frame's time toward it, and the last step stops on it.
 TEST_P(MoveTo, StepsAreSpeedTimesFrameTimeAndNeverPassTheTarget) {
     const MoveCase& c = GetParam();
     loadText(cs::scene(Json::array({cs::object("Target", {0, 0, 10}),
                                     cs::object("S", {0, 0, 0}, Json::array({cs::component(c.cls, {{"target", "/Target"},
                                                                                                   {"speed", c.speed}})}))})));
-    frames(1, kDt);
-    double z0 = at("/S").transform().position().z;
-    frames(c.frames, kDt);
-    EXPECT_NEAR(at("/S").transform().position().z - z0 + z0, c.expectedZ, 1e-3) << c.cls;
+    double z = 0;
+    for (int i = 0; i <= c.frames; ++i) {
+        const double dt = i == 0 ? kDt : c.dt;
+        frames(1, dt);
+        const double now = at("/S").transform().position().z;
+        EXPECT_NEAR(now - z, std::min(c.speed * dt, 10 - z), 1e-4) << c.cls << ": the step of frame " << i;
+        EXPECT_LE(now, 10.0) << c.cls << " passed the target in frame " << i;
+        z = now;
+    }
+    EXPECT_NEAR(z, c.expectedZ, 1e-3) << c.cls;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MoveTo,
-                         ::testing::Values(MoveCase{"moveToPlayer", 10, 10, 0.2f * 11},
-                                           MoveCase{"moveFromPlayer", 10, 10, 0.2f * 11},
-                                           MoveCase{"moveToPlayer", 10, 100, 10}, MoveCase{"moveFromPlayer", 1000, 3, 10}),
+                         ::testing::Values(MoveCase{"moveToPlayer", 10, kDt, 10, 0.2f * 11},
+                                           MoveCase{"moveFromPlayer", 10, kDt, 10, 0.2f * 11},
+                                           MoveCase{"moveToPlayer", 10, 0.05, 10, 0.2f + 0.5f * 10},
+                                           MoveCase{"moveFromPlayer", 10, 0.05, 10, 0.2f + 0.5f * 10},
+                                           MoveCase{"moveToPlayer", 10, kDt, 100, 10},
+                                           MoveCase{"moveFromPlayer", 1000, kDt, 3, 10}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct VanishCase {

@@ -87,19 +87,45 @@ struct WaitCase {
 
 class WaitTable : public Routines, public ::testing::WithParamInterface<WaitCase> {};
 
+// A routine's wait, a delayed call and the delayed destroys of an object and of a component
+// all come due by the same rule.
 TEST_P(WaitTable, ResumesInTheFirstFrameThatReachesTheWait) {
     auto [dt, wait, later] = GetParam();
     frames(1, dt);  // leave the first frame (which always lasts one fixed step)
+    Ref<GameObject> doomed(world.createObject("doomed"));
+    Ref<Timed> doomedComponent(world.createObject("keeps").addComponent<Timed>());
+    const std::uint64_t began = world.time().frameCount;
     timed.startRoutine(timed.waitOnce(wait));
-    frames(40, dt);
+    timed.invoke("call", wait);
+    if (wait > 0) {  // a zero delay destroys at once, by another rule
+        world.destroy(*doomed, wait);
+        world.destroy(*doomedComponent, wait);
+    }
+    std::uint64_t objectGoneIn = 0, componentGoneIn = 0;
+    for (int i = 0; i < 40; ++i) {
+        frames(1, dt);
+        if (!doomed && objectGoneIn == 0) objectGoneIn = world.time().frameCount;
+        if (!doomedComponent && componentGoneIn == 0) componentGoneIn = world.time().frameCount;
+    }
     ASSERT_TRUE(has("end"));
-    EXPECT_EQ(frameOf("end") - frameOf("begin"), later) << "dt " << dt << " wait " << wait;
+    ASSERT_TRUE(has("call"));
+    EXPECT_EQ(frameOf("end") - began, later) << "dt " << dt << " wait " << wait;
+    EXPECT_EQ(frameOf("call") - began, later) << "a delayed call; dt " << dt << " wait " << wait;
+    if (wait > 0) {
+        EXPECT_EQ(objectGoneIn - began, later) << "a delayed destroy of an object; dt " << dt << " wait " << wait;
+        EXPECT_EQ(componentGoneIn - began, later) << "a delayed destroy of a component; dt " << dt << " wait " << wait;
+    }
 }
 
+// In the "a hair under" rows the frame times summed in doubles stop just short of the wait
+// (0.02 + 8 x 0.1 < 0.02 + 0.8): only the allowance of a microsecond makes them resume on time.
 INSTANTIATE_TEST_SUITE_P(Table, WaitTable,
                          ::testing::Values(WaitCase{0.3, 1.0, 4},          // 1.2 s: rounds up to a frame
                                            WaitCase{0.25, 1.0, 4},         // exact
-                                           WaitCase{0.02, 0.1, 5},         // exact despite binary fractions
+                                           WaitCase{0.02, 0.1, 5},         // exact: the sums reach the wait
+                                           WaitCase{0.1, 0.8, 8},          // exact: a hair under
+                                           WaitCase{0.3, 0.9, 3},          // exact: a hair under
+                                           WaitCase{0.02, 0.2, 10},        // exact: a hair under
                                            WaitCase{0.1, 0.0, 1},          // a zero wait: the next frame
                                            WaitCase{1.0 / 3.0, 1.0, 3},    // exact thirds
                                            WaitCase{0.3, 0.29, 1}));

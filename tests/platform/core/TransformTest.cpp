@@ -44,8 +44,15 @@ INSTANTIATE_TEST_SUITE_P(Table, EulerTable,
                                            EulerCase{{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},      // +y turns right
                                            EulerCase{{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},     // +x pitches down
                                            EulerCase{{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},     // +z rolls left
-                                           EulerCase{{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},    // x then y
-                                           EulerCase{{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},     // z then y
+                                           // Two turns: each row fails the orders that turn its
+                                           // two axes the other way round; together they fail
+                                           // every order but z, x, y.
+                                           EulerCase{{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},    // x before y
+                                           EulerCase{{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},     // z before y
+                                           EulerCase{{90, 0, 90}, {0, -1, 0}, {-1, 0, 0}},   // z before x
+                                           // Three turns: each row fails every other order.
+                                           EulerCase{{45, 90, 90}, {0.7071f, -0.7071f, 0}, {0, 0, 1}},
+                                           EulerCase{{90, 45, 90}, {0, -1, 0}, {-0.7071f, 0, 0.7071f}},  // x at 90
                                            EulerCase{{-30, 45, 10}, {0.6124f, 0.5f, 0.6124f}, {-0.4710f, 0.8529f, -0.2254f}}));
 
 TEST_F(Transforms, EulerAnglesReadInZeroTo360) {
