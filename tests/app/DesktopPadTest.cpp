@@ -13,12 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
+#include "support/Needs.h"
 
 namespace {
 
 std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 struct PadRun {
     int code = -1;
@@ -39,7 +38,7 @@ PadRun shell(const std::string& cmd, const std::filesystem::path& errFile) {
 const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ";
 
 TEST(DesktopPad, TheChooserIsPickedWithTheVirtualPadsStickAndSouth) {
-    if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
+    CONVOY_NEEDS_XVFB();
     test::TempDir dir;
     auto timeline = dir.write("pad.json", R"([{"at": 0.2, "do": "pad", "plug": true},
         {"at": 0.5, "do": "pad", "axis": "leftx", "value": 1}, {"at": 0.7, "do": "pad", "axis": "leftx", "value": 0},
@@ -59,8 +58,8 @@ TEST(DesktopPad, TheChooserIsPickedWithTheVirtualPadsStickAndSouth) {
 // One run: the pad plugged in while the truck stands, driving and braking, pulled out with
 // both held; then another window takes the focus, and the level's pause window opens.
 TEST(DesktopPad, APadComesAndGoesMidLevelAndLosingTheFocusPausesIt) {
-    if (!have("xvfb-run") || !have("xdotool") || !have("xmessage"))
-        GTEST_SKIP() << "xvfb-run, xdotool or xmessage is missing (tools/install-deps.sh installs them)";
+    CONVOY_NEEDS(test::havePrograms("xvfb-run xauth xdotool xmessage"),
+                 "xvfb-run, xauth, xdotool or xmessage is missing (tools/install-deps.sh installs them)");
     test::TempDir dir;
     auto timeline = dir.write("pad.json", R"([{"at": 0.3, "do": "pad", "plug": true},
         {"at": 0.5, "do": "pad", "axis": "righttrigger", "value": 1}, {"at": 0.6, "do": "pad", "axis": "leftx", "value": -0.6},
