@@ -22,10 +22,12 @@
 #include "ads/AdManager.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/OpenUrl.h"
+#include "app/desktop/TimelineInput.h"
 #include "app/desktop/WindowMode.h"
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
 #include "app/shared/BuildSwitch.h"
+#include "app/shared/RunTrace.h"
 #include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "platform/core/Log.h"
@@ -136,6 +138,9 @@ private:
     void pickQuality();
     void followDisplaySettings();
     void toggleFullscreen();
+    // The run's unscaled clock: the world's, plus the time an ad kept the world suspended
+    // (the timeline's, the trace's and --seconds' time, as in convoy-sim).
+    double now() const { return world_->time().unscaledTime + suspendedTime_; }
 
     const Options& o_;
     SDL_Window* window_ = nullptr;
@@ -144,6 +149,9 @@ private:
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<app::BuildSwitch> builds_;  // the chooser and the games moving between builds
+    std::unique_ptr<app::RunTrace> trace_;      // --trace, --watch, --value, --sample
+    std::unique_ptr<TimelineInput> timelineInput_;  // the timeline's keys, clicks and touches as SDL events
+    double suspendedTime_ = 0;
     std::unique_ptr<eng::GlTextures> textures_;
     eng::GlRenderer* renderer_ = nullptr;
     eng::OpenAlDevice* sound_ = nullptr;
@@ -163,6 +171,7 @@ Desktop::~Desktop() {
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.onNotice = nullptr;
     if (ads.attached()) ads.detach();
+    if (trace_) trace_->detach();
     world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
     textures_.reset();
     if (imgui_) {
@@ -306,6 +315,17 @@ int Desktop::run() {
         std::fprintf(stderr, "convoy: %s\n", e.what());
         return 2;
     }
+    // The trace's targets and file, before a window opens.
+    try {
+        trace_ = std::make_unique<app::RunTrace>(o_);
+    } catch (const app::TargetError& e) {
+        std::fprintf(stderr, "convoy: %s\n", e.what());
+        return 2;
+    }
+    if (!trace_->open()) {
+        std::fprintf(stderr, "convoy: --trace %s: cannot be written\n", o_.trace.c_str());
+        return 2;
+    }
 
     // The store first: the window opens full screen when the player left it so.
     prefs_ = app::openPrefs(o_.prefsPath, o_.build);
@@ -357,6 +377,8 @@ int Desktop::run() {
 
     world_ = app::makeWorld(root, *prefs_, o_.seed, build);
     eng::World& w = *world_;
+    builds_ = std::make_unique<app::BuildSwitch>(root, o_.prefsPath);
+    trace_->attach(w, *prefs_, *builds_, [this] { return now(); });
     try {
         for (auto& p : o_.prefs) app::writePref(*prefs_, p);
         app::applySettings(w);  // --pref may set the controls
@@ -376,7 +398,6 @@ int Desktop::run() {
     } else {
         eng::Log::info("no sound device: playing silently");
     }
-    builds_ = std::make_unique<app::BuildSwitch>(root, o_.prefsPath);
     w.onOpenUrl = [this](const std::string& url) {
         if (!builds_->takeLink(url)) openUrl(url);
     };
@@ -392,13 +413,15 @@ int Desktop::run() {
     }
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.attach(w, std::move(*settings));
-    ads.onNotice = [](const sdk::AdNotice& n) {
+    ads.onNotice = [this](const sdk::AdNotice& n) {
         eng::Log::info(fmt::format("ad {}: {} {}", n.what, sdk::networkName(n.network), n.format));
+        trace_->ad(n);
     };
     std::vector<double> showAt = o_.adsShowAt;
     std::sort(showAt.begin(), showAt.end());
 
-    // --timeline: scripted inputs, as in convoy-sim (screenshots of a drive, say).
+    // --timeline: scripted inputs, as in convoy-sim; keys, clicks, presses and touches arrive
+    // as the window's own events (TimelineInput.h).
     app::ActionPlayer player;
     if (!o_.timeline.empty()) {
         std::ifstream in(o_.timeline, std::ios::binary);
@@ -416,8 +439,14 @@ int Desktop::run() {
             std::fprintf(stderr, "convoy: %s\n", e.what());
             return 2;
         }
+        if (std::string why = TimelineInput::refuse(*parsed); !why.empty()) {
+            std::fprintf(stderr, "convoy: %s\n", why.c_str());
+            return 2;
+        }
         player = app::ActionPlayer(std::move(*parsed));
     }
+    timelineInput_ = std::make_unique<TimelineInput>(window_);
+    player.setRoute(*timelineInput_);
 
     auto errors = w.loadSceneNow(o_.scene);
     if (!errors.empty()) {
@@ -431,17 +460,21 @@ int Desktop::run() {
     long long frames = 0;
     bool running = true;
     while (running) {
+        if (o_.seconds && now() + 1e-9 >= *o_.seconds) break;
         events(running);
-        if (!running) break;
+        if (!running) {
+            eng::Log::info("the window was closed");
+            break;
+        }
         if (minimised_) {
             // The simulation waits; the time spent minimised does not count as a frame.
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
             continue;
         }
-        auto now = Clock::now();
-        double raw = std::chrono::duration<double>(now - last).count();
-        last = now;
+        auto tick = Clock::now();
+        double raw = std::chrono::duration<double>(tick - last).count();
+        last = tick;
         if (!o_.screenshot.empty()) raw = 1.0 / 60.0;
         if (frames > 0) frameTimes_.push_back(raw * 1000.0);
         if (measureQuality_ && frameTimes_.size() >= kQualityFrames.second) pickQuality();
@@ -455,7 +488,6 @@ int Desktop::run() {
         }
         renderer_->setViewport(dw, dh);
         w.setScreenSize(eng::Vec2(dw, dh));
-        input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
         // --ads-show-at: the game's ad point, as a level end reaches it (the first sequence).
         while (nextAdShow_ < showAt.size() && showAt[nextAdShow_] <= ads.now() + 1e-9 && !w.suspended()) {
             ++nextAdShow_;
@@ -465,12 +497,19 @@ int Desktop::run() {
         bool suspended = w.suspended();
         if (!suspended) {
             try {
-                player.applyDue(w, ads.now());
+                player.applyDue(w, now());
             } catch (const app::ActionError& e) {
                 std::fprintf(stderr, "convoy: %s\n", e.what());
                 return 2;
             }
+            // What the timeline pushed, read as the player's events are, before the frame.
+            events(running);
+            if (!running) {
+                eng::Log::info("the window was closed");
+                break;
+            }
         }
+        input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
         double before = w.time().unscaledTime;
         const std::string shownScene = w.sceneName();
         w.frame(raw);
@@ -479,8 +518,10 @@ int Desktop::run() {
         player.afterFrame(w);
         if (w.input().getKeyDown(eng::Key::F11)) toggleFullscreen();
         if (builds_->apply(w, prefs_)) eng::GuiSystem::setBusy(false);
+        if (suspended) suspendedTime_ += std::min(raw, 1.0 / 3.0);
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);
+        trace_->afterFrame();
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -512,7 +553,10 @@ int Desktop::run() {
             else eng::Log::warning("screenshot could not be saved to " + path.string());
         }
         SDL_GL_SwapWindow(window_);
-        if (w.quitRequested()) break;
+        if (w.quitRequested()) {
+            trace_->event("quit");
+            break;
+        }
         if (o_.bench && std::chrono::duration<double>(Clock::now() - benchStart).count() >= *o_.bench) {
             double median = percentile(frameTimes_, 0.5), p99 = percentile(frameTimes_, 0.99);
             double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
@@ -524,6 +568,7 @@ int Desktop::run() {
             break;
         }
     }
+    trace_->end(*prefs_);
     prefs_->save();
     return 0;
 }

@@ -79,6 +79,7 @@ void knownName(Reader& r, const char* what, const std::string& name, const std::
 std::string Action::describe() const {
     std::string what = kindName(kind);
     if (kind == Kind::Call) what += " " + (component.empty() ? std::string() : component + ".") + name;
+    else if (kind == Kind::Touch) what += " " + std::to_string(touchId);
     else if (!object.empty()) what += " " + object;
     else if (!name.empty()) what += " " + name;
     return fmt::format("timeline action {} ({} at {} s)", index, what, at);
