@@ -302,10 +302,9 @@ void Desktop::drawOverlay(ImDrawList& dl) {
 
 int Desktop::run() {
     if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the player's vehicle drives itself
-    if (!haveDisplay()) return noDisplay();
-    eng::Log::setStderr(true);
-    eng::Log::openFile();
 
+    // What the command line names is checked before a window opens: the build, the trace's
+    // targets and file, the timeline, the ad settings.
     std::filesystem::path root;
     eng::Build build;
     try {
@@ -315,7 +314,6 @@ int Desktop::run() {
         std::fprintf(stderr, "convoy: %s\n", e.what());
         return 2;
     }
-    // The trace's targets and file, before a window opens.
     try {
         trace_ = std::make_unique<app::RunTrace>(o_);
     } catch (const app::TargetError& e) {
@@ -326,6 +324,41 @@ int Desktop::run() {
         std::fprintf(stderr, "convoy: --trace %s: cannot be written\n", o_.trace.c_str());
         return 2;
     }
+    // --timeline: scripted inputs, as in convoy-sim; keys, clicks, presses and touches arrive
+    // as the window's own events (TimelineInput.h).
+    app::ActionPlayer player;
+    if (!o_.timeline.empty()) {
+        std::ifstream in(o_.timeline, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = in ? app::parseTimeline(text.str(), o_.timeline, error) : std::nullopt;
+        if (!parsed) {
+            std::fprintf(stderr, "convoy: --timeline %s: %s\n", o_.timeline.c_str(), in ? error.c_str() : "cannot be read");
+            return 2;
+        }
+        try {
+            app::ActionPlayer::check(*parsed);
+        } catch (const app::ActionError& e) {
+            std::fprintf(stderr, "convoy: %s\n", e.what());
+            return 2;
+        }
+        if (std::string why = TimelineInput::refuse(*parsed); !why.empty()) {
+            std::fprintf(stderr, "convoy: %s\n", why.c_str());
+            return 2;
+        }
+        player = app::ActionPlayer(std::move(*parsed));
+    }
+    std::string adError;
+    auto settings = adSettings(o_.ads, adError);
+    if (!settings) {
+        std::fprintf(stderr, "convoy: --ads %s: %s\n", o_.ads.c_str(), adError.c_str());
+        return 2;
+    }
+
+    if (!haveDisplay()) return noDisplay();
+    eng::Log::setStderr(true);
+    eng::Log::openFile();
 
     // The store first: the window opens full screen when the player left it so.
     prefs_ = app::openPrefs(o_.prefsPath, o_.build);
@@ -405,12 +438,6 @@ int Desktop::run() {
     // The ad networks' stand-ins, hosted as convoy-sim hosts them: attached before the first
     // scene, advanced after every frame (also while an ad suspends the world), detached when
     // the run ends (the destructor).
-    std::string adError;
-    auto settings = adSettings(o_.ads, adError);
-    if (!settings) {
-        std::fprintf(stderr, "convoy: --ads %s: %s\n", o_.ads.c_str(), adError.c_str());
-        return 2;
-    }
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.attach(w, std::move(*settings));
     ads.onNotice = [this](const sdk::AdNotice& n) {
@@ -420,31 +447,6 @@ int Desktop::run() {
     std::vector<double> showAt = o_.adsShowAt;
     std::sort(showAt.begin(), showAt.end());
 
-    // --timeline: scripted inputs, as in convoy-sim; keys, clicks, presses and touches arrive
-    // as the window's own events (TimelineInput.h).
-    app::ActionPlayer player;
-    if (!o_.timeline.empty()) {
-        std::ifstream in(o_.timeline, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        auto parsed = in ? app::parseTimeline(text.str(), o_.timeline, error) : std::nullopt;
-        if (!parsed) {
-            std::fprintf(stderr, "convoy: --timeline %s: %s\n", o_.timeline.c_str(), in ? error.c_str() : "cannot be read");
-            return 2;
-        }
-        try {
-            app::ActionPlayer::check(*parsed);
-        } catch (const app::ActionError& e) {
-            std::fprintf(stderr, "convoy: %s\n", e.what());
-            return 2;
-        }
-        if (std::string why = TimelineInput::refuse(*parsed); !why.empty()) {
-            std::fprintf(stderr, "convoy: %s\n", why.c_str());
-            return 2;
-        }
-        player = app::ActionPlayer(std::move(*parsed));
-    }
     timelineInput_ = std::make_unique<TimelineInput>(window_);
     player.setRoute(*timelineInput_);
 
