@@ -329,9 +329,10 @@ std::size_t count(const std::vector<nlohmann::json>& events, const std::string& 
     return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](auto& e) { return e["kind"] == kind; }));
 }
 
-// The campaign's menu into level 1 (a click and a press), then F12: the same timeline and trace
-// options in the window and headless give the same scenes, watches, values and samples; F12,
-// which only the window's key events carry, saves a screenshot; --seconds ends the run.
+// The campaign's menu into level 1 (a click and a press), then F12 twice: the same timeline and
+// trace options in the window and headless give the same scenes, watches, values and samples;
+// F12, which only the window's key events carry, saves a screenshot each time (the second in the
+// same second beside the first, not over it); --seconds ends the run.
 TEST(DesktopTrace, TheWindowTracesARunAsConvoySimDoesAndItsTimelineKeysAreTheWindowsOwn) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
     test::TempDir dir;
@@ -339,7 +340,9 @@ TEST(DesktopTrace, TheWindowTracesARunAsConvoySimDoesAndItsTimelineKeysAreTheWin
         {"at": 0.5, "do": "click", "x": 1088, "y": 630},
         {"at": 1.2, "do": "press", "object": "/Canvas/Buttons/Level1"},
         {"at": 2.0, "do": "key", "key": "F12", "held": true},
-        {"at": 2.1, "do": "key", "key": "F12", "held": false}])");
+        {"at": 2.1, "do": "key", "key": "F12", "held": false},
+        {"at": 2.2, "do": "key", "key": "F12", "held": true},
+        {"at": 2.3, "do": "key", "key": "F12", "held": false}])");
     const std::vector<std::string> options = {"--timeline", timeline.string(), "--seconds", "2.6", "--watch",
                                               "/Canvas/HUD/PauseButton", "--value", "Play_Level.levelNo", "--sample", "1"};
     std::string args;
@@ -378,11 +381,10 @@ TEST(DesktopTrace, TheWindowTracesARunAsConvoySimDoesAndItsTimelineKeysAreTheWin
     std::size_t shots = 0;
     std::error_code ec;
     for (auto& f : std::filesystem::directory_iterator(dir.path() / "pictures", ec)) shots += f.path().extension() == ".png";
-    EXPECT_EQ(shots, 1u) << "F12 from the timeline saves a screenshot\n" << r.err;
-    bool logged = false;
-    for (auto& e : window)
-        logged = logged || (e["kind"] == "log" && e["text"].get<std::string>().starts_with("screenshot saved to"));
-    EXPECT_TRUE(logged) << "the log line of the screenshot is in the trace";
+    EXPECT_EQ(shots, 2u) << "F12 from the timeline saves a screenshot\n" << r.err;
+    std::size_t logged = 0;
+    for (auto& e : window) logged += e["kind"] == "log" && e["text"].get<std::string>().starts_with("screenshot saved to");
+    EXPECT_EQ(logged, 2u) << "the log lines of the screenshots are in the trace";
 }
 
 // [SECTION] Bad command lines

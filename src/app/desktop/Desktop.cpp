@@ -72,11 +72,16 @@ std::filesystem::path pictureDir() {
     return std::filesystem::path(home && *home ? home : ".") / "Pictures" / "convoy";
 }
 
-std::string timestampName() {
+// convoy-YYYYMMDD-HHMMSS.png in `dir`; a second one within the same second gets -2, -3, ...,
+// so that no picture taken is written over.
+std::filesystem::path screenshotPath(const std::filesystem::path& dir) {
     std::time_t t = std::time(nullptr);
     char buf[64];
-    std::strftime(buf, sizeof buf, "convoy-%Y%m%d-%H%M%S.png", std::localtime(&t));
-    return buf;
+    std::strftime(buf, sizeof buf, "convoy-%Y%m%d-%H%M%S", std::localtime(&t));
+    std::error_code ec;
+    auto path = dir / (std::string(buf) + ".png");
+    for (int n = 2; std::filesystem::exists(path, ec); ++n) path = dir / fmt::format("{}-{}.png", buf, n);
+    return path;
 }
 
 // The --ads settings: inline JSON (starting with '{') or a file.
@@ -550,7 +555,7 @@ int Desktop::run() {
         }
         if (shotRequested_) {
             shotRequested_ = false;
-            auto path = pictureDir() / timestampName();
+            auto path = screenshotPath(pictureDir());
             if (writePng(path.string(), dw, dh, renderer_->readPixels())) eng::Log::info("screenshot saved to " + path.string());
             else eng::Log::warning("screenshot could not be saved to " + path.string());
         }
