@@ -10,7 +10,7 @@
 // the difference of their lengths at the end: a moment t of the trace lies between t and
 // t + lead in the recording. (On a loaded machine the recording may also fall a little
 // behind: then t lies up to that lag earlier.) Checks after a moment start at its latest
-// place, checks before it end at its earliest.
+// place, checks before it end at its earliest, each with a margin.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -29,6 +29,9 @@ using test::Take;
 
 constexpr double kSilence = -80;   // below this a window holds no sound
 constexpr double kSounding = -60;  // above this it does
+// Seconds kept clear of a moment's place in the recording: a sound fading out, and the
+// mixer's own unevenness on a loaded machine.
+constexpr double kMargin = 0.4;
 
 Json press(double at, const std::string& object) { return {{"at", at}, {"do", "press"}, {"object", object}}; }
 Json click(double at, int x, int y) { return {{"at", at}, {"do", "click"}, {"x", x}, {"y", y}}; }
@@ -108,7 +111,8 @@ TEST_P(DesktopLevels, TheRunEndsWellTracesEverySceneAndStillSoundsAfterTheLast) 
     };
     const double last = t.ofKind("scene").back()["t"].get<double>();
     std::size_t sounding = 0;
-    for (std::size_t i = index(last + lead); i < t.windows.size(); ++i) sounding += t.windows[i].db > kSounding;
+    for (std::size_t i = index(last + lead + kMargin); i < t.windows.size(); ++i) sounding += t.windows[i].db > kSounding;
+    // More than the click that starts a level: the level's own sound.
     EXPECT_GE(sounding, 10u) << "half a second of sound after the last scene change, at " << last << " s (lead " << lead
                              << " s); " << test::describe(t.windows);
 
@@ -117,8 +121,8 @@ TEST_P(DesktopLevels, TheRunEndsWellTracesEverySceneAndStillSoundsAfterTheLast) 
         for (auto& w : t.ofKind("watch"))
             if (w["target"] == c.silencedBy && w["active"] == true) opened = w["t"].get<double>();
         ASSERT_GT(opened, 0) << c.silencedBy << " never opened";
-        ASSERT_LT(opened + lead + 0.5, last) << "the window stays open a while before the last scene change";
-        for (std::size_t i = index(opened + lead + 0.2); i < index(last - lag - 0.1); ++i)
+        ASSERT_LT(opened + lead + 1.5, last) << "the window stays open a while before the last scene change";
+        for (std::size_t i = index(opened + lead + kMargin); i < index(last - lag - kMargin); ++i)
             EXPECT_LT(t.windows[i].db, kSilence) << "window " << i << "; " << test::describe(t.windows);
     }
 }
