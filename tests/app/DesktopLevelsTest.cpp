@@ -77,9 +77,11 @@ protected:
     void SetUp() override {
         if (!test::haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (tools/install-deps.sh installs xvfb and xauth)";
 #if defined(__SANITIZE_ADDRESS__)
-        // The timelines press buttons at set times of the game's clock, and a sanitized game
-        // on two cores takes seconds to load a scene: the release build plays them.
-        GTEST_SKIP() << "played in the release build; the sanitizer build is too slow for these timed runs";
+        // The sanitized game runs several times slower than real time: its scene loads take
+        // seconds and the mixer falls behind, so the recording no longer keeps step with the
+        // game's clock, and a run would cost minutes of the two cores. The release build plays
+        // these runs.
+        GTEST_SKIP() << "played in the release build; under the sanitizer the recording falls out of step with the game";
 #endif
     }
 };
