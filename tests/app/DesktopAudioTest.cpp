@@ -6,25 +6,19 @@
 // roughly in step; still nothing here reads a time off the recording, which a slow machine
 // stretches: the parts of a sound are found by their content (the first sound, a burst above
 // the engine, a gap of silence), or as fractions of the sounding span.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/DesktopRecording.h"
 #include "support/Needs.h"
 #include "support/EngineFixture.h"
 #include "support/SceneJson.h"
@@ -35,6 +29,11 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using test::scene::comp;
 using test::scene::obj;
+using test::describe;
+using test::haveXvfb;
+using test::kWindow;
+using test::Take;
+using test::Window;
 
 // The levels of docs/sound.md, in dBFS RMS over 50 ms windows of the stereo mix.
 constexpr double kSilence = -80;       // below this a window holds no sound
@@ -42,89 +41,6 @@ constexpr double kSounding = -60;      // above this it does
 constexpr double kEngineLow = -28, kEngineHigh = -16;
 constexpr double kClickLow = -18, kClickHigh = -8;
 constexpr double kExplosionLow = -13, kExplosionHigh = -3;
-constexpr double kWindow = 0.05;
-
-// ---------------------------------------------------------------------------------------
-// The recording: a WAV file as OpenAL Soft's wave backend writes it (PCM 16-bit or 32-bit
-// float, plain or extensible header).
-
-struct Recording {
-    int rate = 0;
-    int channels = 0;
-    std::vector<float> frames;  // interleaved, -1 ... 1
-};
-
-std::uint32_t u32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
-std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::optional<Recording> readWav(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return std::nullopt;
-    Recording r;
-    int format = 0, bits = 0;
-    std::size_t pos = 12;
-    while (pos + 8 <= b.size()) {
-        std::uint32_t size = u32(&b[pos + 4]);
-        const unsigned char* body = &b[pos + 8];
-        if (std::memcmp(&b[pos], "fmt ", 4) == 0 && size >= 16) {
-            format = u16(body);
-            r.channels = u16(body + 2);
-            r.rate = static_cast<int>(u32(body + 4));
-            bits = u16(body + 14);
-            if (format == 0xFFFE && size >= 40) format = u16(body + 24);  // the sub-format's tag
-        } else if (std::memcmp(&b[pos], "data", 4) == 0) {
-            // A recording cut short may leave the size unwritten: then the data runs to the end.
-            std::size_t n = size && pos + 8 + size <= b.size() ? size : b.size() - pos - 8;
-            if (r.channels <= 0) return std::nullopt;
-            if (format == 1 && bits == 16) {
-                for (std::size_t i = 0; i + 1 < n; i += 2) r.frames.push_back(static_cast<std::int16_t>(u16(body + i)) / 32768.0f);
-            } else if (format == 3 && bits == 32) {
-                for (std::size_t i = 0; i + 3 < n; i += 4) {
-                    float f;
-                    std::uint32_t v = u32(body + i);
-                    std::memcpy(&f, &v, 4);
-                    r.frames.push_back(f);
-                }
-            } else {
-                return std::nullopt;
-            }
-            r.frames.resize(r.frames.size() / r.channels * r.channels);
-            return r;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    return std::nullopt;
-}
-
-struct Window {
-    double db;   // RMS over all channels, dBFS
-    double zcr;  // zero crossings per second of the channels' mean
-};
-
-std::vector<Window> windows(const Recording& r, double seconds = kWindow) {
-    std::vector<Window> out;
-    auto len = static_cast<std::size_t>(seconds * r.rate);
-    std::size_t ch = static_cast<std::size_t>(r.channels), total = r.frames.size() / ch;
-    for (std::size_t s = 0; s + len <= total; s += len) {
-        double sum = 0;
-        int crossings = 0;
-        float last = 0;
-        for (std::size_t i = s; i < s + len; ++i) {
-            float mean = 0;
-            for (std::size_t c = 0; c < ch; ++c) {
-                float v = r.frames[i * ch + c];
-                sum += static_cast<double>(v) * v;
-                mean += v;
-            }
-            if (i > s && (mean < 0) != (last < 0)) ++crossings;
-            last = mean;
-        }
-        double rms = std::sqrt(sum / static_cast<double>(len * ch));
-        out.push_back({20 * std::log10(std::max(rms, 1e-12)), crossings / seconds});
-    }
-    return out;
-}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -223,54 +139,14 @@ Json realScene(const std::string& relative) {
     return Json::parse(in);
 }
 
-
-struct Take {
-    int code = -1;
-    std::string err;
-    std::vector<Window> windows;
-    bool read = false;
-};
-
 // Runs the desktop game for `seconds` with a timeline and more options, recording its mix.
 Take record(const fs::path& assets, const std::string& build, const Json& timeline, double seconds,
             const std::vector<std::string>& options = {}) {
-    test::TempDir dir;
-    auto wav = dir.path() / "mix.wav";
-    dir.write("alsoft.conf", "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                             "hrtf = false\ndither = false\n[wave]\nfile = " + wav.string() + "\n");
-    dir.write("timeline.json", timeline.dump());
-    std::string args = " --build " + build + " --assets " + assets.string() + " --prefs " + (dir.path() / "prefs.sqlite3").string() +
-                       " --timeline " + (dir.path() / "timeline.json").string() + " --bench " + std::to_string(seconds) +
-                       " --quality low";  // the sound, not the picture: the lightest drawing leaves the CPU to the game
-    for (auto& o : options) args += " " + o;
-    std::string convoy = (fs::path(CONVOY_SIM_PATH).parent_path() / "convoy").string();
-    // As in the screenshot tests: the display's and driver's libraries leak at exit under the
-    // sanitizer build, so leak checks are off for this one process.
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                      "ALSOFT_CONF=" + (dir.path() / "alsoft.conf").string() + " " + convoy + args + " 2>" +
-                      (dir.path() / "err.txt").string() + " >/dev/null";
-    Take t;
-    int status = std::system(cmd.c_str());
-    t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(dir.path() / "err.txt");
-    std::stringstream ss;
-    ss << e.rdbuf();
-    t.err = ss.str();
-    if (auto r = readWav(wav)) {
-        t.read = true;
-        t.windows = windows(*r);
-    }
-    return t;
-}
-
-std::string describe(const std::vector<Window>& w) {
-    std::string s;
-    char buf[48];
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%s%.0f/%.0f", i ? " " : "", w[i].db, w[i].zcr);
-        s += buf;
-    }
-    return "windows (dB/zcr): " + s;
+    std::vector<std::string> args = {"--build " + build, "--assets " + assets.string(), "--bench " + std::to_string(seconds),
+                                     // the sound, not the picture: the lightest drawing leaves the CPU to the game
+                                     "--quality low"};
+    args.insert(args.end(), options.begin(), options.end());
+    return test::recordDesktop(args, timeline);
 }
 
 #define RECORDED(take)                                                 \

@@ -1,5 +1,6 @@
 // The desktop game end to end: screenshots under a virtual display (the render test, the ad
-// overlay, window sizes, full screen and the render scale), and the refusal without one.
+// overlay, window sizes, full screen and the render scale), the trace of a run in the window
+// beside convoy-sim's, and the refusals: without a display, and of bad command lines.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -23,9 +24,12 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/PrefStore.h"
 #include "support/Needs.h"
 #include "support/EngineFixture.h"
+#include "support/SimProcess.h"
 
 namespace {
 
@@ -306,5 +310,133 @@ TEST(Desktop, WithoutADisplayItSaysSoOnOneLineAndExitsWithTwo) {
     EXPECT_NE(r.err.find("convoy-sim"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
+
+// [SECTION] The trace, and the timeline's input as the window's events
+
+// The events that say what happened, whatever the frame times: scene loads, watches, values.
+std::vector<std::string> happenings(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> out;
+    for (auto& e : events) {
+        const std::string kind = e["kind"];
+        if (kind == "scene") out.push_back("scene " + e["name"].get<std::string>());
+        if (kind == "watch") out.push_back("watch " + e["target"].get<std::string>() + " " + e["active"].dump());
+        if (kind == "value") out.push_back("value " + e["target"].get<std::string>() + " " + e["value"].dump());
+    }
+    return out;
+}
+
+std::size_t count(const std::vector<nlohmann::json>& events, const std::string& kind) {
+    return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](auto& e) { return e["kind"] == kind; }));
+}
+
+// The campaign's menu into level 1 (a click and a press), then F12 twice: the same timeline and
+// trace options in the window and headless give the same scenes, watches, values and samples;
+// F12, which only the window's key events carry, saves a screenshot each time (the second in the
+// same second beside the first, not over it); --seconds ends the run.
+TEST(DesktopTrace, TheWindowTracesARunAsConvoySimDoesAndItsTimelineKeysAreTheWindowsOwn) {
+    CONVOY_NEEDS_XVFB();
+    test::TempDir dir;
+    auto timeline = dir.write("timeline.json", R"([
+        {"at": 0.5, "do": "click", "x": 1088, "y": 630},
+        {"at": 1.2, "do": "press", "object": "/Canvas/Buttons/Level1"},
+        {"at": 2.0, "do": "key", "key": "F12", "held": true},
+        {"at": 2.1, "do": "key", "key": "F12", "held": false},
+        {"at": 2.2, "do": "key", "key": "F12", "held": true},
+        {"at": 2.3, "do": "key", "key": "F12", "held": false}])");
+    const std::vector<std::string> options = {"--timeline", timeline.string(), "--seconds", "2.6", "--watch",
+                                              "/Canvas/HUD/PauseButton", "--value", "Play_Level.levelNo", "--sample", "1"};
+    std::string args;
+    for (auto& o : options) args += " " + o;
+    auto trace = dir.path() / "trace.jsonl";
+    DesktopRun r = shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY XDG_PICTURES_DIR=" +
+                             (dir.path() / "pictures").string() + " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " +
+                             convoyPath() + " --build campaign --quality low --prefs " + (dir.path() / "prefs.sqlite3").string() +
+                             args + " --trace " + trace.string(),
+                         dir.path() / "err.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<nlohmann::json> window;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(e.is_object()) << "not a JSON line: " << line;
+        ASSERT_TRUE(e.contains("frame") && e.contains("t") && e.contains("kind")) << line;
+        window.push_back(e);
+    }
+    ASSERT_FALSE(window.empty()) << r.err;
+    EXPECT_EQ(window.back()["kind"], "end");
+    EXPECT_NEAR(window.back()["t"].get<double>(), 2.6, 0.2);
+
+    test::TempDir simDir;
+    test::SimRun sim = test::runSim(simDir.path(), [&] {
+        auto a = options;
+        a.insert(a.end(), {"--trace", "-"});
+        return a;
+    }());
+    ASSERT_EQ(sim.code, 0) << sim.err;
+    auto headless = sim.events();
+    EXPECT_EQ(happenings(window), happenings(headless));
+    EXPECT_EQ(happenings(window).size(), 6u) << "three scenes, the pause button's first report, levelNo 0 then 1";
+    EXPECT_EQ(count(window, "sample"), count(headless, "sample"));
+
+    std::size_t shots = 0;
+    std::error_code ec;
+    for (auto& f : std::filesystem::directory_iterator(dir.path() / "pictures", ec)) shots += f.path().extension() == ".png";
+    EXPECT_EQ(shots, 2u) << "F12 from the timeline saves a screenshot\n" << r.err;
+    std::size_t logged = 0;
+    for (auto& e : window) logged += e["kind"] == "log" && e["text"].get<std::string>().starts_with("screenshot saved to");
+    EXPECT_EQ(logged, 2u) << "the log lines of the screenshots are in the trace";
+}
+
+// [SECTION] Bad command lines
+
+struct BadLine {
+    const char* name;
+    std::string args;
+    std::string message;  // part of what stderr must say
+};
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
+
+class DesktopBadLine : public ::testing::TestWithParam<BadLine> {};
+
+// Checked before the window opens (so without a display, which would be the next complaint):
+// every number finite and in its range, the trace's targets and file, the timeline's touches.
+TEST_P(DesktopBadLine, ExitsWithTwoNamingTheOptionBeforeAnyWindow) {
+    const BadLine& c = GetParam();
+    test::TempDir dir;
+    dir.write("touch2.json", R"([{"at": 0, "do": "touch", "id": 2, "phase": "began", "x": 10, "y": 10}])");
+    auto inDir = [&](std::string text) {  // DIR: the case's folder
+        for (auto at = text.find("DIR"); at != std::string::npos; at = text.find("DIR")) text.replace(at, 3, dir.path().string());
+        return text;
+    };
+    std::string args = inDir(c.args);
+    DesktopRun r = shell("env -u DISPLAY -u WAYLAND_DISPLAY " + convoyPath() + " --build campaign --prefs " +
+                             (dir.path() / "prefs.sqlite3").string() + " " + args,
+                         dir.path() / "err.txt");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(inDir(c.message)), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesktopBadLine,
+    ::testing::Values(BadLine{"BenchNan", "--bench nan", "--bench: expected a finite number of seconds above 0"},
+                      BadLine{"BenchInfinite", "--bench inf", "--bench: expected a finite"},
+                      BadLine{"BenchZero", "--bench 0", "--bench: expected a finite number of seconds above 0, got \"0\""},
+                      BadLine{"SecondsNan", "--seconds nan", "--seconds: expected a finite number of seconds, 0 or more"},
+                      BadLine{"SecondsNegative", "--seconds -1", "--seconds: expected a finite"},
+                      BadLine{"SecondsWithAScreenshot", "--seconds 2 --screenshot DIR/s.png", "--screenshot excludes --seconds"},
+                      BadLine{"SampleNan", "--sample nan", "--sample: expected a finite number of seconds above 0"},
+                      BadLine{"AdsShowAtNan", "--ads-show-at nan", "--ads-show-at: expected a finite number of seconds, 0 or more"},
+                      BadLine{"FramesZero", "--screenshot DIR/s.png --frames 0", "--frames"},
+                      BadLine{"FramesNan", "--screenshot DIR/s.png --frames nan", "--frames"},
+                      BadLine{"SizeTooSmall", "--size 10x10", "--size: expected WIDTHxHEIGHT in pixels, each 64 to 16384"},
+                      BadLine{"SizeOverflowing", "--size 99999999999x720", "--size: expected WIDTHxHEIGHT"},
+                      BadLine{"SizeTrailing", "--size 640x360x", "--size: expected WIDTHxHEIGHT"},
+                      BadLine{"WatchMalformed", "--watch Play_Level", "--watch Play_Level"},
+                      BadLine{"ValueOfAnUnknownClass", "--value Flyer.speed", "--value Flyer.speed: unknown component class"},
+                      BadLine{"TraceUnwritable", "--trace DIR/no/such/folder/t.jsonl", "--trace DIR/no/such/folder/t.jsonl: cannot be written"},
+                      BadLine{"TouchTheMouseHasNot", "--timeline DIR/touch2.json",
+                              "timeline action 0 (touch 2 at 0 s): the window has touches 0 (the left mouse button) and 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,12 @@
 // convoy-sim end to end: the real frame loop and the shipped campaign scenes, headless.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Registry.h"
@@ -177,8 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown build", {"--build", "nope"}, "", "unknown build \"nope\""},
         BadCase{"scene not in build", {"--scene", "9"}, "", "--scene 9"},
         BadCase{"bad screen", {"--screen", "wide"}, "", "--screen wide"},
-        BadCase{"negative seconds", {"--seconds", "-1"}, "", "--seconds must not be negative"},
-        BadCase{"negative frames", {"--frames", "-1"}, "", "--frames must not be negative"},
+        BadCase{"negative seconds", {"--seconds", "-1"}, "", "--seconds: expected a finite number of seconds, 0 or more, got \"-1\""},
+        BadCase{"frame delta not a number", {"--dt", "nan"}, "", "--dt: expected a finite number of seconds above 0, got \"nan\""},
+        BadCase{"endless run", {"--seconds", "inf"}, "", "--seconds: expected a finite number of seconds, 0 or more, got \"inf\""},
+        BadCase{"sample period not a number", {"--sample", "nan"}, "", "--sample: expected a finite number"},
+        BadCase{"benchmark at a frame delta that is not a number", {"--bench", "missions", "--dt", "nan"}, "", "--dt: expected a finite"},
+        BadCase{"negative frames", {"--frames", "-1"}, "", "--frames: expected a finite number of frames, 0 or more, got \"-1\""},
         BadCase{"bad pref", {"--pref", "novalue"}, "", "--pref novalue"},
         BadCase{"unknown class value", {"--static", "Play_Level.level=3"}, "", "no class-level value \"Play_Level.level\""},
         BadCase{"wrong class value type", {"--static", "Play_Level.levelNo=high"}, "", "expected an integer"},
@@ -302,3 +309,38 @@ TEST_F(Sim, BenchPlaysEveryLevelOfABuildToItsEnd) {
               std::string::npos)
         << bad.err;
 }
+
+namespace {
+
+// A store another program holds locked at start and frees during the run: the run starts
+// after a short wait, the value given on the command line is saved at the exit once the lock
+// is gone, and the trace's end line stays the last line, after the save's own log line.
+TEST(SimLockedStore, TheRunPlaysOnSavesWhenTheLockFreesAndEndsTheTraceLast) {
+    test::TempDir dir;
+    const auto store = dir.path() / "prefs.sqlite3";
+    ASSERT_EQ(test::runSim(dir.path(), {"--frames", "1", "--pref", "unLock=2"}).code, 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(holder);
+    // Freed after the start's wait has given up, while the run goes on or waits at its save.
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    });
+    SimRun r = test::runSim(dir.path(), {"--seconds", "2", "--dt", "0.1", "--trace", "-", "--pref", "unLock=5"});
+    release.join();
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto events = r.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["kind"], "end") << r.out;
+    bool freed = false;
+    for (auto& e : r.ofKind("log")) freed = freed || e["text"].get<std::string>().find("is free again") != std::string::npos;
+    EXPECT_TRUE(freed) << "the lock was freed before the run's save point gave up; " << r.out;
+    EXPECT_EQ(test::runSim(dir.path(), {"--frames", "1", "--trace", "-"}).ofKind("end").at(0)["prefs"]["unLock"], 5);
+}
+
+}  // namespace

@@ -23,10 +23,12 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/OpenUrl.h"
 #include "app/desktop/VirtualPad.h"
+#include "app/desktop/TimelineInput.h"
 #include "app/desktop/WindowMode.h"
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
 #include "app/shared/BuildSwitch.h"
+#include "app/shared/RunTrace.h"
 #include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "platform/core/Log.h"
@@ -71,11 +73,16 @@ std::filesystem::path pictureDir() {
     return std::filesystem::path(home && *home ? home : ".") / "Pictures" / "convoy";
 }
 
-std::string timestampName() {
+// convoy-YYYYMMDD-HHMMSS.png in `dir`; a second one within the same second gets -2, -3, ...,
+// so that no picture taken is written over.
+std::filesystem::path screenshotPath(const std::filesystem::path& dir) {
     std::time_t t = std::time(nullptr);
     char buf[64];
-    std::strftime(buf, sizeof buf, "convoy-%Y%m%d-%H%M%S.png", std::localtime(&t));
-    return buf;
+    std::strftime(buf, sizeof buf, "convoy-%Y%m%d-%H%M%S", std::localtime(&t));
+    std::error_code ec;
+    auto path = dir / (std::string(buf) + ".png");
+    for (int n = 2; std::filesystem::exists(path, ec); ++n) path = dir / fmt::format("{}-{}.png", buf, n);
+    return path;
 }
 
 // The --ads settings: inline JSON (starting with '{') or a file.
@@ -137,6 +144,9 @@ private:
     void pickQuality();
     void followDisplaySettings();
     void toggleFullscreen();
+    // The run's unscaled clock: the world's, plus the time an ad kept the world suspended
+    // (the timeline's, the trace's and --seconds' time, as in convoy-sim).
+    double now() const { return world_->time().unscaledTime + suspendedTime_; }
 
     const Options& o_;
     SDL_Window* window_ = nullptr;
@@ -145,6 +155,9 @@ private:
     std::unique_ptr<eng::PrefStore> prefs_;
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<app::BuildSwitch> builds_;  // the chooser and the games moving between builds
+    std::unique_ptr<app::RunTrace> trace_;      // --trace, --watch, --value, --sample
+    std::unique_ptr<TimelineInput> timelineInput_;  // the timeline's keys, clicks and touches as SDL events
+    double suspendedTime_ = 0;
     std::unique_ptr<eng::GlTextures> textures_;
     eng::GlRenderer* renderer_ = nullptr;
     eng::OpenAlDevice* sound_ = nullptr;
@@ -165,6 +178,7 @@ Desktop::~Desktop() {
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.onNotice = nullptr;
     if (ads.attached()) ads.detach();
+    if (trace_) trace_->detach();
     virtualPad_.reset();  // pulled out while SDL runs
     world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
     textures_.reset();
@@ -296,10 +310,9 @@ void Desktop::drawOverlay(ImDrawList& dl) {
 
 int Desktop::run() {
     if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the player's vehicle drives itself
-    if (!haveDisplay()) return noDisplay();
-    eng::Log::setStderr(true);
-    eng::Log::openFile();
 
+    // What the command line names is checked before a window opens: the build, the trace's
+    // targets and file, the timeline, the ad settings.
     std::filesystem::path root;
     eng::Build build;
     try {
@@ -309,6 +322,51 @@ int Desktop::run() {
         std::fprintf(stderr, "convoy: %s\n", e.what());
         return 2;
     }
+    try {
+        trace_ = std::make_unique<app::RunTrace>(o_);
+    } catch (const app::TargetError& e) {
+        std::fprintf(stderr, "convoy: %s\n", e.what());
+        return 2;
+    }
+    if (!trace_->open()) {
+        std::fprintf(stderr, "convoy: --trace %s: cannot be written\n", o_.trace.c_str());
+        return 2;
+    }
+    // --timeline: scripted inputs, as in convoy-sim; keys, clicks, presses and touches arrive
+    // as the window's own events (TimelineInput.h).
+    app::ActionPlayer player;
+    if (!o_.timeline.empty()) {
+        std::ifstream in(o_.timeline, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = in ? app::parseTimeline(text.str(), o_.timeline, error) : std::nullopt;
+        if (!parsed) {
+            std::fprintf(stderr, "convoy: --timeline %s: %s\n", o_.timeline.c_str(), in ? error.c_str() : "cannot be read");
+            return 2;
+        }
+        try {
+            app::ActionPlayer::check(*parsed);
+        } catch (const app::ActionError& e) {
+            std::fprintf(stderr, "convoy: %s\n", e.what());
+            return 2;
+        }
+        if (std::string why = TimelineInput::refuse(*parsed); !why.empty()) {
+            std::fprintf(stderr, "convoy: %s\n", why.c_str());
+            return 2;
+        }
+        player = app::ActionPlayer(std::move(*parsed));
+    }
+    std::string adError;
+    auto settings = adSettings(o_.ads, adError);
+    if (!settings) {
+        std::fprintf(stderr, "convoy: --ads %s: %s\n", o_.ads.c_str(), adError.c_str());
+        return 2;
+    }
+
+    if (!haveDisplay()) return noDisplay();
+    eng::Log::setStderr(true);
+    eng::Log::openFile();
 
     // The store first: the window opens full screen when the player left it so.
     prefs_ = app::openPrefs(o_.prefsPath, o_.build);
@@ -360,6 +418,8 @@ int Desktop::run() {
 
     world_ = app::makeWorld(root, *prefs_, o_.seed, build);
     eng::World& w = *world_;
+    builds_ = std::make_unique<app::BuildSwitch>(root, o_.prefsPath);
+    trace_->attach(w, *prefs_, *builds_, [this] { return now(); });
     try {
         for (auto& p : o_.prefs) app::writePref(*prefs_, p);
         app::applySettings(w);  // --pref may set the controls
@@ -379,7 +439,6 @@ int Desktop::run() {
     } else {
         eng::Log::info("no sound device: playing silently");
     }
-    builds_ = std::make_unique<app::BuildSwitch>(root, o_.prefsPath);
     w.onOpenUrl = [this](const std::string& url) {
         if (!builds_->takeLink(url)) openUrl(url);
     };
@@ -387,40 +446,17 @@ int Desktop::run() {
     // The ad networks' stand-ins, hosted as convoy-sim hosts them: attached before the first
     // scene, advanced after every frame (also while an ad suspends the world), detached when
     // the run ends (the destructor).
-    std::string adError;
-    auto settings = adSettings(o_.ads, adError);
-    if (!settings) {
-        std::fprintf(stderr, "convoy: --ads %s: %s\n", o_.ads.c_str(), adError.c_str());
-        return 2;
-    }
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.attach(w, std::move(*settings));
-    ads.onNotice = [](const sdk::AdNotice& n) {
+    ads.onNotice = [this](const sdk::AdNotice& n) {
         eng::Log::info(fmt::format("ad {}: {} {}", n.what, sdk::networkName(n.network), n.format));
+        trace_->ad(n);
     };
     std::vector<double> showAt = o_.adsShowAt;
     std::sort(showAt.begin(), showAt.end());
 
-    // --timeline: scripted inputs, as in convoy-sim (screenshots of a drive, say).
-    app::ActionPlayer player;
-    if (!o_.timeline.empty()) {
-        std::ifstream in(o_.timeline, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        auto parsed = in ? app::parseTimeline(text.str(), o_.timeline, error) : std::nullopt;
-        if (!parsed) {
-            std::fprintf(stderr, "convoy: --timeline %s: %s\n", o_.timeline.c_str(), in ? error.c_str() : "cannot be read");
-            return 2;
-        }
-        try {
-            app::ActionPlayer::check(*parsed);
-        } catch (const app::ActionError& e) {
-            std::fprintf(stderr, "convoy: %s\n", e.what());
-            return 2;
-        }
-        player = app::ActionPlayer(std::move(*parsed));
-    }
+    timelineInput_ = std::make_unique<TimelineInput>(window_);
+    player.setRoute(*timelineInput_);
     // The timeline's pad is a virtual SDL pad; its focus changes are the window's events.
     player.onDevice = [this](eng::World&, const app::Action& a) {
         if (a.kind == app::Action::Kind::Pad) {
@@ -447,9 +483,13 @@ int Desktop::run() {
     long long frames = 0;
     bool running = true;
     while (running) {
+        if (o_.seconds && now() + 1e-9 >= *o_.seconds) break;
         const bool wasMinimised = minimised_;
         events(running);
-        if (!running) break;
+        if (!running) {
+            eng::Log::info("the window was closed");
+            break;
+        }
         // The frame in which the window is minimised still runs, so that the level sees its
         // focus go and pauses; then the loop waits.
         if (minimised_ && wasMinimised) {
@@ -458,9 +498,9 @@ int Desktop::run() {
             last = Clock::now();
             continue;
         }
-        auto now = Clock::now();
-        double raw = std::chrono::duration<double>(now - last).count();
-        last = now;
+        auto tick = Clock::now();
+        double raw = std::chrono::duration<double>(tick - last).count();
+        last = tick;
         if (!o_.screenshot.empty()) raw = 1.0 / 60.0;
         if (frames > 0) frameTimes_.push_back(raw * 1000.0);
         if (measureQuality_ && frameTimes_.size() >= kQualityFrames.second) pickQuality();
@@ -474,7 +514,6 @@ int Desktop::run() {
         }
         renderer_->setViewport(dw, dh);
         w.setScreenSize(eng::Vec2(dw, dh));
-        input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
         // --ads-show-at: the game's ad point, as a level end reaches it (the first sequence).
         while (nextAdShow_ < showAt.size() && showAt[nextAdShow_] <= ads.now() + 1e-9 && !w.suspended()) {
             ++nextAdShow_;
@@ -484,12 +523,19 @@ int Desktop::run() {
         bool suspended = w.suspended();
         if (!suspended) {
             try {
-                player.applyDue(w, ads.now());
+                player.applyDue(w, now());
             } catch (const app::ActionError& e) {
                 std::fprintf(stderr, "convoy: %s\n", e.what());
                 return 2;
             }
+            // What the timeline pushed, read as the player's events are, before the frame.
+            events(running);
+            if (!running) {
+                eng::Log::info("the window was closed");
+                break;
+            }
         }
+        input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
         double before = w.time().unscaledTime;
         const std::string shownScene = w.sceneName();
         w.frame(raw);
@@ -498,8 +544,10 @@ int Desktop::run() {
         player.afterFrame(w);
         if (w.input().getKeyDown(eng::Key::F11)) toggleFullscreen();
         if (builds_->apply(w, prefs_)) eng::GuiSystem::setBusy(false);
+        if (suspended) suspendedTime_ += std::min(raw, 1.0 / 3.0);
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
         if (sound_) sound_->follow(w);
+        trace_->afterFrame();
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -526,12 +574,15 @@ int Desktop::run() {
         }
         if (shotRequested_) {
             shotRequested_ = false;
-            auto path = pictureDir() / timestampName();
+            auto path = screenshotPath(pictureDir());
             if (writePng(path.string(), dw, dh, renderer_->readPixels())) eng::Log::info("screenshot saved to " + path.string());
             else eng::Log::warning("screenshot could not be saved to " + path.string());
         }
         SDL_GL_SwapWindow(window_);
-        if (w.quitRequested()) break;
+        if (w.quitRequested()) {
+            trace_->event("quit");
+            break;
+        }
         if (o_.bench && std::chrono::duration<double>(Clock::now() - benchStart).count() >= *o_.bench) {
             double median = percentile(frameTimes_, 0.5), p99 = percentile(frameTimes_, 0.99);
             double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
@@ -543,7 +594,9 @@ int Desktop::run() {
             break;
         }
     }
+    // The save's own log lines (a store freed of its lock, say) come before the trace's last line.
     prefs_->save();
+    trace_->end(*prefs_);
     return 0;
 }
 

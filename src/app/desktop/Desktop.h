@@ -9,7 +9,8 @@
 
 namespace desktop {
 
-struct Options : app::CommonOptions {
+struct Options : app::CommonOptions, app::TraceOptions {
+    std::optional<double> seconds;   // the run's length in unscaled seconds; none: until the window closes
     bool fullscreen = false;         // full screen for this run, whatever the stored choice
     int width = 0, height = 0;       // --size: the window's size; 0: 1280x720 fitted to the screen
     std::string screenshot;          // write a PNG after `frames` frames and exit
@@ -21,8 +22,8 @@ struct Options : app::CommonOptions {
     bool shadowsEverywhere = false;  // look the shadow map up on every pixel (comparisons, diagnosis)
 };
 
-// Exit status: 0 after a normal quit, 2 without a display or with bad arguments or input
-// files, 1 on an internal failure.
+// Exit status: 0 after a normal quit (or --seconds, --bench, the screenshot), 2 without a
+// display or with bad arguments or input files, 1 on an internal failure.
 int run(const Options& options);
 
 }  // namespace desktop

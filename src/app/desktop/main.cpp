@@ -1,10 +1,27 @@
 // convoy entry point: the desktop game. Parses the command line and runs the window.
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "app/desktop/Desktop.h"
+
+namespace {
+
+// WIDTHxHEIGHT, each a whole number from 64 to 16384.
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    const char* end = s.data() + s.size();
+    auto a = std::from_chars(s.data(), s.data() + x, w);
+    auto b = std::from_chars(s.data() + x + 1, end, h);
+    return a.ec == std::errc() && a.ptr == s.data() + x && b.ec == std::errc() && b.ptr == end && w >= 64 && h >= 64 &&
+           w <= 16384 && h <= 16384;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     desktop::Options o;
@@ -12,34 +29,45 @@ int main(int argc, char** argv) {
     CLI::App app{
         "convoy: the desktop game. Opens a 1280x720 window (F11 toggles full screen, F12 saves a\n"
         "screenshot, F3 shows frame times).\n"
-        "Exit status: 0 after quitting, 2 without a display or on bad arguments or input files, 1 on an internal failure.",
+        "Exit status: 0 after quitting (or at the end of --seconds, --bench or the screenshot), 2 without a display\n"
+        "or on bad arguments or input files, 1 on an internal failure.",
         "convoy"};
     app.option_defaults()->always_capture_default();
     app.footer(
         "Controls: arrows or WASD drive (Horizontal, Vertical), Space or Y holds the brake, Escape goes back, Q / E tilt;\n"
         "the left mouse button is a touch and the pointer, the right one held adds a second touch;\n"
         "gamepad: left stick steers and tilts, triggers drive, south button brakes, start pauses a level;\n"
-        "in menus the D-pad or stick moves the focus, south presses, east goes back.\n"
+        "in menus the D-pad or stick moves the focus, south presses, east goes back.\n\n"
+        "Timeline: the actions of convoy-sim (docs/convoy-sim.md); key, click, press and touch arrive as the window's\n"
+        "  own input events (touch 0 is the left mouse button, touch 1 the right one held with it, at its point).\n"
+        "Trace: convoy-sim's JSON lines (frame, t and kind: log, scene, build, watch, value, state, pref, sample,\n"
+        "  ad, quit, end), written as the run goes.\n"
         "Without a display, run the same engine headless: convoy-sim.");
     app::addCommonOptions(app, o);
+    app::addTraceOptions(app, o);
     app.add_flag("--fullscreen", o.fullscreen,
                  "Start in full screen for this run (F11 switches, and stores the choice for the next start)");
     std::string size;
     app.add_option("--size", size, "The window's size WIDTHxHEIGHT in pixels (default 1280x720, less on a smaller screen)")
         ->check([](const std::string& s) {
             int w = 0, h = 0;
-            char rest = 0;
-            bool ok = std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &rest) == 2 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
-            return ok ? std::string() : std::string("expected WIDTHxHEIGHT in pixels, each 64 to 16384");
+            return parseSize(s, w, h) ? std::string() : std::string("expected WIDTHxHEIGHT in pixels, each 64 to 16384");
         });
     auto* shot = app.add_option("--screenshot", o.screenshot, "Render --frames frames at 1/60 s each, write this PNG and exit");
-    app.add_option("--frames", o.frames, "Frames to render before the screenshot")->check(CLI::PositiveNumber)->needs(shot);
+    app.add_option("--frames", o.frames, "Frames to render before the screenshot")
+        ->check(app::finite(app::Bound::Positive, "frames"))
+        ->needs(shot);
     app.add_option("--bench", o.bench, "Run this many seconds without vsync, print fps and frame times, exit")
-        ->check(CLI::PositiveNumber);
+        ->check(app::finite(app::Bound::Positive));
+    app.add_option("--seconds", o.seconds,
+                   "End the run with status 0 after this many unscaled seconds of the game's clock (the timeline's "
+                   "and the trace's time; default: when the window closes or the game quits)")
+        ->check(app::finite(app::Bound::NonNegative))
+        ->excludes(shot);
     app.add_option("--ads-show-at", o.adsShowAt,
                    "Unscaled SECONDS at which the scene's ad manager shows its next ad of sequence 0, as a "
                    "level's end does (the ad runtime's clock, which runs on while an ad shows). Repeatable")
-        ->check(CLI::NonNegativeNumber);
+        ->check(app::finite(app::Bound::NonNegative));
     app.add_option("--quality", o.quality,
                    "Rendering quality, stored for the next runs (low: no shadows; medium; high). Without it, the "
                    "stored choice, or on the first run one picked from the first frames' times")
@@ -49,7 +77,7 @@ int main(int argc, char** argv) {
     app.add_flag("--shadows-everywhere", o.shadowsEverywhere,
                  "Look the shadow map up on every pixel of the ground instead of only where a shadow can fall");
     if (auto status = app::parse(app, argc, argv)) return *status;
-    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
+    if (!size.empty()) parseSize(size, o.width, o.height);
     try {
         return desktop::run(o);
     } catch (const std::exception& e) {

@@ -23,21 +23,39 @@ eng::Component* resolveComponent(eng::World& w, const std::string& objectRef, co
     return o ? o->getComponent(cls) : nullptr;
 }
 
+void DirectInput::key(eng::World& w, eng::Key key, bool held) { w.input().setKey(key, held); }
+
+void DirectInput::click(eng::World& w, eng::Vec2 p) {
+    w.input().setPointer(p, true);
+    releasePointer_ = true;
+}
+
+std::string DirectInput::touch(eng::World& w, int id, eng::TouchPhase phase, eng::Vec2 p) {
+    w.input().setTouch(id, phase, p);
+    return {};
+}
+
+void DirectInput::afterFrame(eng::World& w) {
+    if (!releasePointer_) return;
+    w.input().setPointer(w.input().pointerPosition(), false);
+    releasePointer_ = false;
+}
+
 void ActionPlayer::apply(eng::World& w, const Action& a) {
     eng::Input& in = w.input();
     switch (a.kind) {
         case Action::Kind::Axis: in.setAxis(a.name, a.value); break;
         case Action::Kind::Button: in.setButton(a.name, a.held); break;
-        case Action::Kind::Key: in.setKey(a.key, a.held); break;
+        case Action::Kind::Key: route().key(w, a.key, a.held); break;
         case Action::Kind::Tilt: in.setAcceleration(a.vec); break;
-        case Action::Kind::Touch: in.setTouch(a.touchId, a.phase, a.point); break;
-        case Action::Kind::Click:
-            in.setPointer(a.point, true);
-            releasePointer_ = true;
+        case Action::Kind::Touch:
+            if (std::string why = route().touch(w, a.touchId, a.phase, a.point); !why.empty())
+                throw ActionError(fmt::format("{}: {}", a.describe(), why));
             break;
+        case Action::Kind::Click: route().click(w, a.point); break;
         case Action::Kind::Press: {
-            // Pointer down on the widget's centre now, up after the frame: the UI hit-testing
-            // decides who takes it (a lock covering the button, say).
+            // A click on the widget's centre: the UI hit-testing decides who takes it (a lock
+            // covering the button, say).
             eng::GameObject* o = nullptr;
             if (!a.object.empty() && !(o = resolveObject(w, a.object)))
                 throw ActionError(fmt::format("{}: no object {}", a.describe(), a.object));
@@ -45,8 +63,7 @@ void ActionPlayer::apply(eng::World& w, const Action& a) {
             if (!w.gui() || !w.gui()->pressPoint(w, o, a.object.empty() ? a.name : std::string(), p))
                 throw ActionError(fmt::format("{}: {}", a.describe(),
                                            o ? "no active widget on " + a.object : "no active button bound to " + a.name));
-            in.setPointer(p, true);
-            releasePointer_ = true;
+            route().click(w, p);
             break;
         }
         case Action::Kind::Call: {
@@ -112,12 +129,6 @@ void ActionPlayer::check(const std::vector<Action>& actions) {
 
 void ActionPlayer::applyDue(eng::World& w, double now) {
     while (next_ < actions_.size() && actions_[next_].at <= now + 1e-9) apply(w, actions_[next_++]);
-}
-
-void ActionPlayer::afterFrame(eng::World& w) {
-    if (!releasePointer_) return;
-    w.input().setPointer(w.input().pointerPosition(), false);
-    releasePointer_ = false;
 }
 
 }  // namespace app

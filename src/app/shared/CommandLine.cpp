@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace app {
 
 void addCommonOptions(CLI::App& app, CommonOptions& o) {
@@ -26,6 +29,34 @@ void addCommonOptions(CLI::App& app, CommonOptions& o) {
         ->each([&o](const std::string& v) {
             if (v == "touch") o.statics.push_back("VehicleControls.touch=true");
         });
+}
+
+CLI::Validator finite(Bound bound, const std::string& what) {
+    std::string range = bound == Bound::Positive ? "a finite number of " + what + " above 0"
+                                                 : "a finite number of " + what + ", 0 or more";
+    return CLI::Validator(
+        [bound, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            double v = std::strtod(text.c_str(), &end);
+            bool number = !text.empty() && end && *end == '\0';
+            bool ok = number && std::isfinite(v) && (bound == Bound::Positive ? v > 0 : v >= 0);
+            return ok ? std::string() : "expected " + range + ", got \"" + text + "\"";
+        },
+        bound == Bound::Positive ? "POSITIVE" : "NONNEGATIVE");
+}
+
+void addTraceOptions(CLI::App& app, TraceOptions& o) {
+    app.add_option("--watch", o.watches,
+                   "Report a target's active-in-hierarchy state when it resolves and at every change: an object "
+                   "(/Path/To, tag:NAME, name:NAME) or a field that references one (/Obj:Class.field, "
+                   "Class.field, Class.field[INDEX] for an element of a list). Repeatable");
+    app.add_option("--value", o.values,
+                   "Report a value when it resolves and at every change: a class-level value (Class.field), or a "
+                   "field of a component (/Obj:Class.field, or Class.field for the first in the scene; "
+                   "Class.field[INDEX] for an element of a list). Repeatable");
+    app.add_option("--sample", o.sample, "Report the watched objects' world positions every SECONDS")
+        ->check(finite(Bound::Positive));
+    app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout), a line at a time as the run goes");
 }
 
 std::optional<int> parse(CLI::App& app, int argc, char** argv) {

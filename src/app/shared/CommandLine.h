@@ -8,6 +8,7 @@
 
 namespace CLI {
 class App;
+class Validator;
 }
 
 namespace app {
@@ -28,8 +29,24 @@ struct CommonOptions {
     std::string controls = "keyboard";
 };
 
+// What a run reports (app/shared/RunTrace.h): the same options, texts and formats in both programs.
+struct TraceOptions {
+    std::string trace;                  // --trace FILE, "-" for stdout; empty: no trace
+    std::vector<std::string> watches;   // --watch TARGET
+    std::vector<std::string> values;    // --value TARGET
+    std::optional<double> sample;       // --sample SECONDS
+};
+
 // Adds --build, --scene, --prefs, --pref, --static, --autopilot, --assets, --seed, --ads and --controls.
 void addCommonOptions(CLI::App& app, CommonOptions& o);
+// Adds --trace, --watch, --value and --sample.
+void addTraceOptions(CLI::App& app, TraceOptions& o);
+
+// Checks for number options. CLI11's own ranges let "nan" through (no comparison with it is
+// false) and "inf" too; these take only finite numbers, and name the range in the message.
+enum class Bound { Positive, NonNegative };
+// A finite number above 0 (Positive) or at least 0 (NonNegative); `what` names the unit.
+CLI::Validator finite(Bound bound, const std::string& what = "seconds");
 
 // Parses the command line. Returns the status to exit with (after --help: 0; on a bad
 // argument, with CLI11's message printed: 2), or nothing when the program should go on.

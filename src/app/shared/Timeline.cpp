@@ -113,6 +113,7 @@ void parsePad(Reader& r, const json& a, Action& act) {
 std::string Action::describe() const {
     std::string what = kindName(kind);
     if (kind == Kind::Call) what += " " + (component.empty() ? std::string() : component + ".") + name;
+    else if (kind == Kind::Touch) what += " " + std::to_string(touchId);
     else if (!object.empty()) what += " " + object;
     else if (!name.empty()) what += " " + name;
     return fmt::format("timeline action {} ({} at {} s)", index, what, at);

@@ -12,15 +12,11 @@
 
 namespace sim {
 
-struct Options : app::CommonOptions {
+struct Options : app::CommonOptions, app::TraceOptions {
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::string screen = "1280x720";
-    std::vector<std::string> watches;
-    std::vector<std::string> values;
-    std::optional<double> sample;
-    std::string trace;
     bool check = false;
     bool quiet = false;
 };

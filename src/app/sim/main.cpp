@@ -35,22 +35,13 @@ int main(int argc, char** argv) {
         "  sample {target, position}, quit, end {prefs}.\n"
         "Details: docs/convoy-sim.md");
     app::addCommonOptions(app, o);
-    app.add_option("--dt", o.dt, "Frame delta in seconds")->check(CLI::PositiveNumber);
-    auto* sec = app.add_option("--seconds", o.seconds, "Run length in unscaled seconds (default 10)");
-    auto* fr = app.add_option("--frames", o.frames, "Run length in frames");
+    app.add_option("--dt", o.dt, "Frame delta in seconds")->check(app::finite(app::Bound::Positive));
+    auto* sec = app.add_option("--seconds", o.seconds, "Run length in unscaled seconds (default 10)")
+                    ->check(app::finite(app::Bound::NonNegative));
+    auto* fr = app.add_option("--frames", o.frames, "Run length in frames")->check(app::finite(app::Bound::NonNegative, "frames"));
     sec->excludes(fr);
     app.add_option("--screen", o.screen, "Screen size WxH in pixels");
-    app.add_option("--watch", o.watches,
-                   "Report a target's active-in-hierarchy state when it resolves and at every change: an object "
-                   "(/Path/To, tag:NAME, name:NAME) or a field that references one (/Obj:Class.field, "
-                   "Class.field, Class.field[INDEX] for an element of a list). Repeatable");
-    app.add_option("--value", o.values,
-                   "Report a value when it resolves and at every change: a class-level value (Class.field), or a "
-                   "field of a component (/Obj:Class.field, or Class.field for the first in the scene; "
-                   "Class.field[INDEX] for an element of a list). Repeatable");
-    app.add_option("--sample", o.sample, "Report the watched objects' world positions every SECONDS")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--trace", o.trace, "Write the trace to FILE ('-' for stdout)");
+    app::addTraceOptions(app, o);
     app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
     std::string listClass;

@@ -146,4 +146,11 @@ void SdlInput::update(Input& in, float dt) {
     mapping_.write(in);
 }
 
+SDL_Scancode scancodeOf(Key key) {
+    if (key == Key::None) return SDL_SCANCODE_UNKNOWN;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+        if (keyOf(static_cast<SDL_Scancode>(s)) == key) return static_cast<SDL_Scancode>(s);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 }  // namespace eng

@@ -21,6 +21,10 @@
 
 namespace eng {
 
+// The scancode SdlInput reads as `key` (SDL_SCANCODE_UNKNOWN for Key::None): what a script
+// puts in the key events it makes, so that they read as the player's.
+SDL_Scancode scancodeOf(Key key);
+
 class SdlInput {
 public:
     SdlInput();

@@ -1,8 +1,8 @@
-#include "app/sim/Trace.h"
+#include "app/shared/Trace.h"
 
 #include <cmath>
 
-namespace sim {
+namespace app {
 
 Trace::~Trace() {
     if (out_ && owned_) std::fclose(out_);
@@ -34,4 +34,4 @@ void Trace::event(std::uint64_t frame, double t, const char* kind, const nlohman
     std::fflush(out_);
 }
 
-}  // namespace sim
+}  // namespace app

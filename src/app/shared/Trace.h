@@ -1,5 +1,7 @@
-// Trace: convoy-sim's JSON-lines record of a run. Each line has "frame", "t" (unscaled
-// seconds) and "kind": log, scene, watch, state, pref, sample, ad, quit, end.
+// Trace: the JSON-lines record of a run (convoy-sim's and convoy's --trace). Each line has
+// "frame", "t" (unscaled seconds) and "kind": log, scene, build, watch, value, state, pref,
+// sample, ad, quit, end (docs/convoy-sim.md). Every line is flushed as it is written, so the
+// file shows the run as it goes and keeps what came before a crash.
 #pragma once
 
 #include <cstdio>
@@ -7,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace sim {
+namespace app {
 
 class Trace {
 public:
@@ -27,4 +29,4 @@ private:
     bool owned_ = false;
 };
 
-}  // namespace sim
+}  // namespace app
