@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -407,6 +408,9 @@ int Desktop::run() {
     SDL_GL_MakeCurrent(window_, gl_);
     bool offline = !o_.screenshot.empty() || o_.bench;
     SDL_GL_SetSwapInterval(offline ? 0 : 1);
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 30 ? mode.refresh_rate : 60;
+    const auto framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / refresh));
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -579,6 +583,10 @@ int Desktop::run() {
             else eng::Log::warning("screenshot could not be saved to " + path.string());
         }
         SDL_GL_SwapWindow(window_);
+        // Where the swap does not wait for the display (no vertical sync: some drivers, a
+        // virtual display), frames are paced to the display's rate, so that the game does not
+        // spin a core drawing frames nobody sees. With vertical sync the swap has waited already.
+        if (!offline) std::this_thread::sleep_until(tick + framePeriod);
         if (w.quitRequested()) {
             trace_->event("quit");
             break;
