@@ -1,16 +1,20 @@
 // The preference stores the programs open: each build's progress in a store of its own, the
 // settings in one shared store, the campaign's settings carried over once, --prefs as one
 // store for everything, damaged files moved aside one store at a time.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include <fmt/format.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/shared/AppSetup.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
+#include "platform/core/World.h"
+#include "platform/gui/GuiSystem.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/SimProcess.h"
@@ -180,6 +184,66 @@ TEST_F(PrefsSetup, ConvoySimRunsOnTheBuildsStores) {
     EXPECT_EQ(run("campaign", {}).ofKind("end").at(0)["prefs"],
               (nlohmann::json{{"SoundOn", "True"}, {"count", 2}, {"val", 1}}));
     EXPECT_TRUE(fs::exists(store("progress-missions.sqlite3")));
+}
+
+}  // namespace
+
+namespace {
+
+// Text of the notice in the GUI pass's drawing, or empty.
+std::string shownNotice(eng::World& w) {
+    auto* gui = eng::GuiSystem::of(w);
+    if (!gui) return {};
+    for (auto& c : gui->drawList().commands)
+        if (c.kind == eng::DrawCommand::Kind::Text && c.text.starts_with("Progress cannot be saved")) return c.text;
+    return {};
+}
+
+// The player sees on screen, once per failure, that progress is not being saved: where the
+// store cannot be kept at all at start, and when a write of a running game fails (here the
+// store locked by another program), for a few seconds each; nothing while saves land.
+TEST(SavingProblems, AreShownOnScreenOncePerFailure) {
+    eng::Log::setStderr(false);
+    test::TempDir dir;
+    dir.write("plain", "a file where the store's folder would be");
+    {
+        auto store = app::openPrefs((dir.path() / "plain" / "convoy" / "prefs.sqlite3").string(), "campaign");
+        EXPECT_EQ(store->savingProblem(), "no place to keep it");
+        EXPECT_EQ(eng::GuiSystem::notice(), "Progress cannot be saved: no place to keep it");
+    }
+
+    eng::GuiSystem::showNotice("");
+    auto store = app::openPrefs((dir.path() / "ok" / "prefs.sqlite3").string(), "campaign");
+    store->setBusyTimeout(std::chrono::milliseconds(20));
+    EXPECT_EQ(store->savingProblem(), "");
+    eng::WorldConfig cfg;
+    cfg.assetRoot = dir.path();
+    cfg.prefs = store.get();
+    eng::World w(cfg);
+    w.setScreenSize({1280, 720});
+    w.frame(1.0 / 60);
+    EXPECT_EQ(shownNotice(w), "") << "saves land: nothing to tell";
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "ok" / "prefs.sqlite3").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("unLock", 3);
+    store->setInt("unLock", 4);
+    w.frame(1.0 / 60);
+    EXPECT_EQ(store->savingProblem(), "locked by another program");
+    EXPECT_EQ(shownNotice(w), "Progress cannot be saved: locked by another program");
+    for (int i = 0; i < 7 * 60; ++i) w.frame(1.0 / 60);
+    EXPECT_EQ(shownNotice(w), "") << "the notice goes after a few seconds";
+    store->setInt("unLock", 5);  // the same failure: not told again
+    w.frame(1.0 / 60);
+    EXPECT_EQ(shownNotice(w), "");
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    store->setInt("count", 1);  // lands, and carries the kept ones
+    EXPECT_EQ(store->savingProblem(), "");
+    EXPECT_EQ(PrefStore::readFile(dir.path() / "ok" / "prefs.sqlite3").size(), store->all().size());
+    eng::Log::setStderr(true);
 }
 
 }  // namespace

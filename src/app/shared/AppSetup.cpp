@@ -19,6 +19,7 @@
 #include "platform/core/World.h"
 #include "state/GameBuilds.h"
 #include "state/GameState.h"
+#include "platform/gui/GuiSystem.h"
 #include "state/Settings.h"
 #include "vehicle/VehicleControls.h"
 
@@ -115,7 +116,14 @@ std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const st
         store->forwardKeys(settingsKeys(), openSettings(settingsStorePath()));
     }
     state::Settings::firstRun(*store);
+    tellSavingProblems(*store);
     return store;
+}
+
+void tellSavingProblems(eng::PrefStore& store) {
+    auto tell = [](const std::string& why) { eng::GuiSystem::showNotice("Progress cannot be saved: " + why); };
+    store.setFailureListener(tell);
+    if (std::string why = store.savingProblem(); !why.empty()) tell(why);
 }
 
 std::unique_ptr<eng::World> makeWorld(const std::filesystem::path& root, eng::PrefStore& prefs, unsigned long long seed,

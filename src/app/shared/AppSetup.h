@@ -40,6 +40,9 @@ eng::Build loadBuild(const std::filesystem::path& root, const std::string& name,
 // the campaign's store (which is only read). The first run writes "SoundOn" = "True" once
 // (state::Settings::firstRun), so that the skid and engine sounds that key switches are on.
 std::unique_ptr<eng::PrefStore> openPrefs(const std::string& prefsPath, const std::string& build);
+// Shows the player, on screen, that progress is not reaching the disk: now where the open
+// already found so, and at each later failure of the store's writes.
+void tellSavingProblems(eng::PrefStore& store);
 // The build's progress store file, and the settings store file.
 std::filesystem::path progressStorePath(const std::string& build);
 std::filesystem::path settingsStorePath();

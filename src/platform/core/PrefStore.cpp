@@ -136,6 +136,15 @@ int waitUntil(void* deadline, int) {
     return 1;
 }
 
+// A failure's reason (SQLite's message, or the open's) in the player's words.
+std::string forThePlayer(std::string_view reason) {
+    auto has = [&](std::string_view w) { return reason.find(w) != std::string_view::npos; };
+    if (has("full")) return "disk full";
+    if (has("read-only") || has("readonly") || has("Read-only") || has("ermission")) return "read-only disk";
+    if (has("locked") || has("busy")) return "locked by another program";
+    return "the disk refuses it";
+}
+
 fs::path withSuffix(const fs::path& p, std::string_view suffix) {
     fs::path r = p;
     r += std::string(suffix);
@@ -167,6 +176,8 @@ struct PrefStore::Impl {
     bool locked = false;
     std::chrono::steady_clock::time_point openUntil;  // how long an open waits for a lock
     WriteListener listener;
+    FailureListener failureListener;
+    std::string problem;  // savingProblem(): set with each failure, cleared when a write lands
     // Keys kept in another store, and that store; fixed before the store is in use.
     std::set<std::string, std::less<>> forwarded;
     std::unique_ptr<PrefStore> forwardTo;
@@ -204,6 +215,7 @@ void PrefStore::Impl::open() {
     if (fs::path dir = path.parent_path(); !dir.empty()) {
         fs::create_directories(dir, ec);
         if (ec) {
+            problem = "no place to keep it";
             Log::warning(fmt::format("prefs: cannot create the directory {} for {} ({}); preferences will not be "
                                      "saved this session",
                                      quoted(dir), quoted(path), ec.message()));
@@ -227,6 +239,7 @@ void PrefStore::Impl::open() {
         close();
         if (cache.empty()) loadReadOnly();
         locked = true;
+        problem = forThePlayer("locked");
         lastError = first.reason;
         lastBusy = true;
         Log::warning(fmt::format("prefs: {} is locked by another program ({}); playing on with {}, and what changes "
@@ -238,6 +251,7 @@ void PrefStore::Impl::open() {
     if (first.verdict == Verdict::Unusable) {
         close();
         if (cache.empty()) loadReadOnly();
+        problem = forThePlayer(first.reason);
         Log::warning(fmt::format("prefs: cannot write to {} ({}); {}preferences will not be saved this session",
                                  quoted(path), first.reason,
                                  cache.empty() ? "" : "its values are loaded, but "));
@@ -249,6 +263,7 @@ void PrefStore::Impl::open() {
     std::string moveError;
     auto aside = moveAside(moveError);
     if (!aside) {
+        problem = forThePlayer(moveError);
         Log::warning(fmt::format("prefs: {} is not a usable preference store ({}) and cannot be moved aside ({}); "
                                  "preferences will not be saved this session",
                                  quoted(path), first.reason, moveError));
@@ -263,6 +278,7 @@ void PrefStore::Impl::open() {
     }
     close();
     cache.clear();
+    problem = forThePlayer(fresh.reason);
     Log::warning(fmt::format("prefs: {} is not a usable preference store ({}); moved it aside to {}, but a fresh "
                              "store cannot be created ({}); preferences will not be saved this session",
                              quoted(path), first.reason, quoted(*aside), fresh.reason));
@@ -331,12 +347,14 @@ bool PrefStore::Impl::reopenIfFree(int waitMs) {
         cache = std::move(session);
         if (r.verdict != Verdict::Locked) {
             locked = false;  // no longer a lock: nothing more to wait for
+            problem = forThePlayer(r.reason);
             Log::warning(fmt::format("prefs: {} can no longer be opened ({}); preferences will not be saved this session",
                                      quoted(path), r.reason));
         }
         return false;
     }
     locked = false;
+    problem.clear();
     for (auto& key : pending)
         if (auto it = session.find(key); it != session.end()) cache.insert_or_assign(it->first, it->second);
     const std::size_t kept = pending.size();
@@ -625,7 +643,8 @@ void PrefStore::set(std::string_view key, PrefValue v) {
         return;
     }
     WriteListener listener;
-    std::string keyCopy, failure;
+    FailureListener tell;
+    std::string keyCopy, failure, problem;
     try {
         std::lock_guard lock(impl_->mutex);
         auto& d = *impl_;
@@ -645,14 +664,19 @@ void PrefStore::set(std::string_view key, PrefValue v) {
             if (written) {
                 if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
                 if (!d.pending.empty()) d.flushPending();
+                if (d.pending.empty()) d.problem.clear();
             } else {
                 // Said once while the disk refuses (full, read-only, locked): the first failure after
                 // a good write names the key and the file; the writes failing after it only join
                 // the pending ones, which the next good write or save() retries.
-                if (d.pending.empty())
+                if (d.pending.empty()) {
                     failure = fmt::format("prefs: cannot save '{}' to {} ({}); progress is kept for this session only "
                                           "until the store can be written again",
                                           key, quoted(d.path), d.lastError);
+                    d.problem = forThePlayer(d.lastError);
+                    tell = d.failureListener;
+                    problem = d.problem;
+                }
                 d.pending.emplace(key);
             }
         }
@@ -671,6 +695,13 @@ void PrefStore::set(std::string_view key, PrefValue v) {
         failure = fmt::format("prefs: cannot set '{}'", key);
     }
     if (!failure.empty()) Log::error(failure);
+    if (tell) {
+        try {
+            tell(problem);
+        } catch (...) {
+            Log::error("prefs: the failure listener failed");
+        }
+    }
     if (!listener) return;
     try {
         listener(keyCopy, v);
@@ -744,6 +775,20 @@ std::vector<std::pair<std::string, PrefValue>> PrefStore::readFile(const std::fi
     } catch (...) {
         return {};
     }
+}
+
+std::string PrefStore::savingProblem() const {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->problem.empty()) return impl_->problem;
+    }
+    return impl_->forwardTo ? impl_->forwardTo->savingProblem() : std::string();
+}
+
+void PrefStore::setFailureListener(FailureListener f) {
+    if (impl_->forwardTo) impl_->forwardTo->setFailureListener(f);
+    std::lock_guard lock(impl_->mutex);
+    impl_->failureListener = std::move(f);
 }
 
 void PrefStore::setWriteListener(WriteListener f) {

@@ -102,6 +102,16 @@ public:
     // outside the store's lock; also for the writes of forwarded keys.
     void setWriteListener(WriteListener f);
 
+    // Why the game's progress is not reaching the disk now, in a few words for the player
+    // ("disk full", "read-only disk", "locked by another program"); empty while it is. A store
+    // that runs from memory by request (no file given) reports nothing.
+    std::string savingProblem() const;
+    // Called once per failure, outside the store's lock, with savingProblem(): when a write
+    // fails after writes that landed (or after the open), not again until one lands. Also for
+    // the store that forwarded keys go to. A problem the open met is read with savingProblem().
+    using FailureListener = std::function<void(const std::string& why)>;
+    void setFailureListener(FailureListener f);
+
     // How long a write waits for another process's lock before it fails (default 5 s); also
     // for the store that forwarded keys go to.
     void setBusyTimeout(std::chrono::milliseconds timeout);

@@ -20,6 +20,15 @@ bool gBusy = false;
 void GuiSystem::setBusy(bool b) { gBusy = b; }
 bool GuiSystem::busy() { return gBusy; }
 
+std::string gNotice;
+bool gNoticeNew = false;
+double gNoticeUntil = 0;
+void GuiSystem::showNotice(std::string text) {
+    gNotice = std::move(text);
+    gNoticeNew = true;
+}
+const std::string& GuiSystem::notice() { return gNotice; }
+
 // [SECTION] Widgets
 
 namespace {
@@ -455,8 +464,29 @@ void GuiSystem::endPass(World& world) {
         list_.frame(outer, Color{0.05f, 0.05f, 0.05f, 0.85f}, 3 * k, 12 * k);
         list_.frame(inner, Color{1.0f, 0.82f, 0.15f, 1}, 4 * k, 10 * k);
     }
+    drawNotice(world);
     im_.scope = {};
     im_.list = nullptr;  // outside the pass the Gui calls draw nothing
+}
+
+// The notice: white text on a dark band across the top of the screen, above everything.
+void GuiSystem::drawNotice(World& world) {
+    if (gNotice.empty()) return;
+    const double now = world.time().unscaledTime;
+    if (gNoticeNew) {
+        gNoticeNew = false;
+        gNoticeUntil = now + kNoticeSeconds;
+    }
+    if (now >= gNoticeUntil) {
+        gNotice.clear();
+        return;
+    }
+    const float k = world.uiScale();
+    const Vec2 screen = world.screenSize();
+    const float w = std::min(screen.x - 16 * k, 760 * k), h = 44 * k;
+    Rect band{(screen.x - w) / 2, 12 * k, w, h};
+    list_.rect(band, Color{0.08f, 0.08f, 0.1f, 0.88f}, GuiMatrix(1), 8 * k);
+    list_.text(band, gNotice, 24 * k, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
 }
 
 namespace {

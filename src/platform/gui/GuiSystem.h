@@ -32,6 +32,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/World.h"
@@ -80,6 +81,14 @@ public:
     // The busy indicator (a spinner the desktop draws over everything) while something loads.
     static void setBusy(bool busy);
     static bool busy();
+
+    // A short line for the player ("Progress cannot be saved: disk full"), shown over
+    // everything at the top of the screen for kNoticeSeconds of unscaled time from the next
+    // pass; a later notice replaces it.
+    static constexpr double kNoticeSeconds = 6;
+    static void showNotice(std::string text);
+    // The notice being shown, or empty.
+    static const std::string& notice();
 
     // ---- Widgets ----
     // The topmost widget that takes presses at a point (pixels from the top-left), or nullptr.
@@ -130,6 +139,7 @@ public:
     Immediate& immediate() { return im_; }
 
 private:
+    void drawNotice(World& world);
     // A focusable control: a widget, or an immediate-mode button of the last pass.
     struct NavTarget {
         Widget* widget = nullptr;
