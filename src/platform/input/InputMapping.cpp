@@ -15,6 +15,33 @@ float InputMapping::stick(float raw, float deadZone) {
     return std::abs(raw) < deadZone ? 0.0f : std::clamp(raw, -1.0f, 1.0f);
 }
 
+void InputMapping::key(Input& in, Key k, bool down) {
+    auto i = static_cast<std::size_t>(k);
+    if (k == Key::None || i >= held_.size() || held_[i] == down) return;
+    held_[i] = down;
+    (down ? wentDown_ : wentUp_)[i] = true;
+    if (k != Key::Escape) in.setKey(k, down);
+}
+
+HeldKeys InputMapping::keys(const Controls& c) const {
+    auto at = [](const auto& keys) { return [&keys](Key k) { return keys[static_cast<std::size_t>(k)]; }; };
+    HeldKeys k = HeldKeys::of(c, [this](Key key) {
+        auto i = static_cast<std::size_t>(key);
+        return held_[i] || wentDown_[i];
+    });
+    k.escape = c.bound("Cancel", at(held_));
+    k.escapeDown = c.bound("Cancel", at(wentDown_));
+    k.escapeUp = c.bound("Cancel", at(wentUp_));
+    return k;
+}
+
+const MappedInput& InputMapping::update(const PadState& pad, float dt, const Controls& controls) {
+    HeldKeys k = keys(controls);
+    wentDown_.fill(false);
+    wentUp_.fill(false);
+    return update(k, pad, dt, controls);
+}
+
 const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pad, float dt, const Controls& controls) {
     hKeys_ = (keys.right ? 1.0f : 0.0f) - (keys.left ? 1.0f : 0.0f);
     vKeys_ = (keys.up ? 1.0f : 0.0f) - (keys.down ? 1.0f : 0.0f);
@@ -31,7 +58,10 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
     out_.vertical = std::clamp(vertical_ + padV, -1.0f, 1.0f);
     out_.jump = pad.connected && pad.south;
     out_.verticalButton = std::abs(padV) > 0.5f;
+    out_.escapeBefore = out_.escape;
     out_.escape = keys.escape || (pad.connected && pad.start);
+    out_.escapeDown = keys.escapeDown;
+    out_.escapeUp = keys.escapeUp;
     float tilt = padH + (keys.tiltRight ? kKeyTilt : 0.0f) - (keys.tiltLeft ? kKeyTilt : 0.0f);
     out_.tiltX = std::clamp(tilt * controls.tiltSensitivity, -1.0f, 1.0f);
     return out_;
@@ -42,6 +72,10 @@ void InputMapping::write(Input& in) const {
     in.setDeviceAxis("Vertical", out_.vertical - vKeys_);
     in.setDeviceButton("Jump", out_.jump);
     in.setDeviceButton("Vertical", out_.verticalButton);
+    // The Cancel keys' presses and releases in their order: a release first when Escape was held.
+    if (out_.escapeBefore && out_.escapeUp) in.setKey(Key::Escape, false);
+    if (out_.escapeDown) in.setKey(Key::Escape, true);
+    if (!out_.escapeBefore && out_.escapeUp) in.setKey(Key::Escape, false);
     in.setKey(Key::Escape, out_.escape);
     in.setAcceleration(Vec3(out_.tiltX, 0, -std::sqrt(std::max(0.0f, 1 - out_.tiltX * out_.tiltX))));
 }
@@ -50,6 +84,9 @@ void InputMapping::releaseAll(Input& in) {
     in.releaseAll();
     horizontal_ = vertical_ = hKeys_ = vKeys_ = 0;
     out_ = MappedInput{};
+    held_.fill(false);
+    wentDown_.fill(false);
+    wentUp_.fill(false);
     in.setDeviceAxis("Horizontal", 0);
     in.setDeviceAxis("Vertical", 0);
     in.setDeviceButton("Jump", false);

@@ -41,7 +41,6 @@ void SdlInput::releaseAll(Input& in) {
     mapping_.releaseAll(in);
     left_ = right_ = rightButton_ = false;
     touching_ = false;
-    physical_.fill(false);
 }
 
 void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
@@ -51,8 +50,7 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
             if (e.key.repeat) break;
             Key k = keyOf(e.key.keysym.scancode);
             if (k == Key::None) break;
-            in.setKey(k, e.type == SDL_KEYDOWN);
-            physical_[static_cast<std::size_t>(k)] = e.type == SDL_KEYDOWN;
+            mapping_.key(in, k, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -95,8 +93,6 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
 }
 
 void SdlInput::update(Input& in, float dt) {
-    // The keys as the keyboard holds them (not as the mapping wrote Escape into the Input).
-    HeldKeys keys = HeldKeys::of(in.controls(), [this](Key k) { return physical_[static_cast<std::size_t>(k)]; });
     PadState pad;
     if (pad_) {
         auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad_, a) / 32767.0f; };
@@ -107,7 +103,7 @@ void SdlInput::update(Input& in, float dt) {
         pad.south = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A);
         pad.start = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_START);
     }
-    mapping_.update(keys, pad, dt, in.controls());
+    mapping_.update(pad, dt, in.controls());  // the keys handed to it since the last update
     mapping_.write(in);
 }
 
