@@ -93,7 +93,7 @@ bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const 
     bool clicked = false;
     if (s->released && *s->released == me) {
         s->released.reset();
-        clicked = testable && r.contains(s->upAt);
+        clicked = testable && r.contains(s->releasedAt);
     }
     if (s->down && !s->hot && testable && r.contains(s->downAt)) s->hot = me;
     bool mine = s->hot && *s->hot == me;

@@ -162,7 +162,7 @@ void GuiSystem::widgetPass(World& world) {
         rectOf(w, r);
         world.guarded(*w, [&] { w->pointerUp(at, r, over); });
     };
-    if (pressing_ && in.pointerUp()) release(in.pointerUpPosition());
+    if (pressing_ && in.pointerUp()) release(in.pointerFirstUpPosition());
     if (in.pointerDown()) {
         Vec2 at = in.pointerDownPosition();
         const Placed* hit = topmost(placed, at);
@@ -195,6 +195,7 @@ void GuiSystem::beginPass(World& world) {
     im_.pointer = in.pointerPosition() / im_.scale;
     im_.downAt = in.pointerDownPosition() / im_.scale;
     im_.upAt = in.pointerUpPosition() / im_.scale;
+    im_.releasedAt = in.pointerFirstUpPosition() / im_.scale;
     // The press held before ends first (before any new press); one whose release came in a
     // frame without a GUI pass (the world suspended) ends without a click.
     im_.released.reset();

@@ -75,8 +75,9 @@ public:
         SlotId scope;
         int nextId = 0;
         // The pointer in the pass's layout pixels (the screen's pixels / scale): where it is now,
-        // where this frame's press began and where the last release since the last frame was.
-        Vec2 pointer{0, 0}, downAt{0, 0}, upAt{0, 0};
+        // where this frame's press began and where it ended (the last release since the last
+        // frame), and where the press held before was released (the first).
+        Vec2 pointer{0, 0}, downAt{0, 0}, upAt{0, 0}, releasedAt{0, 0};
         // A press began since the last frame (down); it ended before this frame too (up: a tap);
         // the pointer is held on past the frame's start (held).
         bool down = false, up = false, held = false;

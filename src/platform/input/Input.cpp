@@ -195,7 +195,10 @@ void Input::setDeviceButton(std::string_view name, bool held) {
 }
 
 void Input::setPointer(Vec2 position, bool held) {
-    if (held != pointerSource_.now) (held ? sourceDownAt_ : sourceUpAt_) = position;
+    if (held != pointerSource_.now) {
+        if (!held && !pointerSource_.wentUp) sourceFirstUpAt_ = position;
+        (held ? sourceDownAt_ : sourceUpAt_) = position;
+    }
     sourcePointer_ = position;
     pointerSource_.set(held);
 }
@@ -241,20 +244,23 @@ namespace {
 
 // Several controls or'ed together (a named button and what holds it): each part given as it
 // was held when the last frame began, held on now, and whether it went down and up since.
-// The parts' presses and releases are not ordered against each other, so the whole goes up
-// and down again between two frames only when no part was held throughout.
+// For one part this reads as the part itself. The parts' presses and releases are not
+// ordered against each other, so the whole is taken to have gone up and down again in
+// between only when no part was held throughout.
 struct AnyOf {
-    bool before = false, on = false, held = false, wentDown = false, throughout = false;
+    bool before = false, on = false, held = false, wentDown = false, wentUp = false, throughout = false;
     void add(bool partBefore, bool partOn, bool partDown, bool partUp) {
         before = before || partBefore;
         on = on || partOn;
         held = held || partOn || partDown;
         wentDown = wentDown || partDown;
+        wentUp = wentUp || partUp;
         throughout = throughout || (partBefore && partOn && !partUp);
     }
     template <class E> E edges() const {
-        bool again = before && !throughout && wentDown;  // released and pressed again
-        return E{held, (!before && held) || again, ((before || held) && !on) || again, on};
+        bool again = before && !throughout && wentDown;  // released, then pressed again
+        bool tappedFirst = !before && on && wentUp;      // pressed, released, pressed again
+        return E{held, (!before && held) || again, ((before || held) && !on) || again || tappedFirst, on};
     }
 };
 
@@ -341,6 +347,7 @@ void Input::beginFrame() {
     pointer_.position = sourcePointer_;
     pointer_.downAt = ps.wentDown ? sourceDownAt_ : sourcePointer_;
     pointer_.upAt = ps.wentUp ? sourceUpAt_ : sourcePointer_;
+    pointer_.firstUpAt = ps.wentUp ? sourceFirstUpAt_ : sourcePointer_;
     pointerSource_.next();
 }
 

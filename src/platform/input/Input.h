@@ -135,9 +135,11 @@ public:
     // since the last frame too (which pointerHeld() reads as held).
     bool pointerStillHeld() const { return pointer_.edges.on; }
     // Where the last press since the last frame began, and where the last release was
-    // (pointerDown() / pointerUp()): the pointer may have moved on since.
+    // (pointerDown() / pointerUp()): the pointer may have moved on since. The first release
+    // ends the press held before, when the pointer was held as the last frame began.
     Vec2 pointerDownPosition() const { return pointer_.downAt; }
     Vec2 pointerUpPosition() const { return pointer_.upAt; }
+    Vec2 pointerFirstUpPosition() const { return pointer_.firstUpAt; }
 
     // ---- What sources write ----
     // Each change of a key, button or the pointer counts, in the order it comes; writing the
@@ -201,7 +203,7 @@ private:
     };
     struct Pointer {
         Edges edges;
-        Vec2 position{0, 0}, downAt{0, 0}, upAt{0, 0};
+        Vec2 position{0, 0}, downAt{0, 0}, upAt{0, 0}, firstUpAt{0, 0};
     };
 
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
@@ -225,7 +227,7 @@ private:
     std::vector<Touch> pendingTouches_;  // since the last frame, in order: a finger's latest last
     Vec3 acceleration_{0, 0, -1};
     Toggle pointerSource_;
-    Vec2 sourcePointer_{0, 0}, sourceDownAt_{0, 0}, sourceUpAt_{0, 0};  // as the source left them
+    Vec2 sourcePointer_{0, 0}, sourceDownAt_{0, 0}, sourceUpAt_{0, 0}, sourceFirstUpAt_{0, 0};  // since the last frame
     Pointer pointer_;
 };
 

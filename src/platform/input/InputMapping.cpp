@@ -30,8 +30,13 @@ HeldKeys InputMapping::keys(const Controls& c) const {
         return held_[i] || wentDown_[i];
     });
     k.escape = c.bound("Cancel", at(held_));
-    k.escapeDown = c.bound("Cancel", at(wentDown_));
-    k.escapeUp = c.bound("Cancel", at(wentUp_));
+    // A Cancel key held throughout keeps Escape held whatever another one does.
+    bool throughout = c.bound("Cancel", [this](Key key) {
+        auto i = static_cast<std::size_t>(key);
+        return held_[i] && !wentDown_[i] && !wentUp_[i];
+    });
+    k.escapeDown = !throughout && c.bound("Cancel", at(wentDown_));
+    k.escapeUp = !throughout && c.bound("Cancel", at(wentUp_));
     return k;
 }
 
