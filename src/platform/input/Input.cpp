@@ -242,15 +242,15 @@ void Input::releaseAll() {
 
 namespace {
 
-// Several controls or'ed together (a named button and what holds it): each part given as it
-// was held when the last frame began, held on now, and whether it went down and up since.
-// For one part this reads as the part itself. The parts' presses and releases are not
-// ordered against each other, so the whole is taken to have gone up and down again in
-// between only when no part was held throughout.
+// Several controls or'ed together (a named button and what holds it), given whether the whole
+// was held on as the last frame began, and each part as it was held then, held on now, and
+// whether it went down and up since. For one part this reads as the part itself. The parts'
+// presses and releases are not ordered against each other, so the whole is taken to have
+// gone up and down again in between only when no part was held throughout.
 struct AnyOf {
     bool before = false, on = false, held = false, wentDown = false, wentUp = false, throughout = false;
+    explicit AnyOf(bool wholeBefore) : before(wholeBefore) {}
     void add(bool partBefore, bool partOn, bool partDown, bool partUp) {
-        before = before || partBefore;
         on = on || partOn;
         held = held || partOn || partDown;
         wentDown = wentDown || partDown;
@@ -267,7 +267,7 @@ struct AnyOf {
 }  // namespace
 
 Input::Edges Input::buttonEdges(const std::string& name, const Button& b) const {
-    AnyOf any;
+    AnyOf any(b.edges.on);  // as the last frame read it: a part bound or unbound since counts from now
     any.add(b.scripted.before, b.scripted.now, b.scripted.wentDown, b.scripted.wentUp);
     any.add(b.device.before, b.device.now, b.device.wentDown, b.device.wentUp);
     if (auto it = scriptedAxesHeld_.find(name); it != scriptedAxesHeld_.end()) {

@@ -401,6 +401,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {{1, TP::Stationary, false}, {0, TP::Canceled, true}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A button follows what holds it as the controls change: a drive key held as the keys stop
+// driving (touch mode) lets its button go up, and held as they drive again, down.
+TEST(Input, AButtonGoesUpAndDownAsItsKeysAreUnboundAndBoundAgain) {
+    Input in;
+    in.setKey(Key::Right, true);
+    in.beginFrame();
+    Controls touch;
+    touch.mode = Controls::Mode::Touch;
+    in.setControls(touch);
+    in.beginFrame();
+    EXPECT_EQ(buttonReading(in, "Horizontal"), kReleased);
+    in.setControls(Controls{});
+    in.beginFrame();
+    EXPECT_EQ(buttonReading(in, "Horizontal"), kPressed);
+    in.beginFrame();
+    EXPECT_EQ(buttonReading(in, "Horizontal"), kHeld);
+}
+
 // Losing focus still releases what is held, a press not yet seen included.
 TEST(Input, FocusLossReleasesHeldKeysThePointerAndTouchesNotYetSeen) {
     Input in;
