@@ -13,8 +13,8 @@ packages=(
   # the desktop game: window (and X11 for full screen without a window manager), input, OpenGL
   # loading, GUI drawing, sound, UI font
   libsdl2-dev libx11-dev libepoxy-dev libimgui-dev libopenal-dev fonts-dejavu-core
-  # screenshots in the tests: a virtual display with Mesa's software renderer; another window
-  # (xmessage) and xdotool to take the game's focus away
+  # screenshots in the tests: a virtual display with Mesa's software renderer; real X input
+  # (clicks, key taps) with xdotool, and another window (xmessage) to take the game's focus away
   xvfb xauth libgl1-mesa-dri x11-utils xdotool
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev

@@ -95,6 +95,15 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheQuitConfirmationNoClosesItAndYesQuits) {
     EXPECT_EQ(oneShots(), 2);
 }
 
+// The menu polls the back key as held: a tap between two frames opens the panel as well.
+TEST_F(MainMenuTest, ATappedBackKeyOpensTheQuitConfirmation) {
+    open();
+    world.input().setKey(eng::Key::Escape, true);
+    world.input().setKey(eng::Key::Escape, false);
+    frames(1);
+    EXPECT_TRUE(shown("/Canvas/Quit"));
+}
+
 TEST_F(MainMenuTest, MoreOpensTheStorePageAndAnUnsetRateLinkOpensNothing) {
     open();
     menu().more();

@@ -68,6 +68,19 @@ TEST_F(TruckControls, TheYKeySetsTheHandBrakeUntilTheNextPoll) {
     EXPECT_FALSE(car->braked) << "the Jump poll clears it";
 }
 
+// A key tapped between two frames (down and up before one frame) brakes in that frame: Y
+// through TochScript's poll, Space through the hand brake's "Jump".
+TEST_F(TruckControls, ATappedBrakeKeyBrakesForItsFrame) {
+    for (eng::Key k : {eng::Key::Y, eng::Key::Space}) {
+        world.input().setKey(k, true);
+        world.input().setKey(k, false);
+        steps(1);
+        EXPECT_TRUE(car->braked) << eng::keyName(k);
+        steps(1);
+        EXPECT_FALSE(car->braked) << eng::keyName(k) << ", the frame after";
+    }
+}
+
 TEST_F(TruckControls, RearLightTable) {
     auto light = [&] { return car->backLightObject->getComponent<eng::MeshRenderer>()->materials.at(0); };
     const struct {

@@ -11,12 +11,6 @@ namespace desktop {
 
 namespace {
 
-// A click's button goes up in the frame after the one it went down in: Input reads a press
-// from the held state at a frame's start, so a down and an up read in the same frame would
-// not count. Once a press and release within one frame count, this can be false, and the
-// up is pushed with the down.
-constexpr bool kClickUpNextFrame = true;
-
 void push(SDL_Event& e) {
     e.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&e);
@@ -84,16 +78,12 @@ void TimelineInput::key(eng::World&, eng::Key key, bool held) {
 void TimelineInput::click(eng::World&, eng::Vec2 p) {
     SDL_Point at = toWindow(p);
     motion(at);  // the mouse goes there first, as a hand would move it
+    // Down and up at once, as a quick tap is: the frame reads the press and its release.
     button(SDL_BUTTON_LEFT, true, at);
-    if (kClickUpNextFrame) clickUp_ = at;
-    else button(SDL_BUTTON_LEFT, false, at);
+    button(SDL_BUTTON_LEFT, false, at);
 }
 
-void TimelineInput::afterFrame(eng::World&) {
-    if (!clickUp_) return;
-    button(SDL_BUTTON_LEFT, false, *clickUp_);
-    clickUp_.reset();
-}
+void TimelineInput::afterFrame(eng::World&) {}
 
 std::string TimelineInput::touch(eng::World& w, int id, eng::TouchPhase phase, eng::Vec2 p) {
     // Touches count from the bottom of the drawable; the mouse from its top.

@@ -45,7 +45,6 @@ private:
     void motion(SDL_Point at);
 
     SDL_Window* window_;
-    std::optional<SDL_Point> clickUp_;  // a click's release, pushed after the frame
     bool left_ = false, right_ = false;  // the buttons as pushed
     eng::Vec2 touch0_{0, 0};             // touch 0's point while the left button is down
 };

@@ -90,10 +90,17 @@ bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const 
     auto me = std::make_pair(s->scope, id);
     if (testable) s->buttons.emplace_back(me, place(*s, r).rect);  // for the navigation
     bool navMine = s->navTarget && *s->navTarget == me;
-    if (s->down && !s->hot && inside) s->hot = me;
+    // A press held since an earlier frame and released now; then a press begun since the last
+    // frame, perhaps released again already (a tap is one click, in its frame).
+    bool clicked = false;
+    if (s->released && *s->released == me) {
+        s->released.reset();
+        clicked = testable && r.contains(s->releasedAt);
+    }
+    if (s->down && !s->hot && testable && r.contains(s->downAt)) s->hot = me;
     if (navMine && s->navDown && !s->hot) s->hot = me;
     bool mine = s->hot && *s->hot == me;
-    int look = mine && (s->held || (navMine && s->navHeld)) ? 2 : inside || navMine ? 1 : 0;
+    int look = mine && (s->held || s->up || (navMine && s->navHeld)) ? 2 : inside || navMine ? 1 : 0;
     const Texture* pic = look == 2 ? (st.active ? st.active : st.normal) : look == 1 ? (st.hover ? st.hover : st.normal) : st.normal;
     background(*s, r, st, pic, Look::Button, look);
     if (picture) image(*s, r, picture);
@@ -104,9 +111,9 @@ bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const 
     }
     if (mine && s->up) {
         s->hot.reset();
-        return inside;
+        return testable && r.contains(s->upAt);
     }
-    return false;
+    return clicked;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //
 //   button(r, caption)  true only in the frame in which a press that began inside it is
 //                       released inside it: one report per click (the first button drawn
-//                       under the press takes it). Touch arrives as the pointer.
+//                       under the press takes it), also for a press that began and ended
+//                       between two frames (a tap). Touch arrives as the pointer.
 //   label(r, text)      the style's font, size and colour, from the top-left, wrapped and
 //                       clipped to the rectangle
 //   drawTexture(r, t)   the whole picture stretched into the rectangle, aspect ignored

@@ -1,6 +1,7 @@
 #include "platform/gui/GuiSystem.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include <cmath>
 
@@ -168,29 +169,36 @@ void GuiSystem::widgetPass(World& world) {
             }
         return false;
     };
+    // What came since the last frame, in order: the release of the press held before (its
+    // release comes before any new press), a new press, and that press's release too when it
+    // ended before this frame (a tap: one click).
+    auto release = [&](Vec2 at) {
+        pressing_ = false;
+        auto* w = dynamic_cast<Widget*>(world.componentAt(pressed_));
+        pressed_ = {};
+        if (!w) return;
+        const Placed* hit = topmost(placed, at);
+        bool over = handlerFor(hit ? hit->widget : nullptr) == w;
+        Rect r;
+        rectOf(w, r);
+        world.guarded(*w, [&] { w->pointerUp(at, r, over); });
+    };
+    if (pressing_ && in.pointerUp()) release(in.pointerFirstUpPosition());
     if (in.pointerDown()) {
-        const Placed* hit = topmost(placed, p);
+        Vec2 at = in.pointerDownPosition();
+        const Placed* hit = topmost(placed, at);
         Widget* h = handlerFor(hit ? hit->widget : nullptr);
         pressed_ = h ? h->id() : SlotId{};
         pressing_ = true;
         Rect r;
-        if (h && rectOf(h, r)) world.guarded(*h, [&] { h->pointerDown(p, r); });
-    }
-    auto* pressedWidget = dynamic_cast<Widget*>(world.componentAt(pressed_));
-    if (pressedWidget && in.pointerHeld() && !in.pointerDown()) {
+        if (h && rectOf(h, r)) world.guarded(*h, [&] { h->pointerDown(at, r); });
+        if (!in.pointerStillHeld()) release(in.pointerUpPosition());
+    } else if (pressing_ && !in.pointerStillHeld()) {
+        release(p);  // its release came in a frame without a GUI pass (the world suspended)
+    } else if (pressing_) {
+        auto* pressedWidget = dynamic_cast<Widget*>(world.componentAt(pressed_));
         Rect r;
-        if (rectOf(pressedWidget, r)) world.guarded(*pressedWidget, [&] { pressedWidget->pointerDrag(p, r); });
-    }
-    if (pressing_ && !in.pointerHeld()) {
-        pressing_ = false;
-        pressed_ = {};
-        if (pressedWidget) {
-            const Placed* hit = topmost(placed, p);
-            bool over = handlerFor(hit ? hit->widget : nullptr) == pressedWidget;
-            Rect r;
-            rectOf(pressedWidget, r);
-            world.guarded(*pressedWidget, [&] { pressedWidget->pointerUp(p, r, over); });
-        }
+        if (pressedWidget && rectOf(pressedWidget, r)) world.guarded(*pressedWidget, [&] { pressedWidget->pointerDrag(p, r); });
     }
     navigate(world);
     for (auto& pl : placed)
@@ -436,9 +444,17 @@ void GuiSystem::beginPass(World& world) {
     im_.list = &list_;
     im_.scale = world.uiScale();
     im_.pointer = in.pointerPosition() / im_.scale;
+    im_.downAt = in.pointerDownPosition() / im_.scale;
+    im_.upAt = in.pointerUpPosition() / im_.scale;
+    im_.releasedAt = in.pointerFirstUpPosition() / im_.scale;
+    // The press held before ends first (before any new press); one whose release came in a
+    // frame without a GUI pass (the world suspended) ends without a click.
+    im_.released.reset();
+    if (im_.hot && in.pointerUp()) im_.released = std::exchange(im_.hot, std::nullopt);
+    else if (!in.pointerStillHeld() && !im_.navHeld && !im_.navUp) im_.hot.reset();  // a navigation press keeps its own
     im_.down = in.pointerDown();
-    im_.up = in.pointerUp();
-    im_.held = in.pointerHeld();
+    im_.up = im_.down && !in.pointerStillHeld();
+    im_.held = in.pointerStillHeld();
     if (im_.down) im_.hot.reset();
 }
 
@@ -452,6 +468,7 @@ void GuiSystem::beginComponent(Component& c) {
 
 void GuiSystem::endPass(World& world) {
     if (!im_.held && !im_.navHeld) im_.hot.reset();
+    im_.released.reset();
     if (!im_.navHeld) im_.navTarget.reset();
     lastButtons_.swap(im_.buttons);
     // The focus mark, over everything: a dark edge around a bright frame, so that it shows on

@@ -122,13 +122,19 @@ public:
         Color color{1, 1, 1, 1};
         SlotId scope;
         int nextId = 0;
-        Vec2 pointer{0, 0};  // in the pass's layout pixels (the screen's pixels / scale)
+        // The pointer in the pass's layout pixels (the screen's pixels / scale): where it is now,
+        // where this frame's press began and where it ended (the last release since the last
+        // frame), and where the press held before was released (the first).
+        Vec2 pointer{0, 0}, downAt{0, 0}, upAt{0, 0}, releasedAt{0, 0};
+        // A press began since the last frame (down); it ended before this frame too (up: a tap);
+        // the pointer is held on past the frame's start (held).
         bool down = false, up = false, held = false;
         // The world's uiScale() for this pass: the components lay out a screen of
         // screenSize / scale pixels, drawn `scale` times larger.
         float scale = 1;
-        // The control that a press landed on: (component, call number within its callback).
-        std::optional<std::pair<SlotId, int>> hot;
+        // The control that the current press landed on: (component, call number within its
+        // callback); and the one that an earlier frame's press landed on, released this frame.
+        std::optional<std::pair<SlotId, int>> hot, released;
         DrawList* list = nullptr;
         // The navigation's press of a button: its target, and the press's edges and hold.
         std::optional<std::pair<SlotId, int>> navTarget;

@@ -156,12 +156,11 @@ const std::vector<std::string>& Input::buttonNames() {
 }
 
 Input::Input() {
-    for (auto& n : axisNames()) scriptedAxes_[n] = 0;
-    for (auto& n : buttonNames()) {
-        scriptedButtons_[n] = false;
-        buttons_[n] = false;
-        prevButtons_[n] = false;
+    for (auto& n : axisNames()) {
+        scriptedAxes_[n] = 0;
+        scriptedAxesHeld_[n] = Toggle{};
     }
+    for (auto& n : buttonNames()) buttons_[n] = Button{};
 }
 
 float Input::keyAxis(std::string_view name) const {
@@ -186,36 +185,32 @@ float Input::getAxis(std::string_view name) const {
 
 bool Input::getButton(std::string_view name) const {
     auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second;
+    return it != buttons_.end() && it->second.edges.held;
 }
 
 bool Input::getButtonDown(std::string_view name) const {
     auto it = buttons_.find(name);
-    auto pt = prevButtons_.find(name);
-    return it != buttons_.end() && it->second && !(pt != prevButtons_.end() && pt->second);
+    return it != buttons_.end() && it->second.edges.down;
 }
 
 bool Input::getButtonUp(std::string_view name) const {
     auto it = buttons_.find(name);
-    auto pt = prevButtons_.find(name);
-    return pt != prevButtons_.end() && pt->second && !(it != buttons_.end() && it->second);
+    return it != buttons_.end() && it->second.edges.up;
 }
 
 void Input::setAxis(std::string_view name, float value) {
     auto it = scriptedAxes_.find(name);
     if (it == scriptedAxes_.end()) it = scriptedAxes_.emplace(std::string(name), 0.0f).first;
     it->second = std::clamp(value, -1.0f, 1.0f);
+    auto held = scriptedAxesHeld_.find(name);
+    if (held == scriptedAxesHeld_.end()) held = scriptedAxesHeld_.emplace(std::string(name), Toggle{}).first;
+    held->second.set(it->second != 0);
 }
 
 void Input::setButton(std::string_view name, bool held) {
-    auto it = scriptedButtons_.find(name);
-    if (it == scriptedButtons_.end()) {
-        scriptedButtons_.emplace(std::string(name), held);
-        buttons_.emplace(std::string(name), false);
-        prevButtons_.emplace(std::string(name), false);
-    } else {
-        it->second = held;
-    }
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
+    it->second.scripted.set(held);
 }
 
 void Input::setDeviceAxis(std::string_view name, float value) {
@@ -225,98 +220,178 @@ void Input::setDeviceAxis(std::string_view name, float value) {
 }
 
 void Input::setDeviceButton(std::string_view name, bool held) {
-    auto it = deviceButtons_.find(name);
-    if (it == deviceButtons_.end()) {
-        deviceButtons_.emplace(std::string(name), held);
-        buttons_.emplace(std::string(name), false);
-        prevButtons_.emplace(std::string(name), false);
-    } else {
-        it->second = held;
-    }
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
+    it->second.device.set(held);
 }
 
+void Input::setPointer(Vec2 position, bool held) {
+    if (held != pointerSource_.now) {
+        if (!held && !pointerSource_.wentUp) sourceFirstUpAt_ = position;
+        (held ? sourceDownAt_ : sourceUpAt_) = position;
+    }
+    sourcePointer_ = position;
+    pointerSource_.set(held);
+}
+
+namespace {
+bool ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+}  // namespace
+
 void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
-    for (auto& t : pendingTouches_)
-        if (t.fingerId == fingerId) {
-            t.phase = phase;
-            t.position = position;
-            return;
-        }
-    pendingTouches_.push_back(Touch{fingerId, phase, position, {0, 0}});
+    auto last = std::find_if(pendingTouches_.rbegin(), pendingTouches_.rend(),
+                             [&](const Touch& t) { return t.fingerId == fingerId; });
+    if (last == pendingTouches_.rend() || (ended(last->phase) && phase == TouchPhase::Began)) {
+        pendingTouches_.push_back(Touch{fingerId, phase, position, {0, 0}, phase == TouchPhase::Began});
+        return;
+    }
+    if (ended(last->phase)) return;  // it has ended: only a new touch of that finger counts
+    last->position = position;
+    if (phase == TouchPhase::Began) last->began = true;
+    // A touch that began since the last frame shows as beginning however it moved since.
+    if (last->phase == TouchPhase::Began && !ended(phase)) return;
+    last->phase = phase;
 }
 
 void Input::releaseAll() {
-    rawKeys_.fill(false);
-    swallowed_.fill(false);
-    for (auto& [n, v] : scriptedButtons_) v = false;
+    for (auto& k : keySources_) k.set(false);  // a captured key's release stays hidden (beginFrame)
+    for (auto& [n, b] : buttons_) {
+        b.scripted.set(false);
+        b.device.set(false);
+    }
     for (auto& [n, v] : scriptedAxes_) v = 0;
-    for (auto& [n, v] : deviceButtons_) v = false;
+    for (auto& [n, t] : scriptedAxesHeld_) t.set(false);
     for (auto& [n, v] : deviceAxes_) v = 0;
-    rawPointerHeld_ = false;
-    for (auto& t : touches_) setTouch(t.fingerId, TouchPhase::Canceled, t.position);
-    deviceKeys_.fill(false);
+    setPointer(sourcePointer_, false);
+    std::vector<std::pair<int, Vec2>> on;
+    for (auto& t : touches_)
+        if (!ended(t.phase)) on.emplace_back(t.fingerId, t.position);
+    for (auto& t : pendingTouches_)
+        if (!ended(t.phase)) on.emplace_back(t.fingerId, t.position);
+    for (auto& [id, at] : on) setTouch(id, TouchPhase::Canceled, at);
+    for (auto& k : deviceKeys_) k.set(false);
     bool plugged = rawPad_.connected;
     rawPad_ = PadState{};
     rawPad_.connected = plugged;
 }
 
-void Input::beginFrame() {
-    prevKeys_ = keys_;
-    for (std::size_t i = 0; i < keys_.size(); ++i) keys_[i] = rawKeys_[i] || deviceKeys_[i];  // a device's too
-    for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (swallowed_[i]) {
-            if (keys_[i]) keys_[i] = false;
-            else swallowed_[i] = false;
-        }
-    if (capturing_)
-        for (std::size_t i = 1; i < keys_.size(); ++i)
-            if (keys_[i] && !prevKeys_[i]) {
-                captured_ = static_cast<Key>(i);
-                capturing_ = false;
-                swallowed_[i] = true;
-                keys_[i] = false;
-                break;
-            }
-    for (auto& [name, held] : buttons_) prevButtons_[name] = held;
-    for (auto& [name, held] : buttons_) {
-        bool h = false;
-        if (auto it = scriptedButtons_.find(name); it != scriptedButtons_.end()) h = it->second;
-        if (auto it = deviceButtons_.find(name); it != deviceButtons_.end()) h = h || it->second;
-        if (auto it = scriptedAxes_.find(name); it != scriptedAxes_.end()) h = h || it->second != 0;
-        if (controls_.drivesWithKeys()) {
-            if (name == "Jump") h = h || boundNow("Jump");
-            if (name == "Vertical") h = h || boundNow("Vertical+") || boundNow("Vertical-");
-            if (name == "Horizontal") h = h || boundNow("Horizontal+") || boundNow("Horizontal-");
-        }
-        held = h;
+namespace {
+
+// Several controls or'ed together (a named button and what holds it), given whether the whole
+// was held on as the last frame began, and each part as it was held then, held on now, and
+// whether it went down and up since. For one part this reads as the part itself. The parts'
+// presses and releases are not ordered against each other, so the whole is taken to have
+// gone up and down again in between only when no part was held throughout.
+struct AnyOf {
+    bool before = false, on = false, held = false, wentDown = false, wentUp = false, throughout = false;
+    explicit AnyOf(bool wholeBefore) : before(wholeBefore) {}
+    void add(bool partBefore, bool partOn, bool partDown, bool partUp) {
+        on = on || partOn;
+        held = held || partOn || partDown;
+        wentDown = wentDown || partDown;
+        wentUp = wentUp || partUp;
+        throughout = throughout || (partBefore && partOn && !partUp);
     }
+    template <class E> E edges() const {
+        bool again = before && !throughout && wentDown;  // released, then pressed again
+        bool tappedFirst = !before && on && wentUp;      // pressed, released, pressed again
+        return E{held, (!before && held) || again, ((before || held) && !on) || again || tappedFirst, on};
+    }
+};
+
+}  // namespace
+
+Input::Edges Input::buttonEdges(const std::string& name, const Button& b) const {
+    AnyOf any(b.edges.on);  // as the last frame read it: a part bound or unbound since counts from now
+    any.add(b.scripted.before, b.scripted.now, b.scripted.wentDown, b.scripted.wentUp);
+    any.add(b.device.before, b.device.now, b.device.wentDown, b.device.wentUp);
+    if (auto it = scriptedAxesHeld_.find(name); it != scriptedAxesHeld_.end()) {
+        const Toggle& t = it->second;
+        any.add(t.before, t.now, t.wentDown, t.wentUp);
+    }
+    auto addKeys = [&](std::string_view binding) {
+        for (Key k : controls_.keys(binding)) {
+            const Edges& e = keys_[idx(k)];
+            any.add(prevKeys_[idx(k)].on, e.on, e.down, e.up);
+        }
+    };
+    if (controls_.drivesWithKeys()) {
+        if (name == "Jump") addKeys("Jump");
+        if (name == "Vertical") addKeys("Vertical+"), addKeys("Vertical-");
+        if (name == "Horizontal") addKeys("Horizontal+"), addKeys("Horizontal-");
+    }
+    return any.edges<Edges>();
+}
+
+void Input::beginFrame() {
+    // Keys: what came since the last frame; a captured key stays hidden until it is released.
+    prevKeys_ = keys_;
+    for (std::size_t i = 1; i < keys_.size(); ++i) {
+        const Toggle& s = keySources_[i];
+        Edges e{s.now || s.wentDown, s.wentDown, s.wentUp, s.now};
+        if (const Toggle& d = deviceKeys_[i]; d.now || d.before || d.wentDown) {
+            // A device holds the key too (the pad's back button holds Escape): either holds it.
+            AnyOf any(prevKeys_[i].on);
+            any.add(s.before, s.now, s.wentDown, s.wentUp);
+            any.add(d.before, d.now, d.wentDown, d.wentUp);
+            e = any.edges<Edges>();
+        }
+        if (swallowed_[i]) {
+            if (!s.wentUp) {
+                e = Edges{};
+            } else {
+                // The captured press ended; its release is hidden, a press after it is everyone's.
+                swallowed_[i] = false;
+                e = Edges{s.wentDown, s.wentDown, s.wentDown && !s.now, s.now};
+            }
+        }
+        if (capturing_ && e.down) {
+            captured_ = static_cast<Key>(i);
+            capturing_ = false;
+            swallowed_[i] = e.on;
+            // Only the release of a press that others saw held still shows.
+            e = Edges{false, false, prevKeys_[i].on && s.wentUp, false};
+        }
+        keys_[i] = e;
+    }
+    for (auto& s : keySources_) s.next();
+    for (auto& d : deviceKeys_) d.next();
+
+    for (auto& [name, b] : buttons_) b.edges = buttonEdges(name, b);
+    for (auto& [name, b] : buttons_) {
+        b.scripted.next();
+        b.device.next();
+    }
+    for (auto& [name, t] : scriptedAxesHeld_) t.next();
 
     // Touches: ended ones leave; others carry on as stationary unless a source moved them.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) { return ended(t.phase); });
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
+        t.began = false;
     }
     for (auto& p : pendingTouches_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.fingerId; });
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == p.fingerId && !ended(t.phase); });
         if (it == touches_.end()) {
-            if (p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled) {
-                // A touch that begins and ends between two frames still shows its end once.
-                touches_.push_back(Touch{p.fingerId, p.phase, p.position, {0, 0}});
-            } else {
-                touches_.push_back(Touch{p.fingerId, p.phase, p.position, {0, 0}});
-            }
+            touches_.push_back(p);  // new, or its finger's earlier touch ended since the last frame
         } else {
             it->deltaPosition = p.position - it->position;
             it->position = p.position;
             it->phase = p.phase;
+            it->began = p.began;
         }
     }
     pendingTouches_.clear();
 
-    prevPointerHeld_ = pointerHeld_;
-    pointerHeld_ = rawPointerHeld_;
-    pointer_ = rawPointer_;
+    const Toggle& ps = pointerSource_;
+    pointer_.edges = Edges{ps.now || ps.wentDown, ps.wentDown, ps.wentUp, ps.now};
+    pointer_.position = sourcePointer_;
+    pointer_.downAt = ps.wentDown ? sourceDownAt_ : sourcePointer_;
+    pointer_.upAt = ps.wentUp ? sourceUpAt_ : sourcePointer_;
+    pointer_.firstUpAt = ps.wentUp ? sourceFirstUpAt_ : sourcePointer_;
+    pointerSource_.next();
 
     // The pad with its last frame's state, and the focus.
     prevPad_ = pad_;

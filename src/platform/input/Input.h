@@ -5,13 +5,22 @@
 // finger: phase and position in pixels, origin bottom-left), the pointer (mouse as touch, for
 // the GUI and widgets; pixels from the top-left) and the device's acceleration (tilt).
 //
-// A source fills the raw state (keys, scripted axis values, touches) between frames; the
-// frame loop calls beginFrame() first, which works out the edges and the key-bound axes from
-// the controls' bindings (Controls below; by default):
+// Sources report changes between frames (setKey, setButton, setPointer, setTouch, ...), each
+// press and release as it comes; the frame loop calls beginFrame() first, which turns what
+// came since the last frame into the frame's reading, the same for the whole frame:
+//   held    held at some moment since the last frame: held on, or pressed since
+//   down    went down since the last frame       up    went up since the last frame
+// So a press that went down and up again between two frames (a tap, a quick click) reads for
+// that frame as down, held and up, and the next frame sees nothing of it; a held key released
+// and pressed again between two frames reads as up, down and held. Nothing is worked out by
+// comparing one frame's state with the last, so no press is lost to a short frame or a slow one.
+// beginFrame() also works out the key-bound axes and buttons from the controls' bindings
+// (Controls below; by default):
 //   Horizontal: Left / A = -1, Right / D = +1      Vertical: Down / S = -1, Up / W = +1
 //   Jump: Space
 // In touch mode the keys bind neither axis nor Jump. A scripted axis or button value
-// (convoy-sim's timeline) adds to the keys' and is clamped.
+// (convoy-sim's timeline) adds to the keys' and is clamped; a named button is held while any
+// of what holds it is, and goes down and up with them.
 // The gamepad's state (PadState) is kept as the mapping wrote it, with the last frame's for
 // its edges; the GUI navigates menus with it. The running scene's kind (a level or not) and
 // the window's focus are told here too, for the mapping and the game to read.
@@ -122,6 +131,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position{0, 0};       // pixels, origin bottom-left
     Vec2 deltaPosition{0, 0};  // since the last frame
+    // It began since the last frame: phase Began, or a touch that began and ended between two
+    // frames (a tap), which shows for one frame with phase Ended (or Canceled).
+    bool began = false;
 };
 
 class Input {
@@ -137,22 +149,33 @@ public:
     bool getButton(std::string_view name) const;      // held
     bool getButtonDown(std::string_view name) const;  // went down this frame
     bool getButtonUp(std::string_view name) const;
-    bool getKey(Key k) const { return keys_[idx(k)]; }
-    bool getKeyDown(Key k) const { return keys_[idx(k)] && !prevKeys_[idx(k)]; }
-    bool getKeyUp(Key k) const { return !keys_[idx(k)] && prevKeys_[idx(k)]; }
+    bool getKey(Key k) const { return keys_[idx(k)].held; }  // held at some moment this frame
+    bool getKeyDown(Key k) const { return keys_[idx(k)].down; }
+    bool getKeyUp(Key k) const { return keys_[idx(k)].up; }
     // Some key went down this frame (Key::None when none did; the lowest when several did).
     Key anyKeyDown() const;
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& getTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& touches() const { return touches_; }
     Vec3 acceleration() const { return acceleration_; }
-    Vec2 pointerPosition() const { return pointer_; }  // pixels from the top-left
-    bool pointerHeld() const { return pointerHeld_; }
-    bool pointerDown() const { return pointerHeld_ && !prevPointerHeld_; }
-    bool pointerUp() const { return !pointerHeld_ && prevPointerHeld_; }
+    Vec2 pointerPosition() const { return pointer_.position; }  // pixels from the top-left, where it is now
+    bool pointerHeld() const { return pointer_.edges.held; }  // held at some moment this frame
+    bool pointerDown() const { return pointer_.edges.down; }
+    bool pointerUp() const { return pointer_.edges.up; }
+    // Held on past this frame's start: false once released, for a press that began and ended
+    // since the last frame too (which pointerHeld() reads as held).
+    bool pointerStillHeld() const { return pointer_.edges.on; }
+    // Where the last press since the last frame began, and where the last release was
+    // (pointerDown() / pointerUp()): the pointer may have moved on since. The first release
+    // ends the press held before, when the pointer was held as the last frame began.
+    Vec2 pointerDownPosition() const { return pointer_.downAt; }
+    Vec2 pointerUpPosition() const { return pointer_.upAt; }
+    Vec2 pointerFirstUpPosition() const { return pointer_.firstUpAt; }
 
     // ---- What sources write ----
-    void setKey(Key k, bool held) { rawKeys_[idx(k)] = held; }
+    // Each change of a key, button or the pointer counts, in the order it comes; writing the
+    // state it already has changes nothing.
+    void setKey(Key k, bool held) { keySources_[idx(k)].set(held); }
     // A scripted axis value; it adds to what the keys give. Held away from 0 it also holds the
     // button of the same name, as the axis's keys do.
     void setAxis(std::string_view name, float value);
@@ -161,19 +184,19 @@ public:
     // so that it adds to a timeline's scripted values instead of replacing them.
     void setDeviceAxis(std::string_view name, float value);
     void setDeviceButton(std::string_view name, bool held);
-    // A touch's phase and position this frame; an ended or canceled touch leaves after the frame.
-    // A touch that is neither moved nor ended reads as stationary in later frames.
+    // A touch's phase and position; an ended or canceled touch leaves after the frame. A touch
+    // that is neither moved nor ended reads as stationary in later frames. Between two frames a
+    // touch that began stays Began for its first frame however it moved, one that began and
+    // ended shows once as ended and began (a tap), and a finger that ends and begins again
+    // shows as two touches: the one ending and the one beginning.
     void setTouch(int fingerId, TouchPhase phase, Vec2 position);
     void setAcceleration(Vec3 a) { acceleration_ = a; }
-    void setPointer(Vec2 position, bool held) {
-        rawPointer_ = position;
-        rawPointerHeld_ = held;
-    }
+    void setPointer(Vec2 position, bool held);
     // The control choices (bindings, mode, dead zone, tilt sensitivity), used from the next
     // beginFrame on, and by the devices' mapping from their next update.
     void setControls(Controls c) { controls_ = std::move(c); }
     const Controls& controls() const { return controls_; }
-    // Forgets everything held (the window lost focus).
+    // Forgets everything held (the window lost focus): all of it goes up by the next frame.
     void releaseAll();
 
     // ---- Devices, the scene's kind and the window's focus ----
@@ -183,7 +206,7 @@ public:
     const PadState& previousPad() const { return prevPad_; }  // the last frame's, for edges
     // A device's hold on a key (the pad's back button holds Escape): the key reads as held
     // while its own state or a device holds it.
-    void setDeviceKey(Key k, bool held) { deviceKeys_[idx(k)] = held; }
+    void setDeviceKey(Key k, bool held) { deviceKeys_[idx(k)].set(held); }
     // Whether the running scene is a level (its scene-list entry says so; the world sets it
     // at every load): the pad's Start pauses there and its East is the back key elsewhere, and
     // the keys and the pad drive there instead of moving through menus.
@@ -200,7 +223,7 @@ public:
 
     // ---- Taking one key for oneself (a settings window binding a key) ----
     // The next key that goes down is kept for takeCapturedKey() and reads as not held, in
-    // every way, until it is released: no other component sees that press.
+    // every way, until it is released: no other component sees that press (a tap included).
     void captureNextKey() { capturing_ = true, captured_ = Key::None; }
     void cancelCapture() { capturing_ = false, captured_ = Key::None; }
     bool capturing() const { return capturing_; }
@@ -211,28 +234,55 @@ public:
     void beginFrame();
 
 private:
+    // A two-state control (a key, a button, the pointer) as its source reports it: held now,
+    // held as the last frame began, and whether it went down and up in between.
+    struct Toggle {
+        bool now = false, before = false, wentDown = false, wentUp = false;
+        void set(bool held) {
+            if (held == now) return;
+            now = held;
+            (held ? wentDown : wentUp) = true;
+        }
+        void next() { before = now, wentDown = wentUp = false; }
+    };
+    // What a frame reads of a control: held at some moment since the last frame, gone down,
+    // gone up, and held on past the frame's start (`on`).
+    struct Edges {
+        bool held = false, down = false, up = false, on = false;
+    };
+    struct Button {
+        Toggle scripted, device;
+        Edges edges;
+    };
+    struct Pointer {
+        Edges edges;
+        Vec2 position{0, 0}, downAt{0, 0}, upAt{0, 0}, firstUpAt{0, 0};
+    };
+
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
     float keyAxis(std::string_view name) const;
     bool boundNow(std::string_view binding) const {
-        return controls_.bound(binding, [this](Key k) { return keys_[idx(k)]; });
+        return controls_.bound(binding, [this](Key k) { return keys_[idx(k)].held; });
     }
+    Edges buttonEdges(const std::string& name, const Button& b) const;
 
     Controls controls_;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{};
+    std::array<Toggle, static_cast<std::size_t>(Key::Count)> keySources_{};
+    std::array<Toggle, static_cast<std::size_t>(Key::Count)> deviceKeys_{};  // held by a device (the pad)
+    std::array<Edges, static_cast<std::size_t>(Key::Count)> keys_{}, prevKeys_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> swallowed_{};  // captured, still held
     bool capturing_ = false;
     Key captured_ = Key::None;
     std::map<std::string, float, std::less<>> scriptedAxes_;
-    std::map<std::string, bool, std::less<>> scriptedButtons_, buttons_, prevButtons_;
+    std::map<std::string, Toggle, std::less<>> scriptedAxesHeld_;  // a scripted axis away from 0
+    std::map<std::string, Button, std::less<>> buttons_;
     std::map<std::string, float, std::less<>> deviceAxes_;
-    std::map<std::string, bool, std::less<>> deviceButtons_;
     std::vector<Touch> touches_;
-    std::vector<Touch> pendingTouches_;
-    std::vector<int> touchesSetThisFrame_;
+    std::vector<Touch> pendingTouches_;  // since the last frame, in order: a finger's latest last
     Vec3 acceleration_{0, 0, -1};
-    Vec2 rawPointer_{0, 0}, pointer_{0, 0};
-    bool rawPointerHeld_ = false, pointerHeld_ = false, prevPointerHeld_ = false;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> deviceKeys_{};
+    Toggle pointerSource_;
+    Vec2 sourcePointer_{0, 0}, sourceDownAt_{0, 0}, sourceUpAt_{0, 0}, sourceFirstUpAt_{0, 0};  // since the last frame
+    Pointer pointer_;
     PadState rawPad_, pad_, prevPad_;
     bool inLevel_ = false;
     bool focused_ = true, lostPending_ = false, focusLost_ = false;

@@ -1,12 +1,17 @@
 // InputMapping: what a keyboard and a gamepad mean to the game, apart from the device that
 // reports them (SdlInput feeds it; tests feed it by hand).
 //
+// The device hands each key press and release to key(), which writes it into the Input as it
+// comes and keeps the keyboard's state for the next update(); a key pressed since the last
+// update counts there as held for that update even when already released again (a tap).
 // The keys come through the controls' bindings (Controls in Input.h; the defaults named here).
 // Keyboard axes: Horizontal (Right / D +1, Left / A -1) and Vertical (Up / W +1, Down / S -1)
 // rise toward a held key at kRise units per second and fall back to 0 at kFall per second;
 // pressing the opposite key snaps through 0 first; in touch mode the keys drive nothing.
 // Q tilts left, E tilts right (acceleration x -kKeyTilt / +kKeyTilt); the Cancel keys are
-// Escape.
+// Escape: write() replays their presses and releases since the last update in order, so a
+// tapped Cancel key reads as Escape down, held and up in one frame. Escape is the Cancel
+// binding's alone: the key itself reaches the Input only through it.
 // Gamepad: left stick x (the controls' dead zone) adds to Horizontal and tilts; the right
 // trigger drives forward and the left one back (their difference adds to Vertical, dead
 // zone kTriggerDeadZone; past half way it holds the "Vertical" button); the south button is
@@ -23,6 +28,8 @@
 // Input) the mapping leaves the keys alone and writes the tilt only while a pad is plugged in.
 #pragma once
 
+#include <array>
+
 #include "platform/input/Input.h"
 
 namespace eng {
@@ -32,6 +39,7 @@ struct HeldKeys {
     bool left = false, right = false, up = false, down = false;  // Horizontal-/+, Vertical+/-
     bool tiltLeft = false, tiltRight = false;                      // TiltLeft, TiltRight
     bool escape = false;                                           // Cancel
+    bool escapeDown = false, escapeUp = false;  // a Cancel key went down / up since the last update
 
     // What the bindings make of the physical keys (`held(Key)` tells whether one is down);
     // in touch mode the driving keys read as released.
@@ -57,6 +65,8 @@ struct MappedInput {
     bool verticalButton = false;         // the gamepad's triggers past half way
     bool padBack = false;                // the pad's back key (East, outside levels)
     bool escape = false;                 // the keys' Cancel or the pad's back key
+    // The keys' Escape as the last update left it, and the Cancel keys' presses and releases since.
+    bool escapeBefore = false, escapeDown = false, escapeUp = false;
     float tiltX = 0;
 };
 
@@ -73,10 +83,19 @@ public:
     // A stick value with the dead zone applied, clamped to ±1.
     static float stick(float raw, float deadZone = kStickDeadZone);
 
+    // A key's press or release from the device (not a repeat): written into `in` at once (all
+    // but Escape, which write() gives the Cancel binding) and kept for the next update.
+    void key(Input& in, Key k, bool down);
+    // The keys given to key(), through the controls' bindings: as held now, or pressed since
+    // the last update.
+    HeldKeys keys(const Controls& controls) const;
+
     // One frame of dt unscaled seconds, with the controls' dead zone and tilt sensitivity;
     // `inLevel`: the running scene is a level (Input::inLevel()).
     const MappedInput& update(const HeldKeys& keys, const PadState& pad, float dt,
                               const Controls& controls = Controls::defaults(), bool inLevel = false);
+    // The same from the keys given to key(); their presses and releases are then used up.
+    const MappedInput& update(const PadState& pad, float dt, const Controls& controls, bool inLevel = false);
     // Writes the last update into `in`. Input adds the keys' raw -1 / 0 / +1 itself, so the
     // scripted part carries the difference to the smoothed value, plus the gamepad, whose
     // state the Input keeps too (Input::pad()).
@@ -94,6 +113,8 @@ private:
     bool keyEscape_ = false;  // the keys' Cancel
     bool keyboard_ = true;
     mutable bool padTilted_ = false;  // the tilt was the pad's at the last write
+    // The keys as key() was told: held now, and gone down / up since the last update.
+    std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, wentDown_{}, wentUp_{};
 };
 
 }  // namespace eng

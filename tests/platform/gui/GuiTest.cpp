@@ -66,6 +66,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"nothing is hit-tested while rotated", {{kIn, true}, {kIn, false}}, 30, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Presses and releases between two frames: a tap is one click, in its frame, when it began
+// and ended inside.
+using PointerSteps = std::vector<std::pair<eng::Vec2, bool>>;  // setPointer calls before one frame
+struct TapCase {
+    const char* what;
+    std::vector<PointerSteps> frames;
+    std::vector<int> clicks;  // after each frame
+};
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.what; }
+
+class GuiTap : public test::EngineTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(GuiTap, APressAndItsReleaseBeforeOneFrameIsOneClickInThatFrame) {
+    const TapCase& c = GetParam();
+    auto roots = loadText(R"({"objects": [{"name": "Hud", "components": [{"type": "GuiButtonProbe"}]}]})");
+    auto* probe = roots[0]->getComponent<GuiButtonProbe>();
+    frames(1);
+    std::vector<int> clicks;
+    for (const PointerSteps& steps : c.frames) {
+        for (auto [p, held] : steps) world.input().setPointer(p, held);
+        frames(1);
+        clicks.push_back(probe->clicks);
+    }
+    EXPECT_EQ(clicks, c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiTap,
+    ::testing::Values(TapCase{"tap inside", {{{kIn, true}, {kIn, false}}, {}}, {1, 1}},
+                      TapCase{"tap outside", {{{kOut, true}, {kOut, false}}, {}}, {0, 0}},
+                      TapCase{"pressed outside, released inside", {{{kOut, true}, {kIn, false}}, {}}, {0, 0}},
+                      TapCase{"pressed inside, released outside", {{{kIn, true}, {kOut, false}}, {}}, {0, 0}},
+                      TapCase{"a tap outside, then one inside", {{{kOut, true}, {kOut, false}, {kIn, true}, {kIn, false}}},
+                              {1}},
+                      TapCase{"released inside and pressed again", {{{kIn, true}}, {{kIn, false}, {kIn2, true}}, {{kIn2, false}}},
+                              {0, 1, 2}},
+                      TapCase{"a held press released outside, then a tap inside",
+                              {{{kIn, true}}, {{kOut, false}, {kIn, true}, {kIn, false}}}, {0, 1}},
+                      TapCase{"tap by tap", {{{kIn, true}, {kIn, false}}, {{kIn2, true}, {kIn2, false}}}, {1, 2}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 class Gui : public test::EngineTest {};
 
 TEST_F(Gui, ClickIsReportedAtTimeScaleZero) {

@@ -65,6 +65,50 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"a press that began outside does not fire", false, true, 1, kOutside, kCentre, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Presses and releases between two frames, on the same scene: a tap (pressed and released
+// before one frame) is one click, in that frame, where it began and ended on the button.
+using PointerSteps = std::vector<std::pair<eng::Vec2, bool>>;  // setPointer calls before one frame
+struct TapCase {
+    const char* what;
+    std::vector<PointerSteps> frames;
+    std::vector<int> clicks;  // after each frame
+};
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.what; }
+
+class WidgetTap : public test::EngineTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(WidgetTap, APressAndItsReleaseBeforeOneFrameIsOneClickInThatFrame) {
+    const TapCase& c = GetParam();
+    loadText(kLevelScene);
+    world.findPath("/Canvas/Lock")->setActive(false);
+    frames(1);
+    std::vector<int> clicks;
+    for (const PointerSteps& steps : c.frames) {
+        for (auto [p, held] : steps) world.input().setPointer(p, held);
+        frames(1);
+        clicks.push_back(world.findPath("/Counter")->getComponent<test::Holder>()->pings);
+    }
+    EXPECT_EQ(clicks, c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WidgetTap,
+    ::testing::Values(
+        TapCase{"tap on the button", {{{kCentre, true}, {kCentre, false}}, {}}, {1, 1}},
+        TapCase{"tap outside", {{{kOutside, true}, {kOutside, false}}, {}}, {0, 0}},
+        TapCase{"pressed outside, released on the button", {{{kOutside, true}, {kCentre, false}}, {}}, {0, 0}},
+        TapCase{"pressed on the button, released outside", {{{kCentre, true}, {kOutside, false}}, {}}, {0, 0}},
+        TapCase{"tapped and moved away before the frame", {{{kCentre, true}, {kCentre, false}, {kOutside, false}}},
+                {1}},
+        TapCase{"a tap outside, then one on the button", {{{kOutside, true}, {kOutside, false}, {kCentre, true},
+                                                            {kCentre, false}}},
+                {1}},
+        TapCase{"released on the button and pressed again", {{{kCentre, true}}, {{kCentre, false}, {kCentre, true}},
+                                                              {{kCentre, false}}},
+                {0, 1, 2}},
+        TapCase{"tap by tap", {{{kCentre, true}, {kCentre, false}}, {{kCentre, true}, {kCentre, false}}}, {1, 2}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 class Widgets : public test::EngineTest {};
 
 // Widget sizes and offsets are pixels of a 1280x720 screen, scaled on any other by

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,90 @@ TEST(InputMapping, FocusLossDropsTheAxesAtOnceAndReleasesEverythingHeld) {
     EXPECT_EQ(r.in.getAxis("Horizontal"), 0);
     r.frames(keys("R"), kDt);
     EXPECT_NEAR(r.in.getAxis("Horizontal"), 0.15f, 1e-5);
+}
+
+// ---- The desktop's path: key events into key(), then update and write before each frame ----
+
+struct Reading {
+    bool held, down, up;
+    bool operator==(const Reading&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Reading& r) {
+    return os << "{held " << r.held << ", down " << r.down << ", up " << r.up << "}";
+}
+Reading keyReading(const Input& in, Key k) { return {in.getKey(k), in.getKeyDown(k), in.getKeyUp(k)}; }
+constexpr Reading kNothing{false, false, false}, kHeld{true, false, false}, kPressed{true, true, false},
+    kTapped{true, true, true};
+
+struct Desk {
+    Input in;
+    InputMapping map;
+    void frame() {
+        map.update(PadState{}, kDt, in.controls());
+        map.write(in);
+        in.beginFrame();
+    }
+    void keys(const std::vector<std::pair<Key, bool>>& events) {
+        for (auto [k, down] : events) map.key(in, k, down);
+    }
+};
+
+struct EscapeCase {
+    const char* name;
+    std::vector<Key> cancel;                    // the Cancel binding's keys
+    std::vector<std::pair<Key, bool>> before;   // each followed by a frame
+    std::vector<std::pair<Key, bool>> between;  // all before one frame
+    Reading frame, next;                        // Escape in that frame and the one after
+};
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelKeys : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(CancelKeys, EscapeFollowsEveryPressAndReleaseOfTheCancelKeys) {
+    const EscapeCase& c = GetParam();
+    Desk d;
+    Controls controls;
+    controls.bindings["Cancel"] = c.cancel;
+    d.in.setControls(controls);
+    for (auto e : c.before) {
+        d.keys({e});
+        d.frame();
+    }
+    d.keys(c.between);
+    d.frame();
+    EXPECT_EQ(keyReading(d.in, Key::Escape), c.frame);
+    d.frame();
+    EXPECT_EQ(keyReading(d.in, Key::Escape), c.next) << "the frame after";
+}
+
+const Key kEsc = Key::Escape, kBack = Key::Backspace;
+INSTANTIATE_TEST_SUITE_P(
+    InputMapping, CancelKeys,
+    ::testing::Values(
+        EscapeCase{"Tapped", {kEsc}, {}, {{kEsc, true}, {kEsc, false}}, kTapped, kNothing},
+        EscapeCase{"Pressed", {kEsc}, {}, {{kEsc, true}}, kPressed, kHeld},
+        EscapeCase{"ReleasedAndPressedAgain", {kEsc}, {{kEsc, true}}, {{kEsc, false}, {kEsc, true}}, kTapped, kHeld},
+        EscapeCase{"ReleasedAndTapped", {kEsc}, {{kEsc, true}}, {{kEsc, false}, {kEsc, true}, {kEsc, false}}, kTapped,
+                   kNothing},
+        EscapeCase{"TappedAndPressedAgain", {kEsc}, {}, {{kEsc, true}, {kEsc, false}, {kEsc, true}}, kTapped, kHeld},
+        EscapeCase{"AnotherCancelKeyTapped", {kBack}, {}, {{kBack, true}, {kBack, false}}, kTapped, kNothing},
+        EscapeCase{"OneCancelKeyTappedWhileTheOtherIsHeld", {kEsc, kBack}, {{kEsc, true}},
+                   {{kBack, true}, {kBack, false}}, kHeld, kHeld},
+        EscapeCase{"EscapeTappedWhenNotCancel", {kBack}, {}, {{kEsc, true}, {kEsc, false}}, kNothing, kNothing},
+        EscapeCase{"EscapeHeldWhenNotCancel", {kBack}, {}, {{kEsc, true}}, kNothing, kNothing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A drive key tapped between two frames holds its axis for that one update: the smoothed
+// axis takes one step (not a full deflection for a frame, nor nothing), the key reads as tapped.
+TEST(InputMapping, ATappedDriveKeyTakesOneSmoothingStep) {
+    Desk d;
+    d.keys({{Key::Right, true}, {Key::Right, false}});
+    d.frame();
+    EXPECT_EQ(keyReading(d.in, Key::Right), kTapped);
+    EXPECT_NEAR(d.in.getAxis("Horizontal"), InputMapping::kRise * kDt, 1e-5);
+    d.frame();
+    EXPECT_EQ(keyReading(d.in, Key::Right), kNothing);
+    EXPECT_NEAR(d.in.getAxis("Horizontal"), 0, 1e-5);
 }
 
 }  // namespace

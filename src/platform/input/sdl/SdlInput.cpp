@@ -54,7 +54,6 @@ void SdlInput::releaseAll(Input& in) {
     mapping_.releaseAll(in);
     left_ = right_ = rightButton_ = false;
     touching_ = false;
-    physical_.fill(false);
 }
 
 void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
@@ -64,8 +63,7 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
             if (e.key.repeat) break;
             Key k = keyOf(e.key.keysym.scancode);
             if (k == Key::None) break;
-            in.setKey(k, e.type == SDL_KEYDOWN);
-            physical_[static_cast<std::size_t>(k)] = e.type == SDL_KEYDOWN;
+            mapping_.key(in, k, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -116,8 +114,6 @@ void SdlInput::handle(const SDL_Event& e, Input& in, float height) {
 }
 
 void SdlInput::update(Input& in, float dt) {
-    // The keys as the keyboard holds them (not as the mapping wrote Escape into the Input).
-    HeldKeys keys = HeldKeys::of(in.controls(), [this](Key k) { return physical_[static_cast<std::size_t>(k)]; });
     PadState pad;
     if (pad_) {
         auto axis = [&](SDL_GameControllerAxis a) { return std::max(-1.0f, SDL_GameControllerGetAxis(pad_, a) / 32767.0f); };
@@ -142,7 +138,7 @@ void SdlInput::update(Input& in, float dt) {
         pad.dpadLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
         pad.dpadRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     }
-    mapping_.update(keys, pad, dt, in.controls(), in.inLevel());
+    mapping_.update(pad, dt, in.controls(), in.inLevel());  // the keys handed to it since the last update
     mapping_.write(in);
 }
 

@@ -1,10 +1,11 @@
 // SdlInput: keyboard, mouse and gamepads from SDL2, written into the engine's Input.
 //
-// Keyboard: every key the engine names (Input.h); the drive axes, tilt keys and gamepad
-// meanings are InputMapping's (InputMapping.h), which this feeds with the keys held, through
-// the Input's control bindings, and the controller state each frame.
-// Mouse: the left button is touch 0 and the pointer; while the right button is held too, a
-// second touch (id 1) sits at the same point.
+// Keyboard: every key the engine names (Input.h), each press and release handed as it comes
+// to InputMapping (InputMapping.h), which writes it into the Input, so that a key tapped
+// between two frames still counts; the drive axes, tilt keys, Escape (the Cancel binding) and
+// gamepad meanings are the mapping's, fed each frame with the controller state.
+// Mouse: the left button is touch 0 and the pointer, each press and release written as it
+// comes; while the right button is held too, a second touch (id 1) sits at the same point.
 // Gamepad: the first one plugged in (SDL's game-controller API: device added and removed
 // events, its state polled before each frame); when it is pulled out, another one still
 // plugged in takes over, and what it held is let go.
@@ -13,8 +14,6 @@
 #pragma once
 
 #include <SDL.h>
-
-#include <array>
 
 #include "platform/input/Input.h"
 #include "platform/input/InputMapping.h"
@@ -41,7 +40,6 @@ private:
 
     InputMapping mapping_;
     bool left_ = false, right_ = false, rightButton_ = false;
-    std::array<bool, static_cast<std::size_t>(Key::Count)> physical_{};  // keys down, by their events
     Vec2 mouse_{0, 0};
     bool touching_ = false;
     SDL_GameController* pad_ = nullptr;
