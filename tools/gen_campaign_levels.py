@@ -376,7 +376,7 @@ def scene():
                [("Next", "Next Level", "next_Level"), ("Replay", "From Level 1", {"object": "/Canvas/Level_Complete_Window", "component": "CampaignFinale",
                                              "op": "playAgain"}, False),
                 ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
-               [text("Finale", (0.5, 0.33), (640, 50), "Campaign complete: every squad is home!", 30,
+               [text("Finale", (0.5, 0.33), (490, 50), "Campaign complete: every squad is home!", 26,
                      (1, 0.85, 0.35, 1), active=False)],
                [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
                      replayButton="/Canvas/Level_Complete_Window/Box/Replay",

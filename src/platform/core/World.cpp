@@ -13,7 +13,7 @@ namespace eng {
 
 float World::uiScale() const {
     float s = std::min(screen_.x / kUiReferenceSize.x, screen_.y / kUiReferenceSize.y);
-    return std::isfinite(s) && s > 0 ? s : 1.0f;
+    return std::isfinite(s) && s > 0 ? std::max(s, kMinUiScale) : 1.0f;
 }
 
 // [SECTION] Handles and the running component
