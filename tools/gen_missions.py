@@ -119,7 +119,8 @@ def scene_start():
 
 
 def start_panel(n, objective):
-    return panel("StartPanel", (0.22, 0.14), (0.78, 0.46), color=(0.08, 0.1, 0.08, 0.85), children=[
+    """The level's opening panel, under the HUD's top row (the rally's clocks reach 113 pixels down)."""
+    return panel("StartPanel", (0.22, 0.165), (0.78, 0.485), color=(0.08, 0.1, 0.08, 0.85), children=[
         text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 48, (0.95, 0.85, 0.35, 1)),
         text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
 

@@ -13,8 +13,9 @@ packages=(
   # the desktop game: window (and X11 for full screen without a window manager), input, OpenGL
   # loading, GUI drawing, sound, UI font
   libsdl2-dev libx11-dev libepoxy-dev libimgui-dev libopenal-dev fonts-dejavu-core
-  # screenshots in the tests: a virtual display with Mesa's software renderer
-  xvfb xauth libgl1-mesa-dri
+  # screenshots in the tests: a virtual display with Mesa's software renderer, and xdotool to
+  # resize the game's window while it runs
+  xvfb xauth libgl1-mesa-dri xdotool
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # the installed tree's test: the package (cpack -G DEB with dpkg-shlibdeps, which needs file),

@@ -8,7 +8,8 @@
 //   - nothing changes shape from the 1280x720 layout unless it spans the screen (a backdrop,
 //     a bar across it), and a picture spanning the screen keeps its own shape (cover or
 //     contain, never stretched);
-//   - buttons side by side do not overlap.
+//   - buttons side by side do not overlap;
+//   - everything the frame draws, the immediate-mode GUI's pieces too, lies on the screen.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -26,6 +27,7 @@
 #include "platform/core/World.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/GridLayout.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Panel.h"
 #include "platform/gui/ScrollRect.h"
@@ -153,6 +155,13 @@ public:
                                         shown(r)));
             }
         }
+        // What the frame drew (the shown widgets, and the components' immediate-mode GUI: the
+        // Brake button, the dials, the menus' pictures) lies on the screen.
+        if (auto* gui = eng::GuiSystem::of(world_))
+            for (const eng::DrawCommand& d : gui->drawList().commands)
+                if (d.kind == eng::DrawCommand::Kind::Rect && d.matrix == eng::GuiMatrix(1) && !inside(d.rect, whole))
+                    problems.push_back(fmt::format("{} at {}: something drawn off the screen at {}{}", scene, shape.name,
+                                                   shown(d.rect), d.texture ? " (" + d.texture->path + ")" : ""));
         // Buttons of one parent, both shown, do not overlap.
         for (std::size_t i = 0; i < objects_.size(); ++i)
             for (std::size_t j = i + 1; j < objects_.size(); ++j) {

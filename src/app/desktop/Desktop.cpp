@@ -493,7 +493,7 @@ int Desktop::run() {
         ImDrawList& dl = *ImGui::GetBackgroundDrawList();
         if (auto* gui = eng::GuiSystem::of(w)) eng::drawGuiList(gui->drawList(), dl, *textures_, fonts_);
         if (eng::GuiSystem::busy()) drawSpinner(dl, io.DisplaySize, w.time().unscaledTime);
-        adOverlay_.draw(*ImGui::GetForegroundDrawList(), font_, io.DisplaySize.x, io.DisplaySize.y);
+        adOverlay_.draw(*ImGui::GetForegroundDrawList(), fonts_, io.DisplaySize.x, io.DisplaySize.y);
         if (overlay_) drawOverlay(*ImGui::GetForegroundDrawList());
         ImGui::Render();
         glViewport(0, 0, dw, dh);

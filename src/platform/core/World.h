@@ -224,7 +224,8 @@ public:
     // interface grows with a large screen and fits a small or narrow one, but never below
     // kMinUiScale (a small window or a portrait one lays out a screen of fewer GUI pixels
     // than 1280x720 on one axis: screenSize() / uiScale()). 1 for a screen of no size.
-    float uiScale() const;
+    float uiScale() const { return uiScaleFor(screen_); }
+    static float uiScaleFor(Vec2 screen);
 
     // ---- Scenes ----
     void setBuild(Build build);

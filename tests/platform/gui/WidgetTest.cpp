@@ -168,6 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"TooSmallKeepsTheLeastScale", 8, {500, 100}, {4, 2, 0.75f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A 16:9 picture (480 x 270) in rectangles of other shapes: stretched over the whole of it,
+// covering it at its own shape (the overhang cut off evenly, from the sides of a portrait
+// screen), or contained in it.
+struct FitCase {
+    const char* name;
+    const char* fit;
+    eng::Rect rect;
+    eng::Rect drawn;
+    eng::Vec4 uv;
+};
+
+class PictureFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, PlacesThePictureByItsFit) {
+    const FitCase& c = GetParam();
+    eng::Texture picture;
+    picture.width = 480, picture.height = 270;
+    eng::PicturePlacement p = eng::placePicture(c.rect, &picture, c.fit);
+    EXPECT_EQ(p.rect, c.drawn);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p.uv[i], c.uv[i], 1e-4) << "uv " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, PictureFit,
+    ::testing::Values(
+        FitCase{"StretchIgnoresTheShape", "stretch", {0, 0, 720, 1280}, {0, 0, 720, 1280}, {0, 0, 1, 1}},
+        // 720 x 1280 shows 720 / 1280 / (16 / 9) = 0.316 of the width, its middle
+        FitCase{"CoverOnAPortraitScreenCutsTheSides", "cover", {0, 0, 720, 1280}, {0, 0, 720, 1280},
+                {0.341797f, 0, 0.658203f, 1}},
+        // 2400 x 1080 (20:9) shows 0.8 of the height
+        FitCase{"CoverOnAWideScreenCutsTopAndBottom", "cover", {0, 0, 2400, 1080}, {0, 0, 2400, 1080},
+                {0, 0.1f, 1, 0.9f}},
+        FitCase{"CoverOfItsOwnShapeShowsItAll", "cover", {10, 20, 1600, 900}, {10, 20, 1600, 900}, {0, 0, 1, 1}},
+        FitCase{"ContainOnAPortraitScreenCentresIt", "contain", {0, 0, 720, 1280}, {0, 437.5f, 720, 405},
+                {0, 0, 1, 1}},
+        FitCase{"ContainOnAWideScreenCentresIt", "contain", {0, 0, 2400, 1080}, {240, 0, 1920, 1080}, {0, 0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Text is drawn at its size times the screen's scale, but never under 12 screen pixels: a
 // scene's small print on a small screen, and a label drawn under a shrinking matrix, too.
 struct TextFloorCase {
