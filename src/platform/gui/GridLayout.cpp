@@ -33,7 +33,8 @@ GridLayout::Arrangement GridLayout::arrangementFor(int count, Vec2 area) const {
 }
 
 GridLayout::Arrangement GridLayout::arrange(const Rect& rect) {
-    std::vector<Widget*> cells;
+    std::vector<Widget*>& cells = cells_;
+    cells.clear();
     for (GameObject* child : gameObject().children())
         if (child->activeSelf())
             if (auto* w = child->getComponent<Widget>()) cells.push_back(w);

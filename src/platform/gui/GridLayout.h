@@ -10,6 +10,8 @@
 // rectangle. Each child's own anchors, pivot, position and size are overwritten every pass.
 #pragma once
 
+#include <vector>
+
 #include "platform/gui/Widget.h"
 
 namespace eng {
@@ -42,6 +44,7 @@ public:
 
 private:
     Arrangement last_;
+    std::vector<Widget*> cells_;  // scratch, kept so that a pass allocates nothing
 };
 
 }  // namespace eng
