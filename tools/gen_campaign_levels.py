@@ -332,7 +332,7 @@ def scene():
             # Shown until the squad has boarded: the hint and the soldiers waiting at the pick-up
             # point (those that did not walk to the doors go when the squad sits on the truck).
             obj("before_pick", children=[
-                text("Hint", (0.5, 0.07), (900, 60), "Follow the yellow arrow to the squad's gate", 34), *pick]),
+                text("Hint", (0.5, 0.07), (900, 60), "Follow the yellow arrow to the squad's gate", 30), *pick]),
             *drop,
             *relief,
             obj("CampPoint", (4, -0.55, 24)),
@@ -355,7 +355,7 @@ def scene():
     }
     canvas = obj("Canvas", children=[
         obj("HUD", children=[
-            text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 34, active=False),
+            text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause()]),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
@@ -376,7 +376,7 @@ def scene():
                [("Next", "Next Level", "next_Level"), ("Replay", "From Level 1", {"object": "/Canvas/Level_Complete_Window", "component": "CampaignFinale",
                                              "op": "playAgain"}, False),
                 ("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
-               [text("Finale", (0.5, 0.33), (640, 50), "Campaign complete: every squad is home!", 30,
+               [text("Finale", (0.5, 0.33), (490, 50), "Campaign complete: every squad is home!", 26,
                      (1, 0.85, 0.35, 1), active=False)],
                [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
                      replayButton="/Canvas/Level_Complete_Window/Box/Replay",

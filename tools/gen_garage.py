@@ -20,7 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
-from scenelib import (is_level, pause_button, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
+from scenelib import (centred, is_level, pause_button, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
@@ -341,9 +341,9 @@ def lock_grid(prefix, binding):
     for i in range(1, LEVEL_COUNT + 1):
         col, row = (i - 1) % 6, (i - 1) // 6
         anchor = (0.14 + 0.145 * col, 0.4 + 0.22 * row)
-        buttons.append(button(f"{prefix}{i}", anchor, str(i), binding(i), size=(120, 100), font=42))
+        buttons.append(centred(button(f"{prefix}{i}", anchor, str(i), binding(i), size=(120, 100), font=42)))
         if i >= 2:
-            locks.append(image(f"Lock_{i}", anchor, (96, 96), "textures/lock.png", (1, 1, 1, 0.97)))
+            locks.append(centred(image(f"Lock_{i}", anchor, (96, 96), "textures/lock.png", (1, 1, 1, 0.97))))
     return buttons, locks
 
 
@@ -362,8 +362,8 @@ def menu_scene():
         comp("ScrollRect", anchorMin=[0.5, 0.4], anchorMax=[0.5, 0.4], size=[900, 190], position=[0, 0],
              content=f"{lp}/CarSelection/CarChanger/Content", scrollbar=f"{lp}/CarSelection/Scrollbar",
              color=[0, 0, 0, 0.3])], children=[strip_content])
-    car_buttons = [button(f"Car{k}", (0.14 + 0.18 * (k - 1), 0.74), name, bind(lp, "levels", f"Car{k}"),
-                          size=(200, 70), font=26) for k, (_, name, _) in enumerate(VEHICLES, 1)]
+    car_buttons = [centred(button(f"Car{k}", (0.14 + 0.18 * (k - 1), 0.74), name, bind(lp, "levels", f"Car{k}"),
+                                  size=(200, 70), font=26)) for k, (_, name, _) in enumerate(VEHICLES, 1)]
     car_selection = panel("CarSelection", color=(0.1, 0.12, 0.14, 1), children=[
         text("Title", (0.5, 0.12), (800, 80), "Choose your vehicle", 52, (0.95, 0.85, 0.35, 1)),
         strip,
@@ -467,8 +467,9 @@ def selection_scene():
         text("Title", (0.5, 0.14), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         *buttons, obj("Locks", children=locks),
         button("Back", (0.1, 0.9), "Back", bind(s, "CarSelectionLevels", "back"), (0.4, 0.45, 0.35, 1), (160, 64))])
-    car_buttons = [button(f"Car{k}", (0.2 + 0.15 * (k - 1), 0.8), str(k), bind(s, "CarSelectionLevels", f"Car{k}"),
-                          size=(110, 60), font=28) for k in range(1, len(VEHICLES) + 1)]
+    car_buttons = [centred(button(f"Car{k}", (0.2 + 0.15 * (k - 1), 0.8), str(k), bind(s, "CarSelectionLevels",
+                                                                                     f"Car{k}"),
+                                  size=(110, 60), font=28)) for k in range(1, len(VEHICLES) + 1)]
     canvas = obj("Canvas", children=[
         text("Title", (0.5, 0.08), (800, 70), "Choose your vehicle", 48, (0.95, 0.85, 0.35, 1)),
         button("Previous", (0.1, 0.5), "<", bind(s, "CarSelectionLevels", "Previous"), size=(100, 100), font=54),
@@ -508,7 +509,7 @@ def paint_scene():
     canvas = obj("Canvas", children=[
         text("Title", (0.5, 0.07), (800, 70), "Paint Shop", 52, (0.95, 0.85, 0.35, 1)),
         text("Note", (0.5, 0.13), (900, 40), "One colour scheme for every vehicle", 26),
-        obj("Palette", children=swatches),
+        centred(obj("Palette", children=swatches)),
         button("Previous", (0.1, 0.5), "<", bind(s, "CarSelectScript", "Previous"), size=(100, 100), font=54),
         button("Next", (0.9, 0.5), ">", bind(s, "CarSelectScript", "Next"), size=(100, 100), font=54),
         text("BodyLabel", (0.3, 0.8), (240, 40), "Body", 30),

@@ -4,8 +4,14 @@ python3 tools/gen_hub.py [--out ASSETS_DIR].
 
 Each card is a button that starts its game, holding the game's picture (assets/textures/hub/,
 made from the game's own scenes by tools/make_hub_pictures.sh), its name, a line on what it is
-and its progress, which the chooser (GameChooser) fills in from the game's store. The cards of
-games whose build is missing are hidden at run time and the others close up.
+and its progress, which the chooser (GameChooser) fills in from the game's store. The cards sit
+in a grid (GridLayout) that takes as many columns as the screen has room for: four on a
+landscape screen, two of larger cards on a portrait one. The cards of games whose build is
+missing are hidden at run time and the others close up.
+
+Every text of a card fits it at the smallest card the grid makes on the smallest screen
+(a 720x405 window): the name on one line, the line on what the game is on two, the progress
+on three (a race's best times take two).
 """
 
 import sys
@@ -19,25 +25,27 @@ SETTINGS_PATH = "/Canvas/SettingsWindow"
 # (build, name, line, progress key, key counts levels cleared, levels, locks (-1: all but the
 # first level), best times by track)
 GAMES = [
-    ("campaign", "Army Convoy", "Carry a squad of five through mined country, fifteen levels.",
+    ("campaign", "Army Convoy", "Carry a squad of five through mined country.",
      "unLock", False, 15, -1, False),
-    ("missions", "Missions", "Lay roads, pick up animals and park against the clock.",
+    ("missions", "Missions", "Lay roads, save animals, park in time.",
      "count", True, 10, -1, False),
-    ("rally", "Rally", "Checkpoint runs through desert, hills and snow.",
+    ("rally", "Rally", "Checkpoint runs in desert, hills, snow.",
      "count", True, 10, -1, False),
-    ("cargo", "Cargo", "Deliver loads to the docks along harder and harder roads.",
+    ("cargo", "Cargo", "Deliver loads to the docks, road by road.",
      "LevelsCleared", True, 10, -1, False),
-    ("rescue", "Rescue", "Drive the rescue truck to people waiting for help.",
+    ("rescue", "Rescue", "Drive the rescue truck to people in need.",
      "count", True, 10, 1, False),
-    ("garage", "Garage", "Pick a car, paint it and clear twelve driving levels.",
+    ("garage", "Garage", "Pick a car, paint it, clear twelve levels.",
      "count", True, 12, -1, False),
     ("race", "Race", "Three laps on closed tracks against the field.",
      "count", True, 4, -1, True),
 ]
 
 COLUMNS = 4
-CARD_W, GAP = 0.205, 0.025
-ROWS = ((0.175, 0.545), (0.57, 0.94))
+# A card's size and the gap between cards, in GUI pixels at the grid's cell scale 1; the grid
+# fills the screen between the title (TOP pixels) and the hint (BOTTOM pixels).
+CARD, GAP = (262, 268), 24
+TOP, BOTTOM, SIDE = 122, 48, 20
 CARD_COLOR = [0.16, 0.17, 0.14, 0.92]
 SELECTED_COLOR = [0.27, 0.28, 0.2, 0.97]
 FRAME_COLOR = [1.0, 0.74, 0.22, 1.0]
@@ -54,31 +62,21 @@ def label(name, lo, hi, caption, font, color, alignment="middle-center"):
                                            alignment=alignment)])
 
 
-def card_slot(i):
-    """The anchors of the i-th card: four on the first row, the rest centred under them."""
-    row = i // COLUMNS
-    in_row = min(COLUMNS, len(GAMES) - row * COLUMNS)
-    left = (1 - (in_row * CARD_W + (in_row - 1) * GAP)) / 2
-    x = left + (i % COLUMNS) * (CARD_W + GAP)
-    top, bottom = ROWS[row]
-    return (round(x, 4), top), (round(x + CARD_W, 4), bottom)
-
-
 def card(i, game):
+    """A card, placed by the grid; its picture and texts are fractions of it, which keeps its shape."""
     build, name, line, key, cleared, levels, locks, best = game
-    lo, hi = card_slot(i)
     path = f"/Canvas/Cards/{build}"
     return obj(build, components=[
-        stretched("Button", lo, hi, color=CARD_COLOR, pressedColor=[0.75, 0.55, 0.2, 1],
-                  onClick=bind(CHOOSER, "GameChooser", "Choose", i)),
+        comp("Button", size=list(CARD), color=CARD_COLOR, pressedColor=[0.75, 0.55, 0.2, 1],
+             onClick=bind(CHOOSER, "GameChooser", "Choose", i)),
         comp("GameCard", build=build, progressKey=key, countsCleared=cleared, levelCount=levels, locks=locks,
              bestTimes=best, progressText=f"{path}/Progress"),
     ], children=[
-        obj("Picture", components=[stretched("Image", (0.035, 0.03), (0.965, 0.57), picture=f"textures/hub/{build}.png",
-                                             takesPresses=False)]),
-        label("Name", (0.04, 0.585), (0.96, 0.7), name, 26, (1, 0.95, 0.82, 1)),
-        label("Line", (0.05, 0.7), (0.95, 0.84), line, 15, (0.88, 0.88, 0.84, 1)),
-        label("Progress", (0.05, 0.84), (0.95, 0.98), "", 15, (1, 0.8, 0.35, 1)),
+        obj("Picture", components=[stretched("Image", (0.035, 0.03), (0.965, 0.4), picture=f"textures/hub/{build}.png",
+                                             fit="cover", takesPresses=False)]),
+        label("Name", (0.04, 0.41), (0.96, 0.52), name, 26, (1, 0.95, 0.82, 1)),
+        label("Line", (0.04, 0.525), (0.96, 0.70), line, 20, (0.88, 0.88, 0.84, 1), "upper-center"),
+        label("Progress", (0.04, 0.72), (0.96, 0.975), "", 20, (1, 0.8, 0.35, 1), "upper-center"),
     ])
 
 
@@ -99,12 +97,16 @@ def chooser_scene():
                                               takesPresses=False)]),
         obj("Dim", components=[stretched("Image", (0, 0), (1, 1), color=[0.02, 0.03, 0.02, 0.62],
                                          takesPresses=False)]),
-        label("Title", (0.2, 0.025), (0.8, 0.115), "CONVOY", 64, (1, 0.78, 0.3, 1)),
-        label("Subtitle", (0.2, 0.11), (0.8, 0.16), "Choose a game", 26, (0.92, 0.92, 0.86, 1)),
+        text("Title", (0.5, 46 / 720), (520, 72), "CONVOY", 64, (1, 0.78, 0.3, 1)),
+        text("Subtitle", (0.5, 98 / 720), (520, 36), "Choose a game", 26, (0.92, 0.92, 0.86, 1)),
         obj("SelectionFrame", components=[stretched("Image", (0, 0), (0, 0), color=FRAME_COLOR, takesPresses=False)]),
-        obj("Cards", children=[card(i, g) for i, g in enumerate(GAMES)]),
-        label("Hint", (0.1, 0.95), (0.9, 0.995), "Arrows or stick: choose    Enter or a tap: play    Escape: quit",
-              16, (0.8, 0.8, 0.76, 1)),
+        obj("Cards", components=[
+            comp("GridLayout", anchorMin=[0, 0], anchorMax=[1, 1], size=[-2 * SIDE, -(TOP + BOTTOM)],
+                 position=[0, (TOP - BOTTOM) / 2], cellSize=list(CARD), spacing=[GAP, GAP], maxColumns=COLUMNS,
+                 minCellScale=0.9, maxCellScale=1.6)],
+            children=[card(i, g) for i, g in enumerate(GAMES)]),
+        text("Hint", (0.5, 1 - 22 / 720), (1000, 30), "Arrows or stick: choose    Enter or a tap: play    Escape: quit",
+             20, (0.8, 0.8, 0.76, 1)),
         *top,
         quit_panel,
         instance("settings_window", SETTINGS_PATH.rsplit("/", 1)[1]),

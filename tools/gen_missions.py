@@ -22,7 +22,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (write_build, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
+from scenelib import (centred, write_build, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
@@ -119,7 +119,8 @@ def scene_start():
 
 
 def start_panel(n, objective):
-    return panel("StartPanel", (0.22, 0.14), (0.78, 0.46), color=(0.08, 0.1, 0.08, 0.85), children=[
+    """The level's opening panel, under the HUD's top row (the rally's clocks reach 113 pixels down)."""
+    return panel("StartPanel", (0.22, 0.165), (0.78, 0.485), color=(0.08, 0.1, 0.08, 0.85), children=[
         text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 48, (0.95, 0.85, 0.35, 1)),
         text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
 
@@ -605,10 +606,10 @@ def menu_scene():
     for i in range(1, LEVEL_COUNT + 1):
         col, row = (i - 1) % 5, (i - 1) // 5
         anchor = (0.18 + 0.16 * col, 0.36 + 0.24 * row)
-        buttons.append(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
-                              size=(130, 110), font=44))
+        buttons.append(centred(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
+                                      size=(130, 110), font=44)))
         if i >= 2:
-            locks.append(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97)))
+            locks.append(centred(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97))))
     level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 0.94), active=False, components=[
         comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, LEVEL_COUNT + 1)],
              loading_panel=f"{lp}/Loading")], children=[

@@ -24,7 +24,7 @@ import wave
 
 from gen_missions import ad_manager, route_component, scene_start
 from gen_rally import panel_menu_scene
-from scenelib import (is_level, pause_button, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
+from scenelib import (centred, is_level, pause_button, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
                       assets_root,
@@ -278,7 +278,7 @@ def track_canvas(n, title, opponents):
     v, cs = "/Vehicle", "/Canvas"
     last = n == TRACK_COUNT
     shade = (0, 0, 0, 0.35)
-    hud = [image("LapBack", (0.12, 0.06), (220, 100), color=shade, takes_presses=False),
+    hud = [image("LapBack", (0.12, 0.075), (220, 100), color=shade, takes_presses=False),
            text("Lap", (0.12, 0.04), (220, 50), f"Lap 1/{LAPS}", 38, (1, 0.9, 0.4, 1)),
            text("Position", (0.12, 0.085), (220, 50), f"Pos 1/{opponents + 1}", 34),
            text("Title", (0.5, 0.05), (700, 44), title, 30, (0.95, 0.95, 0.85, 1))]
@@ -319,11 +319,11 @@ def menu_scene():
     buttons, locks = [], []
     for i, track in enumerate(TRACKS, 1):
         anchor = (0.2 + 0.2 * (i - 1), 0.45)
-        buttons.append(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
-                              (0.2, 0.5, 0.85, 1), size=(150, 120), font=48))
-        buttons.append(text(f"Name_{i}", (anchor[0], 0.58), (240, 40), track[0], 24, (0.92, 0.92, 0.88, 1)))
+        buttons.append(centred(button(f"Level_{i}", anchor, str(i), bind(lp, "level_Selection", f"level_{i}"),
+                                      (0.2, 0.5, 0.85, 1), size=(150, 120), font=48)))
+        buttons.append(centred(text(f"Name_{i}", (anchor[0], 0.58), (240, 40), track[0], 24, (0.92, 0.92, 0.88, 1))))
         if i >= 2:
-            locks.append(image(f"Lock_{i}", anchor, (110, 110), "textures/lock.png", (1, 1, 1, 0.97)))
+            locks.append(centred(image(f"Lock_{i}", anchor, (110, 110), "textures/lock.png", (1, 1, 1, 0.97))))
     backdrop = obj("Backdrop", children=[
         camera("Camera", (0, 4.0, -12), (12, 10, 0), background=THEMES["meadow"]["sky"]),
         sun((45, -40, 0), (0.4, 0.38, 0.36, 1)),

@@ -266,8 +266,8 @@ def level_canvas(n, title, objective, clock):
     last = n == LEVEL_COUNT
     shade = (0, 0, 0, 0.35)
     hud = [
-        image("AllowanceBack", (0.1, 0.075), (200, 110), color=shade, takes_presses=False),
-        image("ClockBack", (0.5, 0.075), (220, 110), color=shade, takes_presses=False),
+        image("AllowanceBack", (0.1, 0.08), (200, 110), color=shade, takes_presses=False),
+        image("ClockBack", (0.5, 0.08), (220, 110), color=shade, takes_presses=False),
         image("HintBack", (0.5, 0.9), (640, 48), color=shade, takes_presses=False),
         text("AllowanceLabel", (0.1, 0.04), (240, 36), "Target time", 24),
         text("Allowance", (0.1, 0.1), (240, 60), "000", 46, (0.6, 1, 0.6, 1),

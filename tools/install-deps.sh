@@ -14,7 +14,8 @@ packages=(
   # loading, GUI drawing, sound, UI font
   libsdl2-dev libx11-dev libepoxy-dev libimgui-dev libopenal-dev fonts-dejavu-core
   # screenshots in the tests: a virtual display with Mesa's software renderer; real X input
-  # (clicks, key taps) with xdotool, and another window (xmessage) to take the game's focus away
+  # (clicks, key taps, resizing the game's window) with xdotool, and another window (xmessage)
+  # to take the game's focus away
   xvfb xauth libgl1-mesa-dri x11-utils xdotool
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev

@@ -473,7 +473,7 @@ def settings_template():
                  (160, 60), 26) for i, q in enumerate(("low", "medium", "high"))]])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws over every window.
-    box = panel("Box", (0.19, 0.03), (0.77, 0.97), (0.1, 0.12, 0.08, 1), children=[
+    box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[
         text("Title", (0.5, 0.07), (600, 70), "Settings", 46, (0.95, 0.9, 0.7, 1)),
         tabs, sound, controls, display,
         button("Close", (0.5, 0.925), "Close", op("Close"), size=(220, 64), font=28)])
@@ -483,9 +483,103 @@ def settings_template():
             "child, opened by a button bound to SettingsWindow.Open on the instance", **o}
 
 
+# [SECTION] Screens of any shape
+
+# The screen the UI is laid out for, in GUI pixels; on a screen of another shape (portrait, a
+# small or a wide window) the engine lays out a screen of other GUI proportions.
+REF_SCREEN = (1280, 720)
+WIDGETS = ("Panel", "Image", "Text", "Button", "Slider", "Scrollbar", "ScrollRect", "GridLayout")
+# Widget defaults the scene files may leave out (platform/gui/Widget.h).
+WIDGET_DEFAULTS = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "position": [0, 0],
+                   "size": [100, 100]}
+
+
+def centred(o):
+    """Marks a group (a grid of level buttons and their locks, a row of swatches) whose pieces
+    stay together about the screen's centre on any screen (see pin_to_screen)."""
+    o["pin"] = "centre"
+    return o
+
+
+def pin_to_screen(objects, centre=False):
+    """Fixes the screen-level pieces of a scene or a template to the screen's edges, so that the
+    layout drawn for 1280x720 keeps its shapes and its places on a screen of any shape.
+
+    A piece is screen-level when no widget lies above it, or only panels over the whole screen.
+    On each axis it does not span the whole of, it gets the size it has on 1280x720 and keeps
+    its distance to the nearer edge (its centre in the outer third of that axis) or its offset
+    from the centre (in the middle third): a HUD button stays in its corner, a window's box
+    keeps its shape in the middle. The pieces of a centred() group all keep their offsets from
+    the centre, so that a grid stays a grid. A piece that spans the screen on both axes (a
+    backdrop) stays stretched, and its picture covers the screen at the picture's own shape;
+    its children are screen-level too. Everything inside any other widget is left as it is:
+    it lies inside a piece that keeps its shape."""
+    for o in objects:
+        _pin(o, centre)
+
+
+def _pin(o, centre):
+    centre = o.pop("pin", None) == "centre" or centre
+    widgets = [c for c in o.get("components", []) if c.get("type") in WIDGETS]
+    if not widgets:
+        for child in o.get("children", []):
+            _pin(child, centre)
+        return
+    covers = []
+    for c in widgets:
+        f = c.setdefault("fields", {})
+        covers.append(_pin_widget(f, centre))
+        if covers[-1] and f.get("picture") and c["type"] in ("Panel", "Image"):
+            f.setdefault("fit", "cover")
+    # The children are placed in the first widget's rectangle.
+    if covers[0] and widgets[0]["type"] not in ("GridLayout", "ScrollRect"):
+        for child in o.get("children", []):
+            _pin(child, centre)
+
+
+def _pin_widget(f, centre):
+    """Pins one widget's fields; true when it spans the screen on both axes."""
+    get = lambda k: list(f.get(k, WIDGET_DEFAULTS[k]))  # noqa: E731
+    amin, amax, pivot, position, size = get("anchorMin"), get("anchorMax"), get("pivot"), get("position"), get("size")
+    spans = 0
+    for i, extent in enumerate(REF_SCREEN):
+        if amin[i] == 0 and amax[i] == 1:
+            spans += 1
+            continue
+        lo, hi = amin[i] * extent, amax[i] * extent
+        length = (hi - lo) + size[i]
+        start = lo + (hi - lo) * pivot[i] + position[i] - pivot[i] * length
+        middle = start + length / 2
+        a = 0.5 if centre else 0.0 if middle < extent / 3 else 1.0 if middle > 2 * extent / 3 else 0.5
+        amin[i] = amax[i] = a
+        pivot[i] = 0.5
+        size[i] = _number(length)
+        position[i] = _number(middle - a * extent)
+    if spans < 2:
+        f.update(anchorMin=amin, anchorMax=amax, pivot=pivot, position=position, size=size)
+    return spans == 2
+
+
+def _number(v):
+    v = r4(v)
+    return int(v) if v == int(v) else v
+
+
+def _pin_file(data):
+    """Pins the screen-level pieces of a scene file (its objects) or a template (one tree)."""
+    if isinstance(data, dict):
+        if isinstance(data.get("objects"), list):
+            pin_to_screen(data["objects"])
+        elif "components" in data or "children" in data:
+            pin_to_screen([data])
+
+
 # [SECTION] Files
 
 def write_json(path, data):
+    """Writes a scene, template, material or build file; the screen-level pieces of a scene or
+    template are pinned to the screen first (pin_to_screen)."""
+    _pin_file(data)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, indent=1)
@@ -599,9 +693,9 @@ def level_button_grid(prefix, count, binding, lock_from=2, lock_count=None, lock
     for i in range(1, count + 1):
         col, row = (i - 1) % 5, (i - 1) // 5
         anchor = (0.18 + 0.16 * col, top + 0.24 * row)
-        buttons.append(button(f"{prefix}{i}", anchor, str(i), binding(i), color, (130, 110), 44))
+        buttons.append(centred(button(f"{prefix}{i}", anchor, str(i), binding(i), color, (130, 110), 44)))
         if lock_from <= i <= last_lock:
-            locks.append(image(f"Lock_{i}", anchor, (104, 104), lock_picture, (1, 1, 1, 0.97)))
+            locks.append(centred(image(f"Lock_{i}", anchor, (104, 104), lock_picture, (1, 1, 1, 0.97))))
     return buttons, locks
 
 

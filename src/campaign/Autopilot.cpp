@@ -616,7 +616,7 @@ void Autopilot::driveByTouch(eng::Rigidbody& body) {
         brake = glm::length(body.velocity()) > arrive + kBrakeMargin;
     }
     if (brake) {
-        const eng::Rect& r = touch->buttonBrake;
+        const eng::Rect r = touch->buttonBrake.now();
         world().input().setPointer(eng::Gui::toScreen({r.x + r.width / 2, r.y + r.height / 2}), true);
     } else if (braking_) {
         world().input().setPointer(world().input().pointerPosition(), false);

@@ -17,7 +17,7 @@ CONVOY_REGISTER(RaceTouchControls) {
 
 bool RaceTouchControls::brakeHeld() const {
     const auto& input = world().input();
-    return input.pointerHeld() && buttonBrake.contains(eng::Gui::toLayout(input.pointerPosition()));
+    return input.pointerHeld() && buttonBrake.now().contains(eng::Gui::toLayout(input.pointerPosition()));
 }
 
 void RaceTouchControls::drive() {
@@ -33,5 +33,5 @@ void RaceTouchControls::onFrame() {
 }
 
 void RaceTouchControls::onGui() {
-    if (VehicleControls::touch) eng::Gui::button(buttonBrake, "Brake");
+    if (VehicleControls::touch) eng::Gui::button(buttonBrake.now(), "Brake");
 }

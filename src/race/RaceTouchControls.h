@@ -7,11 +7,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/gui/GuiRect.h"
 
 class RaceTouchControls : public eng::Component {
     CONVOY_COMPONENT(RaceTouchControls)
 public:
-    eng::Rect buttonBrake{20, 560, 140, 120};
+    // GUI pixels, in the screen's lower-left corner.
+    eng::GuiRect buttonBrake{eng::Rect{20, 560, 140, 120}, eng::Vec2(0, 1)};
     float tiltScale = 2;  // steer = tilt x times this, clamped to -1 ... 1
 
     // The driver input for the controller in a touch run: throttle, steer, hand brake.

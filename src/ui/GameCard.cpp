@@ -38,11 +38,16 @@ int GameCard::levelsOpen(const Values& stored) const {
 std::string GameCard::progressLine(const Values& stored) const {
     std::string line = fmt::format("Levels open: {} of {}", levelsOpen(stored), levelCount);
     if (!bestTimes) return line;
-    std::string times;
+    std::string times, pending;
     for (int track = 1; track <= levelCount; ++track) {
+        if (track > 1) pending += " \u00b7 ";
         const float* best = storedAs<float>(stored, RaceLaps::bestKey(track));
-        if (!best || !(*best > 0)) continue;
-        times += fmt::format("{}Track {} {}", times.empty() ? "" : "   ", track, RaceLaps::formatTime(*best));
+        if (!best || !(*best > 0)) {
+            pending += RaceLaps::formatTime(-1);
+            continue;
+        }
+        times += pending + RaceLaps::formatTime(*best);
+        pending.clear();
     }
     return times.empty() ? line : line + "\nBest: " + times;
 }

@@ -32,6 +32,8 @@ public:
     // Levels open by the stored values: at least 1, at most levelCount. A value missing or of
     // another type reads as none stored.
     int levelsOpen(const Values& stored) const;
-    // "Levels open: N of M", then on a second line the stored best times by track.
+    // "Levels open: N of M", then on a second line the stored best times in track order, up to
+    // the last track that has one, "--" for a track without ("Best: 1:23.50 · -- · 1:01.25"):
+    // short enough for two lines of the chooser's smallest card.
     std::string progressLine(const Values& stored) const;
 };

@@ -11,6 +11,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/GridLayout.h"
 #include "platform/gui/GuiSystem.h"
 #include "platform/gui/Text.h"
 #include "state/GameBuilds.h"
@@ -122,16 +123,38 @@ void GameChooser::select(int index) {
     selected_ = index;
     for (std::size_t k = 0; k < shown_.size(); ++k) {
         eng::GameObject& o = *cards[static_cast<std::size_t>(shown_[k])];
-        auto* b = o.getComponent<eng::Button>();
-        if (b) b->color = static_cast<int>(k) == index ? selectedColor : cardColor;
-        if (static_cast<int>(k) != index || !selectionFrame) continue;
-        auto* frame = selectionFrame->getComponent<eng::Widget>();
-        if (!b || !frame) continue;
-        Slot s = slotOf(*b);
-        s.size += eng::Vec2(2 * selectionBorder, 2 * selectionBorder);
-        place(*frame, s);
+        if (auto* b = o.getComponent<eng::Button>()) b->color = static_cast<int>(k) == index ? selectedColor : cardColor;
     }
     if (selectionFrame) selectionFrame->setActive(index >= 0);
+    placeFrame();
+}
+
+namespace {
+eng::GridLayout* gridOf(const std::vector<GameChooser::ObjectRef>& cards) {
+    if (cards.empty() || !cards.front()) return nullptr;
+    eng::GameObject* parent = cards.front()->parent();
+    return parent ? parent->getComponent<eng::GridLayout>() : nullptr;
+}
+}  // namespace
+
+int GameChooser::columnsNow() {
+    eng::GridLayout* grid = gridOf(cards);
+    if (!grid) return columns;
+    return grid->arrange(grid->screenRect()).columns;
+}
+
+void GameChooser::placeFrame() {
+    if (!selectionFrame || selected_ < 0 || selected_ >= static_cast<int>(shown_.size())) return;
+    auto* frame = selectionFrame->getComponent<eng::Widget>();
+    auto* card = cards[static_cast<std::size_t>(shown_[static_cast<std::size_t>(selected_)])]->getComponent<eng::Widget>();
+    if (!frame || !card) return;
+    if (eng::GridLayout* grid = gridOf(cards)) grid->arrange(grid->screenRect());
+    const eng::Rect r = card->screenRect();
+    const float ui = world().uiScale();
+    frame->anchorMin = frame->anchorMax = eng::Vec2(0, 0);
+    frame->pivot = eng::Vec2(0, 0);
+    frame->position = eng::Vec2(r.x / ui - selectionBorder, r.y / ui - selectionBorder);
+    frame->size = eng::Vec2(r.width / ui + 2 * selectionBorder, r.height / ui + 2 * selectionBorder);
 }
 
 void GameChooser::moveBy(int dx, int dy) {
@@ -140,6 +163,7 @@ void GameChooser::moveBy(int dx, int dy) {
     int next = selected_;
     if (dx != 0) next = std::clamp(selected_ + dx, 0, n - 1);
     if (dy != 0) {
+        const int columns = columnsNow();
         int target = selected_ + dy * columns;
         if (target >= n) target = (selected_ / columns + 1) * columns < n ? n - 1 : selected_;  // a shorter last row
         if (target >= 0) next = target;
@@ -148,6 +172,7 @@ void GameChooser::moveBy(int dx, int dy) {
 }
 
 void GameChooser::onFrame() {
+    placeFrame();  // the screen may have changed its size
     eng::Input& in = world().input();
     if (quitPanel && quitPanel->activeSelf()) return;  // only its Yes and No work
     for (auto& o : overlays)

@@ -3,6 +3,10 @@
 // in card order), each with its progress read from that game's own store, read only: a store
 // that does not exist is not made. A run that keeps every key in one store reads them there.
 //
+// When the cards' parent is a GridLayout, it places them (a portrait window gets fewer columns
+// of larger cards) and up and down follow its columns; otherwise the cards keep the places the
+// scene gives them, `columns` to a row.
+//
 // The arrows / WASD (the named axes "Horizontal" and "Vertical"), a gamepad's D-pad and left
 // stick move the selection over the grid (the GUI's own navigation stays off while it does);
 // the pointer over a card selects it; Enter or Jump (the pad's south button) starts the
@@ -25,13 +29,14 @@ public:
     using ObjectRef = eng::Ref<eng::GameObject>;
 
     std::vector<ObjectRef> cards;  // each with a GameCard and a Button, in the chooser's order
-    int columns = 4;               // cards per row, for up and down
+    int columns = 4;               // cards per row, for up and down, without a GridLayout
     ObjectRef quitPanel;
     // Other windows that open over the chooser (the settings window): while one is up, the
     // chooser leaves the keys and the pointer to it.
     std::vector<ObjectRef> overlays;
-    // A picture drawn under the cards, set around the selected one (`selectionBorder` pixels
-    // wider on each side); optional.
+    // A picture drawn under the cards, set around the selected one (`selectionBorder` GUI
+    // pixels wider on each side) in every frame; optional. Its parent has no widget (it is
+    // placed on the screen).
     ObjectRef selectionFrame;
     float selectionBorder = 6;
     const eng::AudioClip* btn_click = nullptr;
@@ -57,6 +62,10 @@ private:
     void onStart() override;
     void onFrame() override;
     void select(int index);
+    // The selection frame around the selected card's rectangle on the screen now.
+    void placeFrame();
+    // Cards per row now.
+    int columnsNow();
     void moveBy(int dx, int dy);
     GameCard* card(int index) const;
     // The position in shown_ of the stored "lastGame", validated; 0 when it is none or bad.

@@ -24,11 +24,11 @@ void TochScript::onAfterFrame() {
 // A repeat button: it brakes in every GUI pass in which the pointer (or a finger) is held on
 // it, so the hand brake holds for as long as the button is pressed.
 void TochScript::onGui() {
-    bool clicked = eng::Gui::button(buttonBrake, "Brake");
+    bool clicked = eng::Gui::button(buttonBrake.now(), "Brake");
     if (clicked || brakeHeld()) carScript->braked = true;
 }
 
 bool TochScript::brakeHeld() const {
     const auto& input = world().input();
-    return input.pointerHeld() && buttonBrake.contains(eng::Gui::toLayout(input.pointerPosition()));
+    return input.pointerHeld() && buttonBrake.now().contains(eng::Gui::toLayout(input.pointerPosition()));
 }

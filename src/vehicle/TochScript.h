@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/gui/GuiRect.h"
 #include "vehicle/CarControleNitro.h"
 #include "vehicle/CarControleScript.h"
 
@@ -13,8 +14,9 @@ class TochScript : public eng::Component {
     CONVOY_COMPONENT(TochScript)
 public:
     eng::Ref<CarControleScript> carScript;
-    eng::Rect buttonBrake{0, 0, 0, 0};
-    eng::Rect buttonNitro{0, 0, 0, 0};
+    // GUI pixels, held to a corner of the screen (a scene sets the lower-left one).
+    eng::GuiRect buttonBrake;
+    eng::GuiRect buttonNitro;
 
     // Whether the pointer is held on the Brake button.
     bool brakeHeld() const;

@@ -82,7 +82,7 @@ protected:
         // seconds and the mixer falls behind, so the recording no longer keeps step with the
         // game's clock, and a run would cost minutes of the two cores. The release build plays
         // these runs.
-        GTEST_SKIP() << "played in the release build; under the sanitizer the recording falls out of step with the game";
+        GTEST_SKIP() << "played in the release build; in the sanitizer build the recording falls out of step with the game";
 #endif
     }
 };

@@ -178,6 +178,10 @@ bool isSky(Pixel p) { return p.b > 200 && p.b > p.r + 50 && p.g > p.r; }
 bool isPauseButton(Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
 std::string shown(Pixel p) { return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b); }
 
+// The interface's scale at a drawable size (World::uiScaleFor): min(w / 1280, h / 720), never
+// under 0.6.
+double guiScale(int w, int h) { return std::max(0.6, std::min(w / 1280.0, h / 720.0)); }
+
 // The first campaign level on a 1920x1080 virtual screen: the window's size or full screen from
 // the options, the stored choice or a timeline's F11 presses.
 struct DisplayCase {
@@ -190,10 +194,11 @@ struct DisplayCase {
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
 
-class DesktopDisplay : public ::testing::TestWithParam<DisplayCase> {
+// Runs of the first campaign level.
+class LevelShots : public ::testing::Test {
 protected:
     // Runs the level into shot.png (at 1/60 s a frame, 0.5 s) and loads it.
-    Picture shoot(const DisplayCase& c, const std::string& extra = {}) {
+    Picture shoot(const DisplayCase& c, const std::string& extra = {}, const std::string& screen = "1920x1080") {
         std::string timeline;
         if (c.f11Presses > 0) {
             std::string actions;
@@ -206,7 +211,7 @@ protected:
         if (c.storedFullscreen) eng::PrefStore(prefs()).setInt("fullscreen", 1);
         auto png = dir_.path() / "shot.png";
         std::filesystem::remove(png);
-        DesktopRun r = shell("xvfb-run -a -s '-screen 0 1920x1080x24' env -u WAYLAND_DISPLAY "
+        DesktopRun r = shell("xvfb-run -a -s '-screen 0 " + screen + "x24' env -u WAYLAND_DISPLAY "
                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
                                  " --build campaign --scene 2 --static Level_Selection.isLevel_1=true --prefs " + prefs().string() + " " +
                                  c.args + " " + extra + timeline + " --screenshot " + png.string() + " --frames 30",
@@ -219,6 +224,8 @@ protected:
     test::TempDir dir_;
     std::string err_;
 };
+
+class DesktopDisplay : public LevelShots, public ::testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(DesktopDisplay, TheWholeViewAndTheHudFitThePicture) {
     const DisplayCase& c = GetParam();
@@ -234,10 +241,11 @@ TEST_P(DesktopDisplay, TheWholeViewAndTheHudFitThePicture) {
         Pixel p = pic.at(x, pic.h - 3);
         EXPECT_GT(p.r + p.g + p.b, 60) << "bottom corner at x " << x << ": " << shown(p);
     }
-    // The pause button sits at 95 % across and 7 % down of this size, 90 x 70 pixels of a
-    // 1280x720 screen scaled by min(w / 1280, h / 720); sky below it.
-    const double scale = std::min(pic.w / 1280.0, pic.h / 720.0);
-    int px = static_cast<int>(0.95 * pic.w + 25 * scale), py = static_cast<int>(0.07 * pic.h);
+    // The pause button, 90 x 70 GUI pixels (pixels of a 1280x720 screen, scaled by
+    // min(w / 1280, h / 720)), keeps its place in the upper-right corner: its centre 64 GUI
+    // pixels in from the right edge and 50 down; sky below it.
+    const double scale = guiScale(pic.w, pic.h);
+    int px = static_cast<int>(pic.w - 39 * scale), py = static_cast<int>(50 * scale);
     int below = py + static_cast<int>(35 * scale) + 10;
     EXPECT_TRUE(isPauseButton(pic.at(px, py))) << "pause button at " << px << "," << py << ": " << shown(pic.at(px, py));
     EXPECT_TRUE(isSky(pic.at(px, below))) << "under the pause button: " << shown(pic.at(px, below));
@@ -300,6 +308,97 @@ TEST_F(DesktopDisplay, HalfRenderScaleBlursTheSceneButNotTheHud) {
     EXPECT_GT(differing(600, 300, 1300, 700), 2000);
     // The pause button (135 x 105 around 1824, 75 at this size) and its caption.
     EXPECT_EQ(differing(1782, 44, 1866, 106), 0);
+}
+
+// [SECTION] Screens of any shape
+
+// The Brake button's face: the built-in button grey, a little of the grass showing through.
+bool isBrakeFace(Pixel p) {
+    return p.r > 40 && p.r < 100 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 16;
+}
+
+// Where a region of pixels that pass `is` ends, from (x, y) going by (dx, dy): the last pixel
+// that passes.
+template <class Is> int edgeFrom(const Picture& pic, int x, int y, int dx, int dy, Is is) {
+    while (x + dx >= 0 && x + dx < pic.w && y + dy >= 0 && y + dy < pic.h && is(pic.at(x + dx, y + dy))) x += dx, y += dy;
+    return dx ? x : y;
+}
+
+// The first campaign level's picture at a size, as the player sees it: the view fills it, the
+// Brake button stands in the lower-left corner (20 GUI pixels in, 40 up) at its own 140 x 120
+// shape, and the pause button in the upper-right one, on a portrait screen too.
+void expectLevelFillsAndHudInItsCorners(const Picture& pic, const std::string& err) {
+    ASSERT_GT(pic.w, 0) << err;
+    const double k = guiScale(pic.w, pic.h);
+    const double guiH = pic.h / k;
+    for (int x : {2, pic.w / 4, pic.w / 2, 3 * pic.w / 4, pic.w - 3})
+        EXPECT_TRUE(isSky(pic.at(x, 2))) << "top edge at x " << x << ": " << shown(pic.at(x, 2));
+    for (int x : {2, pic.w - 3}) {
+        Pixel p = pic.at(x, pic.h - 3);
+        EXPECT_GT(p.r + p.g + p.b, 60) << "bottom corner at x " << x << ": " << shown(p);
+    }
+    // The Brake box: a point a fifth in and a quarter down (clear of its caption), then its
+    // edges along that row and that column.
+    const double bx = 20 * k, by = (guiH - 160) * k, bw = 140 * k, bh = 120 * k;
+    const int sx = static_cast<int>(bx + bw / 5), sy = static_cast<int>(by + bh / 4);
+    ASSERT_TRUE(isBrakeFace(pic.at(sx, sy))) << "no Brake button at " << sx << "," << sy << ": " << shown(pic.at(sx, sy));
+    int left = edgeFrom(pic, sx, sy, -1, 0, isBrakeFace), right = edgeFrom(pic, sx, sy, 1, 0, isBrakeFace);
+    int top = edgeFrom(pic, sx, sy, 0, -1, isBrakeFace), bottom = edgeFrom(pic, sx, sy, 0, 1, isBrakeFace);
+    EXPECT_NEAR(left, bx, 3);
+    EXPECT_NEAR(pic.h - 1 - bottom, 40 * k, 3) << "its distance to the bottom edge";
+    EXPECT_NEAR(right - left + 1, bw, 3);
+    EXPECT_NEAR(bottom - top + 1, bh, 3);
+    EXPECT_NEAR(static_cast<double>(right - left + 1) / (bottom - top + 1), 140.0 / 120.0, 0.05) << "its shape";
+    // The pause button, 64 GUI pixels in from the right edge to its centre, 50 down.
+    int px = static_cast<int>(pic.w - 39 * k), py = static_cast<int>(50 * k);
+    EXPECT_TRUE(isPauseButton(pic.at(px, py))) << "pause button at " << px << "," << py << ": " << shown(pic.at(px, py));
+    EXPECT_TRUE(isSky(pic.at(px, static_cast<int>(py + 35 * k + 10)))) << "under the pause button";
+}
+
+class DesktopShapes : public LevelShots, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class DesktopResize : public LevelShots {};
+
+TEST_P(DesktopShapes, TheLevelFillsTheWindowWithItsHudInTheCorners) {
+    CONVOY_NEEDS_XVFB();
+    auto [w, h] = GetParam();
+    std::string size = std::to_string(w) + "x" + std::to_string(h);
+    Picture pic = shoot(DisplayCase{"", "--size " + size, 0, false, w, h}, "", "2560x1440");
+    ASSERT_EQ(pic.w, w) << err_;
+    ASSERT_EQ(pic.h, h) << err_;
+    expectLevelFillsAndHudInItsCorners(pic, err_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopShapes,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{800, 450}, std::pair{2560, 1440}),
+                         [](const auto& info) {
+                             return "W" + std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// A window made a portrait one while the level runs (by the X server, as a window manager or
+// the player's drag would): the next frames fill the new size, view and HUD alike.
+TEST_F(DesktopResize, AWindowResizedDuringTheLevelDrawsTheWholeNewSize) {
+    CONVOY_NEEDS_XVFB();
+    CONVOY_NEEDS(test::havePrograms("xdotool"), "xdotool is missing (tools/install-deps.sh installs it)");
+    auto png = dir_.path() / "shot.png";
+    // 400 frames take some seconds under the software renderer: the resize comes well before.
+    auto script = dir_.write("resize.sh",
+                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
+                                 " --build campaign --scene 2 --static Level_Selection.isLevel_1=true --prefs " +
+                                 prefs().string() + " --size 1280x720 --screenshot " + png.string() +
+                                 " --frames 400 &\n"
+                                 "game=$!\n"
+                                 "window=$(timeout 30 xdotool search --sync --onlyvisible --name '^convoy$' | head -n 1)\n"
+                                 "sleep 0.3\n"
+                                 "xdotool windowsize \"$window\" 720 1000\n"
+                                 "wait $game\n");
+    DesktopRun r = shell("xvfb-run -a -s '-screen 0 1920x1080x24' env -u WAYLAND_DISPLAY sh " + script.string(),
+                         dir_.path() / "err.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture pic = Picture::load(png);
+    ASSERT_EQ(pic.w, 720) << r.err;
+    ASSERT_EQ(pic.h, 1000) << r.err;
+    EXPECT_NE(r.err.find("drawing at 720x1000"), std::string::npos) << r.err;
+    expectLevelFillsAndHudInItsCorners(pic, r.err);
 }
 
 TEST(Desktop, WithoutADisplayItSaysSoOnOneLineAndExitsWithTwo) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/PrefStore.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/GridLayout.h"
 #include "platform/gui/Text.h"
 #include "state/GameBuilds.h"
 #include "support/EngineFixture.h"
@@ -41,7 +42,9 @@ protected:
                          Json{{"name", b}, {"scenes", {{{"index", 0}, {"name", "Menu"}, {"file", "scenes/menu.json"}}}}}.dump());
     }
 
-    void start(std::optional<std::string> lastGame = std::nullopt) {
+    // With `grid`, a GridLayout over the whole screen places the cards (260 x 260, 20 apart,
+    // up to four to a row, at most twice that size).
+    void start(std::optional<std::string> lastGame = std::nullopt, bool grid = false) {
         if (lastGame) world.prefs().setString("lastGame", *lastGame);
         Json cards = Json::array(), paths = Json::array();
         for (std::size_t i = 0; i < kCards.size(); ++i) {
@@ -58,7 +61,12 @@ protected:
                 Json::array({comp("GameChooser", {{"cards", paths}, {"columns", 2}, {"quitPanel", "/Quit"},
                                                   {"selectionFrame", "/Frame"}, {"overlays", {"/Overlay"}}})})),
             obj("Frame", {0, 0, 0}, Json::array({comp("Image")})),
-            obj("Cards", {0, 0, 0}, Json::array(), cards),
+            obj("Cards", {0, 0, 0},
+                grid ? Json::array({comp("GridLayout", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}},
+                                                        {"cellSize", {260, 260}}, {"spacing", {20, 20}},
+                                                        {"maxColumns", 4}, {"maxCellScale", 2}})})
+                     : Json::array(),
+                cards),
             obj("Quit", {0, 0, 0}, Json::array({comp("Panel")})),
             // A window over the whole chooser, as the settings window is: its backdrop takes the
             // presses (and so the GUI's navigation) off the cards.
@@ -90,6 +98,17 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
+    // The selection frame stands around the card, selectionBorder GUI pixels out on each side.
+    void expectFrameAround(const std::string& b) {
+        eng::Rect c = card(b).getComponent<eng::Button>()->screenRect();
+        eng::Rect f = world.findPath("/Frame")->getComponent<eng::Widget>()->screenRect();
+        const float border = chooser().selectionBorder * world.uiScale();
+        EXPECT_NEAR(f.x, c.x - border, 1e-3) << b;
+        EXPECT_NEAR(f.y, c.y - border, 1e-3) << b;
+        EXPECT_NEAR(f.width, c.width + 2 * border, 1e-3) << b;
+        EXPECT_NEAR(f.height, c.height + 2 * border, 1e-3) << b;
+    }
+
     std::vector<std::string> opened;
 };
 
@@ -105,8 +124,7 @@ TEST_F(Chooser, ShowsTheGamesPresentInCardOrderAndClosesTheGaps) {
     EXPECT_EQ(rally->anchorMin, eng::Vec2(anchors(0)["anchorMin"][0], anchors(0)["anchorMin"][1])) << "first slot";
     EXPECT_EQ(race->anchorMin, eng::Vec2(anchors(1)["anchorMin"][0], anchors(1)["anchorMin"][1])) << "second slot";
     EXPECT_EQ(selectedBuild(), "rally");
-    auto* frame = world.findPath("/Frame")->getComponent<eng::Widget>();
-    EXPECT_EQ(frame->anchorMin, rally->anchorMin) << "the frame stands around the selected card";
+    expectFrameAround("rally");
 }
 
 TEST_F(Chooser, TheShippedChooserListsEveryGameOfTheShippedAssets) {
@@ -153,7 +171,9 @@ TEST(GameCardProgress, TheLineFollowsTheBuildsOwnRule) {
         {"race without times", "count", true, 4, -1, true, {{"count", 1}}, "Levels open: 2 of 4"},
         {"race times of two tracks", "count", true, 4, -1, true,
          {{"raceBest1", 83.5f}, {"raceBest3", 61.25f}, {"raceBest2", 0.0f}, {"raceBest9", 10.0f}},
-         "Levels open: 1 of 4\nBest: Track 1 1:23.50   Track 3 1:01.25"},
+         "Levels open: 1 of 4\nBest: 1:23.50 \u00b7 -- \u00b7 1:01.25"},
+        {"a race time of the last track only", "count", true, 4, -1, true, {{"raceBest4", 70.0f}},
+         "Levels open: 1 of 4\nBest: -- \u00b7 -- \u00b7 -- \u00b7 1:10.00"},
     };
     for (const ProgressCase& c : cases) {
         GameCard card;
@@ -224,6 +244,34 @@ TEST_F(Chooser, KeysMoveOverTheGridAndEnterStartsTheSelectedGame) {
         tap(K::Return);
         EXPECT_EQ(opened, std::vector<std::string>{state::buildLink(c.build)});
         EXPECT_EQ(world.prefs().getString("lastGame"), c.build);
+    }
+}
+
+// With a GridLayout over the cards, the screen's shape sets the columns (a portrait screen gets
+// two columns of larger cards, a wide one all four in a row), down moves by them, and the
+// selection frame follows its card when the screen changes its size.
+TEST_F(Chooser, AGridLaysTheCardsOutForTheScreensShape) {
+    present({"campaign", "rally", "race", "cargo"});
+    struct GridCase {
+        eng::Vec2 screen;
+        int columns;
+        const char* belowTheFirst;
+    };
+    const GridCase cases[] = {{{1280, 720}, 3, "cargo"}, {{720, 1280}, 2, "race"}, {{2400, 1080}, 4, "campaign"}};
+    for (const GridCase& c : cases) {
+        world.unloadSceneNow();
+        world.setScreenSize(eng::Vec2(1280, 720));
+        start("", true);
+        world.setScreenSize(c.screen);
+        frames(1);
+        EXPECT_EQ(world.findPath("/Cards")->getComponent<eng::GridLayout>()->arrangement().columns, c.columns)
+            << c.screen.x << "x" << c.screen.y;
+        expectFrameAround("campaign");
+        eng::Rect first = card("campaign").getComponent<eng::Button>()->screenRect();
+        EXPECT_NEAR(first.width, first.height, 1e-3) << "the cards keep their shape";
+        tap(eng::Key::Down);
+        EXPECT_EQ(selectedBuild(), c.belowTheFirst) << c.screen.x << "x" << c.screen.y;
+        expectFrameAround(c.belowTheFirst);
     }
 }
 

@@ -39,7 +39,7 @@ protected:
         case Brake::ButtonHeld: {
             auto* touch = car.getComponentInChildren<TochScript>();
             ASSERT_NE(touch, nullptr);
-            const eng::Rect& r = touch->buttonBrake;
+            const eng::Rect r = touch->buttonBrake.now();
             in.setPointer({r.x + r.width / 2, r.y + r.height / 2}, held);
             break;
         }

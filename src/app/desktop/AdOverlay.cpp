@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/World.h"
+
 namespace desktop {
 
 namespace {
@@ -13,7 +15,10 @@ namespace {
 ImU32 rgb(const unsigned char (&c)[3], int alpha = 255) { return IM_COL32(c[0], c[1], c[2], alpha); }
 
 // Text centred on (cx, y), the top of the line.
-void centredText(ImDrawList& dl, ImFont* font, float size, float cx, float y, ImU32 colour, const std::string& text) {
+void centredText(ImDrawList& dl, const eng::UiFonts& fonts, float size, float cx, float y, ImU32 colour,
+                 const std::string& text) {
+    ImFont* font = fonts.forSize(size);
+    if (!font) font = ImGui::GetFont();
     ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
     dl.AddText(font, size, ImVec2(cx - extent.x / 2, y), colour, text.c_str());
 }
@@ -22,7 +27,7 @@ void centredText(ImDrawList& dl, ImFont* font, float size, float cx, float y, Im
 
 std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h) {
     if (!banner.visible) return std::nullopt;
-    float dp = std::max(1.0f, h / 720.0f);
+    float dp = eng::World::uiScaleFor(eng::Vec2(w, h));
     float bw = banner.width < 0 ? w : std::min(w, static_cast<float>(banner.width) * dp);
     float bh = std::min(h, static_cast<float>(banner.height) * dp);
     float left = 0, centre = (w - bw) / 2, right = w - bw;
@@ -43,9 +48,8 @@ AdRect closeButtonRect(float w, float h) {
     return AdRect{w - side - side / 3, side / 3, side, side};
 }
 
-void AdOverlay::draw(ImDrawList& dl, ImFont* font, float w, float h) const {
+void AdOverlay::draw(ImDrawList& dl, const eng::UiFonts& font, float w, float h) const {
     const sdk::AdRuntime& ads = sdk::AdRuntime::instance();
-    if (!font) font = ImGui::GetFont();
     if (auto banner = ads.banner()) {
         if (auto r = bannerRect(*banner, w, h)) {
             dl.AddRectFilled(ImVec2(r->x, r->y), ImVec2(r->x + r->w, r->y + r->h), rgb(kBannerColour));

@@ -4,8 +4,9 @@
 // covers the window: a solid field (kAdColour) labelled "TEST AD" with the network and the
 // format, the seconds left, and a close button at the top right that ends it early
 // (closeShowing()). The AdMob banner (banner()), while visible, is a strip of its size in dp
-// (one dp is one pixel at a 720-pixel-high drawable, scaled with the height; a SmartBanner
-// spans the width) at its position: 0 top centre, 1 bottom centre, 2 top left, 3 top right,
+// (one dp is one GUI pixel: the drawable's pixels times eng::World::uiScaleFor, as the game's
+// own interface, so that it covers as much of the HUD's edge on a screen of any shape; a
+// SmartBanner spans the width) at its position: 0 top centre, 1 bottom centre, 2 top left, 3 top right,
 // 4 bottom left, 5 bottom right, 6 centre.
 //
 // The layout is worked out apart from the drawing, so that the click test uses the same
@@ -16,6 +17,7 @@
 
 #include <imgui.h>
 
+#include "platform/render/gl/GlGui.h"
 #include "platform/sdk/AdRuntime.h"
 
 namespace desktop {
@@ -37,7 +39,8 @@ AdRect closeButtonRect(float w, float h);
 class AdOverlay {
 public:
     // Draws the banner and the full-screen ad (in that order, so the ad covers the banner).
-    void draw(ImDrawList& dl, ImFont* font, float w, float h) const;
+    // Text in the UI font at the baked size for each line's own size.
+    void draw(ImDrawList& dl, const eng::UiFonts& fonts, float w, float h) const;
     // Mouse presses, in pixels from the top-left. True when the overlay took the event (an
     // ad is on screen): the game does not see it.
     bool pointerDown(float x, float y, float w, float h);

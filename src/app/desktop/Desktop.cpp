@@ -163,6 +163,7 @@ private:
     eng::GlRenderer* renderer_ = nullptr;
     eng::OpenAlDevice* sound_ = nullptr;
     eng::SdlInput input_;
+    eng::UiFonts fonts_;
     ImFont* font_ = nullptr;
     bool minimised_ = false, overlay_ = false, shotRequested_ = false;
     std::vector<double> frameTimes_;
@@ -418,7 +419,8 @@ int Desktop::run() {
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_ = true;
-    font_ = eng::loadUiFont(32);
+    fonts_ = eng::UiFonts::load();
+    font_ = fonts_.forSize(32);
 
     world_ = app::makeWorld(root, *prefs_, o_.seed, build);
     eng::World& w = *world_;
@@ -560,9 +562,9 @@ int Desktop::run() {
         io.DisplayFramebufferScale = ImVec2(1, 1);
         ImGui::NewFrame();
         ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-        if (auto* gui = eng::GuiSystem::of(w)) eng::drawGuiList(gui->drawList(), dl, *textures_, font_);
+        if (auto* gui = eng::GuiSystem::of(w)) eng::drawGuiList(gui->drawList(), dl, *textures_, fonts_);
         if (eng::GuiSystem::busy()) drawSpinner(dl, io.DisplaySize, w.time().unscaledTime);
-        adOverlay_.draw(*ImGui::GetForegroundDrawList(), font_, io.DisplaySize.x, io.DisplaySize.y);
+        adOverlay_.draw(*ImGui::GetForegroundDrawList(), fonts_, io.DisplaySize.x, io.DisplaySize.y);
         if (overlay_) drawOverlay(*ImGui::GetForegroundDrawList());
         ImGui::Render();
         glViewport(0, 0, dw, dh);

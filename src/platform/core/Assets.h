@@ -72,7 +72,7 @@ struct GuiStyle : Asset {
     const Texture* hover = nullptr;
     const Texture* active = nullptr;
     Color textColor{0, 0, 0, 1};
-    int fontSize = 14;
+    int fontSize = 20;  // GUI pixels (the smallest text the game uses, World::kSmallestUiText)
     std::string alignment = "upper-left";
     bool wordWrap = true;
 };

@@ -11,9 +11,9 @@
 
 namespace eng {
 
-float World::uiScale() const {
-    float s = std::min(screen_.x / kUiReferenceSize.x, screen_.y / kUiReferenceSize.y);
-    return std::isfinite(s) && s > 0 ? s : 1.0f;
+float World::uiScaleFor(Vec2 screen) {
+    float s = std::min(screen.x / kUiReferenceSize.x, screen.y / kUiReferenceSize.y);
+    return std::isfinite(s) && s > 0 ? std::max(s, kMinUiScale) : 1.0f;
 }
 
 // [SECTION] Handles and the running component

@@ -211,12 +211,21 @@ public:
     // Screen size in pixels (the drawable size; convoy-sim's --screen).
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
-    // The size the scenes' screen-space widgets are laid out for; on any other screen their
-    // pixel sizes, offsets and text scale by uiScale().
+    // The size the scenes' screen-space widgets are laid out for (GUI pixels); on any other
+    // screen their pixel sizes, offsets and text scale by uiScale().
     static constexpr Vec2 kUiReferenceSize{1280, 720};
-    // min(width / 1280, height / 720): the HUD grows on a large screen and still fits a small
-    // or narrow one (1 for a screen of no size).
-    float uiScale() const;
+    // No text is drawn smaller than this many screen pixels (DrawList::text).
+    static constexpr float kMinTextPixels = 12;
+    // The smallest text the game's scenes and styles use, in GUI pixels.
+    static constexpr float kSmallestUiText = 20;
+    // The scale below which that text would be drawn under kMinTextPixels.
+    static constexpr float kMinUiScale = kMinTextPixels / kSmallestUiText;
+    // The one scale from GUI pixels to screen pixels: min(width / 1280, height / 720), so the
+    // interface grows with a large screen and fits a small or narrow one, but never below
+    // kMinUiScale (a small window or a portrait one lays out a screen of fewer GUI pixels
+    // than 1280x720 on one axis: screenSize() / uiScale()). 1 for a screen of no size.
+    float uiScale() const { return uiScaleFor(screen_); }
+    static float uiScaleFor(Vec2 screen);
 
     // ---- Scenes ----
     void setBuild(Build build);

@@ -6,11 +6,16 @@ CONVOY_REGISTER(Image) {
     widgetFields(c);
     c.field("picture", &Image::picture);
     c.field("color", &Image::color);
+    c.field("fit", &Image::fit).oneOf({"stretch", "cover", "contain"});
 }
 
 void Image::draw(DrawList& list, const Rect& rect) const {
-    if (picture) list.image(rect, picture, color);
-    else list.rect(rect, color);
+    if (!picture) {
+        list.rect(rect, color);
+        return;
+    }
+    PicturePlacement p = placePicture(rect, picture, fit);
+    list.image(p.rect, picture, color, GuiMatrix(1), p.uv);
 }
 
 }  // namespace eng

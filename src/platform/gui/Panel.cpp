@@ -6,11 +6,16 @@ CONVOY_REGISTER(Panel) {
     widgetFields(c);
     c.field("color", &Panel::color);
     c.field("picture", &Panel::picture);
+    c.field("fit", &Panel::fit).oneOf({"stretch", "cover", "contain"});
 }
 
 void Panel::draw(DrawList& list, const Rect& rect) const {
-    if (picture) list.image(rect, picture, color);
-    else list.rect(rect, color, GuiMatrix(1), 6);
+    if (!picture) {
+        list.rect(rect, color, GuiMatrix(1), 6);
+        return;
+    }
+    PicturePlacement p = placePicture(rect, picture, fit);
+    list.image(p.rect, picture, color, GuiMatrix(1), p.uv);
 }
 
 }  // namespace eng

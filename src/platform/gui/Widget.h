@@ -8,8 +8,8 @@
 //   size                  added to the anchors' span (the whole size when they are equal)
 //   pivot                 the point of the widget (fractions of its own size) placed at the anchor
 //   position              offset of the pivot from the anchor
-// Sizes and offsets are pixels of a 1280x720 screen: on another screen they are multiplied by
-// the world's uiScale(), so the layout keeps its proportions (text sizes too).
+// Sizes and offsets are GUI pixels (of the 1280x720 reference screen): on any screen they are
+// multiplied by the world's uiScale(), so the layout keeps its proportions (text sizes too).
 // Widgets draw in scene order over the world (later on top). A press goes to the topmost
 // enabled widget on a live object that takes presses and contains the point; if neither it
 // nor an ancestor handles presses (a button, slider, scrollbar or scroll view), the press is

@@ -129,9 +129,9 @@ TEST_F(Gui, EachComponentStartsWithIdentityMatrixAndWhite) {
     EXPECT_EQ(b->colorSeen, (eng::Color{1, 1, 1, 1})) << "A's colour leaked into B";
 }
 
-// On a screen other than 1280x720 the pass lays out a 1280x720-proportioned screen and draws
-// it uiScale() times larger: screenWidth/Height shrink by the scale, the button and its caption
-// grow by it, and the pointer is mapped back, so the same press clicks it.
+// On a screen other than 1280x720 the pass lays out a screen of screenSize / uiScale() GUI
+// pixels and draws it uiScale() times larger: screenWidth/Height shrink by the scale, the
+// button and its caption grow by it, and the pointer is mapped back, so the same press clicks it.
 struct ScaleCase {
     eng::Vec2 screen;
     float scale;
@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, GuiScale,
                                            // narrower than 16:9: the width sets the scale
                                            ScaleCase{{800, 600}, 0.625f, {1280, 960}},
                                            // wider: the height does
-                                           ScaleCase{{2560, 1080}, 1.5f, {1706.667f, 720}}),
+                                           ScaleCase{{2560, 1080}, 1.5f, {1706.667f, 720}},
+                                           // a small window and a portrait one: no smaller than
+                                           // the scale that draws 20-pixel text 12 pixels high
+                                           ScaleCase{{720, 405}, 0.6f, {1200, 675}},
+                                           ScaleCase{{720, 1280}, 0.6f, {1200, 2133.333f}}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct RotateCase {

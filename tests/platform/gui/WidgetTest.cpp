@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/gui/Button.h"
+#include "platform/gui/GridLayout.h"
 #include "platform/gui/GuiSystem.h"
 #include "platform/gui/Scrollbar.h"
 #include "platform/gui/ScrollRect.h"
@@ -154,6 +155,138 @@ TEST_F(Widgets, TextAndScrolledContentScaleWithTheScreen) {
     ASSERT_FALSE(list.commands.empty());
     EXPECT_FLOAT_EQ(list.commands.back().fontSize, 30);
 }
+
+// A grid of 200 x 200 cells, 20 apart, up to four to a row, cell scale 0.75 ... 3: the column
+// count whose cells can be largest wins (the most columns on a tie), the cells keep their
+// shape, each row is centred, the grid too (or from the top when it runs over), a hidden child
+// takes no cell.
+struct GridCase {
+    const char* name;
+    int cells;
+    eng::Vec2 screen;
+    eng::GridLayout::Arrangement expected;
+};
+
+class GridPlacement : public test::EngineTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridPlacement, TakesTheColumnsThatGiveTheLargestCells) {
+    const GridCase& c = GetParam();
+    std::string children;
+    for (int i = 0; i <= c.cells; ++i)  // one more, hidden, first
+        children += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", )" +
+                    (i == 0 ? R"("active": false, )" : "") + R"("components": [{"type": "Panel"}]})";
+    loadText(R"({"objects": [{"name": "Grid", "components": [{"type": "GridLayout", "fields": {"anchorMin": [0, 0],
+        "anchorMax": [1, 1], "size": [0, 0], "cellSize": [200, 200], "spacing": [20, 20], "maxColumns": 4,
+        "minCellScale": 0.75, "maxCellScale": 3}}], "children": [)" + children + "]}]}");
+    world.setScreenSize(c.screen);
+    frames(1);
+    const auto& a = world.findPath("/Grid")->getComponent<eng::GridLayout>()->arrangement();
+    EXPECT_EQ(a.columns, c.expected.columns);
+    EXPECT_EQ(a.rows, c.expected.rows);
+    EXPECT_NEAR(a.cellScale, c.expected.cellScale, 1e-3);
+    // Where the cells are, in GUI pixels of this screen.
+    const float ui = world.uiScale(), k = a.cellScale, cell = 200 * k, gap = 20 * k;
+    const eng::Vec2 area = c.screen / ui;
+    const float top = std::max(0.0f, (area.y - (a.rows * cell + (a.rows - 1) * gap)) / 2);
+    for (int i = 1; i <= c.cells; ++i) {
+        eng::Rect r = world.findPath("/Grid/C" + std::to_string(i))->getComponent<eng::Widget>()->screenRect();
+        int row = (i - 1) / a.columns, col = (i - 1) % a.columns;
+        int inRow = std::min(a.columns, c.cells - row * a.columns);
+        float left = (area.x - (inRow * cell + (inRow - 1) * gap)) / 2;
+        EXPECT_NEAR(r.width, cell * ui, 1e-2) << "cell " << i;
+        EXPECT_NEAR(r.height, cell * ui, 1e-2) << "cell " << i;
+        EXPECT_NEAR(r.x, (left + col * (cell + gap)) * ui, 1e-2) << "cell " << i;
+        EXPECT_NEAR(r.y, (top + row * (cell + gap)) * ui, 1e-2) << "cell " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GridPlacement,
+    ::testing::Values(
+        // four across are 2.33 wide and 1.71 high; three across would be 1.13 high
+        GridCase{"WideScreenFillsRows", 7, {2000, 720}, {4, 2, 1.714f}},
+        // four across: 1.49; three: 2; two: 2.33 (four rows of 2.33 fit 2000 pixels)
+        GridCase{"TallScreenTakesFewerLargerColumns", 7, {1280, 2000}, {2, 4, 2.326f}},
+        GridCase{"FewCellsStayInARow", 3, {1280, 720}, {3, 1, 2}},
+        // 833 x 167 GUI pixels hold no two rows at the least scale: it runs over the bottom
+        GridCase{"TooSmallKeepsTheLeastScale", 8, {500, 100}, {4, 2, 0.75f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 16:9 picture (480 x 270) in rectangles of other shapes: stretched over the whole of it,
+// covering it at its own shape (the overhang cut off evenly, from the sides of a portrait
+// screen), or contained in it.
+struct FitCase {
+    const char* name;
+    const char* fit;
+    eng::Rect rect;
+    eng::Rect drawn;
+    eng::Vec4 uv;
+};
+
+class PictureFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, PlacesThePictureByItsFit) {
+    const FitCase& c = GetParam();
+    eng::Texture picture;
+    picture.width = 480, picture.height = 270;
+    eng::PicturePlacement p = eng::placePicture(c.rect, &picture, c.fit);
+    EXPECT_EQ(p.rect, c.drawn);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p.uv[i], c.uv[i], 1e-4) << "uv " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, PictureFit,
+    ::testing::Values(
+        FitCase{"StretchIgnoresTheShape", "stretch", {0, 0, 720, 1280}, {0, 0, 720, 1280}, {0, 0, 1, 1}},
+        // 720 x 1280 shows 720 / 1280 / (16 / 9) = 0.316 of the width, its middle
+        FitCase{"CoverOnAPortraitScreenCutsTheSides", "cover", {0, 0, 720, 1280}, {0, 0, 720, 1280},
+                {0.341797f, 0, 0.658203f, 1}},
+        // 2400 x 1080 (20:9) shows 0.8 of the height
+        FitCase{"CoverOnAWideScreenCutsTopAndBottom", "cover", {0, 0, 2400, 1080}, {0, 0, 2400, 1080},
+                {0, 0.1f, 1, 0.9f}},
+        FitCase{"CoverOfItsOwnShapeShowsItAll", "cover", {10, 20, 1600, 900}, {10, 20, 1600, 900}, {0, 0, 1, 1}},
+        FitCase{"ContainOnAPortraitScreenCentresIt", "contain", {0, 0, 720, 1280}, {0, 437.5f, 720, 405},
+                {0, 0, 1, 1}},
+        FitCase{"ContainOnAWideScreenCentresIt", "contain", {0, 0, 2400, 1080}, {240, 0, 1920, 1080}, {0, 0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text is drawn at its size times the screen's scale, but never under 12 screen pixels: a
+// scene's small print on a small screen, and a label drawn under a shrinking matrix, too.
+struct TextFloorCase {
+    const char* name;
+    eng::Vec2 screen;
+    float fontSize;
+    float matrixScale;  // of the drawing matrix the text goes through
+    float drawn;        // screen pixels
+};
+
+class TextFloor : public ::testing::TestWithParam<TextFloorCase> {};
+
+TEST_P(TextFloor, NoTextUnderTwelvePixels) {
+    const TextFloorCase& c = GetParam();
+    eng::World world;
+    world.setScreenSize(c.screen);
+    eng::GuiMatrix m(1);
+    m[0][0] = m[1][1] = c.matrixScale;
+    eng::DrawList list;
+    list.text(eng::Rect{0, 0, 100, 40}, "Go", c.fontSize * world.uiScale(), eng::Color{1, 1, 1, 1},
+              eng::TextAnchor::UpperLeft, false, m);
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_NEAR(list.commands[0].fontSize * c.matrixScale, c.drawn, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TextFloor,
+    ::testing::Values(TextFloorCase{"ReferenceScreen", {1280, 720}, 20, 1, 20},
+                      TextFloorCase{"SmallPrintRaised", {1280, 720}, 9, 1, 12},
+                      TextFloorCase{"LargeScreenScalesUp", {2560, 1440}, 20, 1, 40},
+                      // the smallest text the game uses lands exactly on the floor
+                      TextFloorCase{"SmallWindow", {720, 405}, 20, 1, 12},
+                      TextFloorCase{"Portrait", {720, 1280}, 30, 1, 18},
+                      TextFloorCase{"SmallPrintOnASmallWindow", {800, 450}, 14, 1, 12},
+                      TextFloorCase{"ShrunkByTheMatrix", {1280, 720}, 20, 0.5f, 12},
+                      TextFloorCase{"GrownByTheMatrix", {1280, 720}, 10, 2, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Widgets, PressPointIsTheWidgetCentreOrTheFirstActiveBoundButton) {
     loadText(kLevelScene);

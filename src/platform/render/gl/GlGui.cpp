@@ -1,5 +1,7 @@
 #include "platform/render/gl/GlGui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <imgui.h>
@@ -22,20 +24,42 @@ bool identity(const GuiMatrix& m) { return m == GuiMatrix(1); }
 
 }  // namespace
 
-ImFont* loadUiFont(float pixels) {
-    const char* paths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-    for (auto* p : paths)
-        if (std::filesystem::exists(p)) {
-            ImFontConfig cfg;
-            cfg.OversampleH = 2;
-            cfg.OversampleV = 2;
-            return ImGui::GetIO().Fonts->AddFontFromFileTTF(p, pixels, &cfg);
-        }
-    return nullptr;
+const std::vector<float>& UiFonts::sizes() {
+    // From the smallest text drawn (World::kMinTextPixels) up, each about an eighth larger.
+    static const std::vector<float> kSizes = [] {
+        std::vector<float> v;
+        for (float s = 12; s < 160; s = std::round(s * 1.12f)) v.push_back(s);
+        return v;
+    }();
+    return kSizes;
 }
 
-void drawGuiList(const DrawList& list, ImDrawList& out, GlTextures& textures, ImFont* font) {
-    if (!font) font = ImGui::GetFont();
+UiFonts UiFonts::load() {
+    UiFonts fonts;
+    const char* paths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    for (auto* p : paths) {
+        if (!std::filesystem::exists(p)) continue;
+        for (float size : sizes()) {
+            ImFontConfig cfg;
+            // Subpixel placement matters for small text; large glyphs have pixels to spare.
+            cfg.OversampleH = size <= 32 ? 2 : 1;
+            cfg.OversampleV = 1;
+            fonts.fonts_.push_back(ImGui::GetIO().Fonts->AddFontFromFileTTF(p, size, &cfg));
+        }
+        break;
+    }
+    return fonts;
+}
+
+ImFont* UiFonts::forSize(float pixels) const {
+    if (fonts_.empty()) return nullptr;
+    const auto& s = sizes();
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (s[i] >= pixels - 0.01f) return fonts_[i];
+    return fonts_.back();
+}
+
+void drawGuiList(const DrawList& list, ImDrawList& out, GlTextures& textures, const UiFonts& fonts) {
     for (auto& d : list.commands) {
         const Rect& r = d.rect;
         const GuiMatrix& m = d.matrix;
@@ -52,13 +76,18 @@ void drawGuiList(const DrawList& list, ImDrawList& out, GlTextures& textures, Im
             if (d.texture) {
                 GLuint tex = textures.get(d.texture);
                 if (!tex) continue;
-                // Only the part that is not transparent, placed where it lies in the whole
-                // (the rect's matrix is affine: its corners span a parallelogram). Pictures
-                // are stored bottom row first: v runs up while the rect's rows run down.
+                // Only the part that is not transparent, within the part shown (d.uv), placed
+                // where it lies in the shown part (the rect's matrix is affine: its corners
+                // span a parallelogram). Pictures are stored bottom row first: v runs up while
+                // the rect's rows run down.
                 Vec4 o = textures.opaqueBounds(d.texture);
+                const Vec4& c = d.uv;
+                o = Vec4(std::max(o.x, c.x), std::max(o.y, c.y), std::min(o.z, c.z), std::min(o.w, c.w));
+                if (o.x >= o.z || o.y >= o.w || c.x >= c.z || c.y >= c.w) continue;
                 auto place = [&](float u, float v) {
-                    float down = 1 - v;
-                    return ImVec2(p1.x + (p2.x - p1.x) * u + (p4.x - p1.x) * down, p1.y + (p2.y - p1.y) * u + (p4.y - p1.y) * down);
+                    float across = (u - c.x) / (c.z - c.x), down = 1 - (v - c.y) / (c.w - c.y);
+                    return ImVec2(p1.x + (p2.x - p1.x) * across + (p4.x - p1.x) * down,
+                                  p1.y + (p2.y - p1.y) * across + (p4.y - p1.y) * down);
                 };
                 out.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), place(o.x, o.w), place(o.z, o.w),
                                  place(o.z, o.y), place(o.x, o.y), ImVec2(o.x, o.w), ImVec2(o.z, o.w), ImVec2(o.z, o.y),
@@ -70,6 +99,8 @@ void drawGuiList(const DrawList& list, ImDrawList& out, GlTextures& textures, Im
             }
             continue;
         }
+        ImFont* font = fonts.forSize(d.fontSize * std::sqrt(std::abs(m[0][0] * m[1][1] - m[0][1] * m[1][0])));
+        if (!font) font = ImGui::GetFont();
         float wrap = d.wrap ? r.width : 0.0f;
         ImVec2 size = font->CalcTextSizeA(d.fontSize, FLT_MAX, wrap, d.text.c_str());
         int col = static_cast<int>(d.anchor) % 3, row = static_cast<int>(d.anchor) / 3;
