@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -120,10 +121,39 @@ const EnumInfo& registerEnumInfo(EnumInfo info);
 
 const ClassInfo* classInfoOfType(const std::type_info& type);
 
+// Where the values of a parsed JSON text stand in it, for messages that give a line and a
+// column. The parsed values keep no positions of their own: this map, filled by the parse,
+// finds them by address, so it holds only while the parsed document is not changed.
+class JsonPositions {
+public:
+    // "LINE:COLUMN" (from 1) of where `v` starts; empty when `v` is not from the parse.
+    std::string of(const Json& v) const;
+    // Of the key that names `v` in its object (of `v` itself when it is not a member).
+    std::string keyOf(const Json& v) const;
+    // "LINE:COLUMN" of a byte offset of the text.
+    std::string at(std::size_t offset) const;
+
+    struct Entry {
+        std::uint32_t key;    // offset of the member's key, or of the value when it has none
+        std::uint32_t value;  // offset of the value's first character
+    };
+    std::unordered_map<const Json*, Entry> entries;
+    std::vector<std::uint32_t> lineStarts;  // byte offset of each line's first character
+};
+
 // Parses JSON text for the engine's files (scenes, templates, builds, timelines). Fails on a
 // syntax error, on a number too large for a double and on a key repeated within one object;
-// `error` then reads "LINE:COLUMN: what is wrong".
-bool parseJsonText(const std::string& text, Json& out, std::string& error);
+// `error` then reads "LINE:COLUMN: what is wrong". With `positions`, also records where every
+// value of the document stands.
+bool parseJsonText(const std::string& text, Json& out, std::string& error, JsonPositions* positions = nullptr);
+
+// The nearest of `known` to a misspelt `name` (letter case, a letter or two left out, added,
+// changed or swapped), or empty when none is near enough to be a likely meaning.
+std::string nearestName(std::string_view name, const std::vector<std::string>& known);
+// " (did you mean \"X\"?)", or empty (nearestName).
+std::string didYouMean(std::string_view name, const std::vector<std::string>& known);
+// A value as it stands in a scene file, cut to about `max` characters.
+std::string quoteValue(const Json& v, std::size_t max = 40);
 
 template <class T, class = void> struct FieldCodec;  // unsupported types fail to compile
 

@@ -115,8 +115,12 @@ struct ClassInfo {
     std::vector<ClassValueInfo> classValues;
     std::vector<RuleInfo> rules;
     std::vector<std::type_index> baseTypes;  // registered base classes, for lookups by name
+    // One of these on an object is what the engine uses; the loader warns about a second.
+    bool onePerObject = false;
 
     const FieldInfo* findField(std::string_view n) const;
+    // The names of its fields and of its registered bases' fields.
+    std::vector<std::string> fieldNames() const;
     const OpInfo* findOp(std::string_view n) const;
     const RoutineInfo* findRoutine(std::string_view n) const;
     const ClassValueInfo* findClassValue(std::string_view n) const;
@@ -283,6 +287,13 @@ public:
     template <class F> ClassBuilder& rule(std::string field, std::string text, F holds) {
         info_.rules.push_back(RuleInfo{std::move(field), std::move(text),
                                        [holds](const Component& c) { return holds(static_cast<const T&>(c)); }});
+        return *this;
+    }
+
+    // Declares that an object has at most one of these (a body, a manager): a second one is
+    // legal but nearly always a slip, and the loader warns about it.
+    ClassBuilder& onePerObject() {
+        info_.onePerObject = true;
         return *this;
     }
 

@@ -11,6 +11,7 @@
 namespace eng {
 
 CONVOY_REGISTER(Rigidbody) {
+    c.onePerObject();
     c.field("mass", &Rigidbody::mass_);
     c.field("drag", &Rigidbody::drag_).atLeast(0);
     c.field("angularDrag", &Rigidbody::angularDrag_).atLeast(0);
