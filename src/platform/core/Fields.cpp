@@ -398,6 +398,20 @@ Json floatsJson(const float* v, int n) {
     return j;
 }
 
+Json numbersSchema(std::size_t min, std::size_t max) {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", min}, {"maxItems", max}};
+}
+
+Json enumSchema(const EnumInfo* info) {
+    if (!info) return Json::object();
+    Json names = Json::array(), numbers = Json::array();
+    for (auto& [n, v] : info->members) {
+        names.push_back(n);
+        numbers.push_back(v);
+    }
+    return {{"anyOf", Json::array({Json{{"enum", names}}, Json{{"enum", numbers}}})}};
+}
+
 Json enumJson(const EnumInfo* info, int value) {
     if (info)
         for (auto& [name, v] : info->members)

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneSchema.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -289,22 +290,13 @@ bool validTemplateName(const std::string& n) {
            n.find('\0') == std::string::npos;
 }
 
-const std::set<std::string>& objectKeys() {
-    static const std::set<std::string> k{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                         "components", "children", "template", "overrides", "comment"};
-    return k;
-}
-
-// Positions, rotations and scales of scene objects: a world of a million metres each way is far
-// more than any level needs, and keeps every sum of them finite in single precision.
-constexpr double kMaxCoordinate = 1e6;
-
-bool readVec3(const Json& v, Vec3& out) {
+// Reads a position, rotation or scale within its key's limits (SceneSchema.h).
+bool readVec3(const Json& v, Vec3& out, const ObjectKeyInfo& key) {
     if (!v.is_array() || v.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
         if (!v[i].is_number()) return false;
         double d = v[i].get<double>();
-        if (!std::isfinite(d) || std::abs(d) > kMaxCoordinate) return false;
+        if (!std::isfinite(d) || (key.min && d < *key.min) || (key.max && d > *key.max)) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -323,18 +315,20 @@ void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& s
             if (!v.is_string()) objectError(scope, path, "\"tag\" must be a string, got " + quoteValue(v), &v);
             else o.setTag(v.get<std::string>());
         } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
-                objectError(scope, path, "\"layer\" must be an integer from 0 to 31, got " + quoteValue(v), &v);
+            const ObjectKeyInfo& k = *findObjectKey("layer");
+            if (!v.is_number_integer() || v.get<long long>() < *k.min || v.get<long long>() > *k.max)
+                objectError(scope, path, fmt::format("\"layer\" must be an integer from {} to {}, got {}", *k.min, *k.max, quoteValue(v)), &v);
             else o.setLayer(static_cast<int>(v.get<long long>()));
         } else if (key == "active") {
             if (!v.is_boolean()) objectError(scope, path, "\"active\" must be true or false, got " + quoteValue(v), &v);
             else o.activeSelf_ = v.get<bool>();
         } else if (key == "position" || key == "rotation" || key == "scale") {
             Vec3 vec;
-            if (!readVec3(v, vec)) {
+            const ObjectKeyInfo& k = *findObjectKey(key);
+            if (!readVec3(v, vec, k)) {
                 objectError(scope, path,
-                            fmt::format("\"{}\" must be a list of three finite numbers from -1e6 to 1e6, got {}", key,
-                                        quoteValue(v)),
+                            fmt::format("\"{}\" must be a list of three finite numbers from {} to {}, got {}", key, *k.min,
+                                        *k.max, quoteValue(v)),
                             &v);
                 continue;
             }
@@ -350,9 +344,10 @@ void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& s
         } else if (key == "components" && isPatch) {
             if (!v.is_object()) objectError(scope, path, "\"components\" of an override maps class names to changes", &v);
             else patchComponents(o, v, scope);
-        } else if (!objectKeys().contains(key) || (isPatch && (key == "children" || key == "template" || key == "overrides"))) {
-            std::vector<std::string> known(objectKeys().begin(), objectKeys().end());
-            if (isPatch) std::erase_if(known, [](const std::string& k) { return k == "children" || k == "template" || k == "overrides"; });
+        } else if (const ObjectKeyInfo* k = findObjectKey(key); !k || (isPatch && !k->inOverride)) {
+            std::vector<std::string> known;
+            for (auto& ok : eng::objectKeys())
+                if (!isPatch || ok.inOverride) known.push_back(ok.name);
             objectError(scope, path, fmt::format("unknown key \"{}\"{}", key, didYouMean(key, known)), &v, true);
         }
     }

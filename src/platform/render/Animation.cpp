@@ -17,6 +17,23 @@ CONVOY_REGISTER(Animation) {
     c.op("Stop", &Animation::stop);
 }
 
+Json FieldCodec<AnimationClip>::schema() {
+    Json vec3 = detail::numbersSchema(3, 3);
+    Json key = {{"type", "object"},
+                {"required", {"t"}},
+                {"properties", {{"t", {{"type", "number"}}}, {"position", vec3}, {"rotation", vec3}}}};
+    Json track = {{"type", "object"},
+                  {"required", {"path", "keys"}},
+                  {"properties", {{"path", {{"type", "string"}}}, {"keys", {{"type", "array"}, {"items", key}}}}}};
+    return {{"type", "object"},
+            {"required", {"name"}},
+            {"properties",
+             {{"name", {{"type", "string"}}},
+              {"length", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+              {"loop", {{"type", "boolean"}}},
+              {"tracks", {{"type", "array"}, {"items", track}}}}}};
+}
+
 bool FieldCodec<AnimationClip>::load(AnimationClip& out, const Json& v, FieldLoadContext& ctx) {
     auto fail = [&](const std::string& m) {
         ctx.error(m);
