@@ -230,7 +230,7 @@ TEST_F(Sim, CheckPassesOnTheShippedScenesAndNamesTheFaultsOfBrokenOnes) {
         "components": [{"type": "LiveMenu", "fields": {"Click_Sound": "sounds/none.wav"}}]}]}]})");
     SimRun bad = sim({"--check", "--assets", broken.path().string()});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("scenes/menu.json: /Menu/Play: LiveMenu.Click_Sound: audio clip \"sounds/none.wav\" not found"),
+    EXPECT_NE(bad.err.find("scenes/menu.json:2:71: /Menu/Play: LiveMenu.Click_Sound: audio clip \"sounds/none.wav\" not found"),
               std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("scenes/gone.json: no such file"), std::string::npos) << bad.err;
