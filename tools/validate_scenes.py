@@ -37,19 +37,26 @@ def where(error):
     return "/" + "/".join(str(p) for p in error.absolute_path)
 
 
-def best_message(error):
-    """The innermost reason: an if/then or anyOf failure is told by the error under it."""
+def innermost(error):
+    """(path, message) of the reason under an anyOf or if/then failure: of the branches, the one
+    that got furthest (a branch of the value's own type, the deepest fault in it); when the value
+    is of no branch's type, the types it could have."""
     while error.context:
-        error = jsonschema.exceptions.best_match(error.context)
-    return error.message
+        context = list(error.context)
+        typed = [e for e in context if e.validator != "type"]
+        if not typed:
+            types = []
+            for e in context:
+                t = e.validator_value
+                types += t if isinstance(t, list) else [t]
+            return where(error), f"{error.instance!r} is not of type {', '.join(repr(t) for t in types)}"
+        error = max(typed, key=lambda e: len(e.absolute_path))
+    return where(error), error.message
 
 
 def faults(check, document):
     """(path, message) of every fault of one document."""
-    out = []
-    for error in sorted(check.iter_errors(document), key=lambda e: list(map(str, e.absolute_path))):
-        out.append((where(error), best_message(error)))
-    return out
+    return [innermost(e) for e in sorted(check.iter_errors(document), key=lambda e: list(map(str, e.absolute_path)))]
 
 
 _check = None

@@ -1,6 +1,7 @@
 #include "platform/core/SceneSchema.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <fmt/format.h>
@@ -66,6 +67,12 @@ const ObjectKeyInfo* findObjectKey(std::string_view name) {
 
 namespace {
 
+// A limit as JSON: a whole number without a fraction, so that it reads as the reference has it.
+Json limitJson(double v) {
+    if (v == std::floor(v) && std::abs(v) < 1e15) return static_cast<long long>(v);
+    return v;
+}
+
 // Puts a field's limits on every number (or string) its schema allows.
 void applyLimits(Json& s, const FieldInfo& f) {
     if (!s.is_object()) return;
@@ -73,8 +80,8 @@ void applyLimits(Json& s, const FieldInfo& f) {
         if ((*t == "number" || *t == "integer") && (f.min || f.max)) {
             s.erase("minimum");
             s.erase("maximum");
-            if (f.min) s[f.minExclusive ? "exclusiveMinimum" : "minimum"] = *f.min;
-            if (f.max) s["maximum"] = *f.max;
+            if (f.min) s[f.minExclusive ? "exclusiveMinimum" : "minimum"] = limitJson(*f.min);
+            if (f.max) s["maximum"] = limitJson(*f.max);
         }
         if (*t == "string" && !f.oneOf.empty()) s["enum"] = f.oneOf;
     }
@@ -89,7 +96,7 @@ void applyLimits(Json& s, const FieldInfo& f) {
 
 Json coordinates(const ObjectKeyInfo& k) {
     return {{"type", "array"},
-            {"items", {{"type", "number"}, {"minimum", *k.min}, {"maximum", *k.max}}},
+            {"items", {{"type", "number"}, {"minimum", limitJson(*k.min)}, {"maximum", limitJson(*k.max)}}},
             {"minItems", 3},
             {"maxItems", 3},
             {"description", k.meaning}};
@@ -104,7 +111,7 @@ Json objectProperties(ObjectKeyInfo::Use use, bool patch) {
         Json p;
         if (k.name == "name") p = {{"type", "string"}, {"minLength", 1}, {"pattern", "^[^/]+$"}};
         else if (k.name == "tag") p = {{"type", "string"}};
-        else if (k.name == "layer") p = {{"type", "integer"}, {"minimum", *k.min}, {"maximum", *k.max}};
+        else if (k.name == "layer") p = {{"type", "integer"}, {"minimum", limitJson(*k.min)}, {"maximum", limitJson(*k.max)}};
         else if (k.name == "active") p = {{"type", "boolean"}};
         else if (k.min) p = coordinates(k);
         else if (k.name == "components") p = patch ? Json{{"$ref", "#/$defs/componentChanges"}}
