@@ -10,9 +10,17 @@
 namespace eng {
 
 CONVOY_REGISTER(Animation) {
-    c.field("clips", &Animation::clips);
-    c.field("clip", &Animation::clip);
-    c.field("playAutomatically", &Animation::playAutomatically);
+    c.summary("Plays named clips that move and turn its object's descendants by keyframes (a soldier of primitives "
+              "walking, firing, reloading). Each frame it advances the playing clip by scaled time and sets the "
+              "local positions and rotations its tracks name; a clip that does not loop holds its last pose.");
+    c.field("clips", &Animation::clips)
+        .meaning("The clips: each {\"name\", \"length\" (seconds), \"loop\", \"tracks\"}, a track naming a descendant by path "
+                 "(\"Body/ArmR\", \"\" for the object itself) with keys in time order, each {\"t\", \"position\", \"rotation\"}.");
+    c.field("clip", &Animation::clip)
+        .meaning("The clip played from the start when playAutomatically is on; scripts and bindings start others with "
+                 "Play.");
+    c.field("playAutomatically", &Animation::playAutomatically)
+        .meaning("Whether `clip` starts by itself when the scene starts.");
     c.op("Play", &Animation::play);
     c.op("Stop", &Animation::stop);
 }
