@@ -33,8 +33,8 @@ const std::vector<ObjectKeyInfo>& objectKeys() {
             "one step of the paths that find it, `/Parent/Name`, so it holds no `/`.", U::Any, true);
         add("tag", "string", "\"Untagged\"", "A label that components look for: a trigger that reacts to \"Player\", a search "
             "for the active object tagged \"Finish\".", U::Any, true);
-        add("layer", "int", "0", "The layer of the object's colliders and renderers: PhysicsSettings.ignoreLayerPairs keeps pairs "
-            "of layers from meeting, and cameras and ray casts pick layers by mask.", U::Any, true, 0, 31);
+        add("layer", "int", "0", "The layer of the object's colliders: PhysicsSettings.ignoreLayerPairs keeps pairs of layers from "
+            "meeting, and ray casts (a camera's line of sight, a car's ground probe) pick layers by mask.", U::Any, true, 0, 31);
         add("active", "bool", "true", "Whether the object, and with it its children, is live: only live objects' components "
             "get their moments, and a trigger or a delayed action can switch it.", U::Any, true);
         add("position", "vector3", "[0, 0, 0]", "Position relative to the parent, in metres: x right, y up, z forward.", U::Any,

@@ -3,9 +3,13 @@
 namespace eng {
 
 CONVOY_REGISTER(Panel) {
+    c.summary("A filled rectangle (or a picture) that groups widgets and takes the presses on it, so that what lies "
+              "under a window does not.");
     widgetFields(c);
-    c.field("color", &Panel::color);
-    c.field("picture", &Panel::picture);
+    c.field("color", &Panel::color)
+        .meaning("The rectangle's colour, or the picture's tint.");
+    c.field("picture", &Panel::picture)
+        .meaning("A picture stretched over it; empty: a plain rectangle.");
 }
 
 void Panel::draw(DrawList& list, const Rect& rect) const {
