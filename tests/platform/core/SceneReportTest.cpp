@@ -10,6 +10,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 #include "support/EngineFixture.h"
+#include "support/SimProcess.h"
 
 namespace {
 
@@ -170,6 +171,32 @@ TEST(NearestName, TakesSlipsNotStrangers) {
     EXPECT_EQ(eng::nearestName("colour", known), "color");
     EXPECT_EQ(eng::nearestName("x", known), "");
     EXPECT_EQ(eng::nearestName("velocity", known), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The reference tells a designer what each class does and what each field means: a class
+// registered without its sentences shows up here by name. Asked of convoy-sim, whose registry
+// holds the game's classes and none of the tests' own.
+TEST(Reference, EveryClassSaysWhatItDoesAndEveryFieldWhatItMeans) {
+    test::TempDir run;
+    test::SimRun r = test::runSim(run.path(), {"--schema"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json schema = nlohmann::json::parse(r.out);
+    std::vector<std::string> missing;
+    std::size_t classes = 0;
+    for (auto& [def, body] : schema["$defs"].items()) {
+        if (!def.starts_with("fields.")) continue;
+        ++classes;
+        std::string cls = def.substr(7);
+        if (!body.contains("description")) missing.push_back(cls);
+        for (auto& [field, f] : body["properties"].items())
+            if (!f.contains("description")) missing.push_back(cls + "." + field);
+    }
+    EXPECT_GT(classes, 100u);
+    EXPECT_TRUE(missing.empty()) << test::joined(missing);
 }
 
 }  // namespace
