@@ -558,7 +558,7 @@ MATERIALS = {
     "lamp": {"color": [1.0, 0.95, 0.6, 1]},
     "stand": {"color": [0.3, 0.3, 0.34, 1]},
     "showroom_wall": {"color": [0.2, 0.24, 0.32, 1]},
-    "checker": {"color": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "mainTextureScale": [4, 1]},
+    "checker": {"color": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "scale": [4, 1]},
     "trunk": {"color": [0.42, 0.3, 0.18, 1]},
     "leaves": {"color": [0.18, 0.45, 0.16, 1]},
     "wall": {"color": [0.88, 0.84, 0.74, 1]},

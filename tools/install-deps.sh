@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  # level generators and the test that regenerates their scenes
-  python3
+  # level generators and the test that regenerates their scenes; the scene schema's validator
+  python3 python3-jsonschema
   # libraries
   libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libstb-dev libbullet-dev
   # the desktop game: window (and X11 for full screen without a window manager), input, OpenGL

@@ -8,6 +8,8 @@
 #include "platform/sdk/AdRuntime.h"
 
 CONVOY_REGISTER(AdInspector) {
+    c.summary("A test scene's helper: its operations drive the ad manager as the game's ad points do, and it logs "
+              "the manager's state after each call (networks and positions, never ad ids).");
     c.op("ShowSequence", &AdInspector::ShowSequence);
     c.op("ShowBanner", &AdInspector::ShowBanner);
     c.op("HideBanner", &AdInspector::HideBanner);

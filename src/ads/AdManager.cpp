@@ -9,21 +9,41 @@ using eng::Log;
 eng::Ref<AdManager> AdManager::_instance;
 
 CONVOY_REGISTER(AdManager) {
-    c.field("adSequences", &AdManager::adSequences);
-    c.field("admobBanner", &AdManager::admobBanner);
-    c.field("admobBannerSize", &AdManager::admobBannerSize);
-    c.field("admobBannerPosition", &AdManager::admobBannerPosition);
-    c.field("aSAdmobBannerID", &AdManager::aSAdmobBannerID);
-    c.field("aSAdmobInterstitialID", &AdManager::aSAdmobInterstitialID);
-    c.field("aSChartboostID", &AdManager::aSChartboostID);
-    c.field("aSChartboostSignature", &AdManager::aSChartboostSignature);
-    c.field("aSOrvelAdsID", &AdManager::aSOrvelAdsID);
-    c.field("FbBannerID", &AdManager::FbBannerID);
-    c.field("FbInterstitialID", &AdManager::FbInterstitialID);
-    c.field("FbNativeID", &AdManager::FbNativeID);
-    c.field("FbNativeBannerID", &AdManager::FbNativeBannerID);
-    c.field("FbRewardedID", &AdManager::FbRewardedID);
-    c.field("isRewardedUsed", &AdManager::isRewardedUsed);
+    c.summary("The game's one point of contact with the ad services, kept across scene loads (a second one removes "
+              "itself). Ad points ask it for the next ad of a numbered sequence; it tries the sequence's next "
+              "network in turn and, when that has nothing ready, the sequence's fail-over once. It shows and hides "
+              "the banner.");
+    c.field("adSequences", &AdManager::adSequences)
+        .meaning("The ad sequences by number: each {\"adSequence\": networks in turn, \"failOver\": the one tried when the "
+                 "chosen has nothing, \"skipFirst\": whether the first request shows nothing}.");
+    c.field("admobBanner", &AdManager::admobBanner)
+        .meaning("Whether the banner is set up at start.");
+    c.field("admobBannerSize", &AdManager::admobBannerSize)
+        .meaning("The banner's size.");
+    c.field("admobBannerPosition", &AdManager::admobBannerPosition)
+        .meaning("Where on the screen the banner shows.");
+    c.field("aSAdmobBannerID", &AdManager::aSAdmobBannerID)
+        .meaning("The banner's ad unit id.");
+    c.field("aSAdmobInterstitialID", &AdManager::aSAdmobInterstitialID)
+        .meaning("The full-screen ad's unit id.");
+    c.field("aSChartboostID", &AdManager::aSChartboostID)
+        .meaning("The app id of the second network (kept, not used).");
+    c.field("aSChartboostSignature", &AdManager::aSChartboostSignature)
+        .meaning("That network's app signature (kept, not used).");
+    c.field("aSOrvelAdsID", &AdManager::aSOrvelAdsID)
+        .meaning("The app id of the house-ad network.");
+    c.field("FbBannerID", &AdManager::FbBannerID)
+        .meaning("The audience network's banner placement id.");
+    c.field("FbInterstitialID", &AdManager::FbInterstitialID)
+        .meaning("Its full-screen placement id.");
+    c.field("FbNativeID", &AdManager::FbNativeID)
+        .meaning("Its native placement id.");
+    c.field("FbNativeBannerID", &AdManager::FbNativeBannerID)
+        .meaning("Its native banner placement id.");
+    c.field("FbRewardedID", &AdManager::FbRewardedID)
+        .meaning("Its rewarded video placement id.");
+    c.field("isRewardedUsed", &AdManager::isRewardedUsed)
+        .meaning("Whether a rewarded video is loaded at start.");
     c.op("ShowSequence", &AdManager::ShowSequence);
     c.op("ShowBanner", &AdManager::ShowBanner);
     c.op("HideBanner", &AdManager::HideBanner);

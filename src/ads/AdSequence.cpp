@@ -2,6 +2,16 @@
 
 namespace eng {
 
+Json FieldCodec<AdSequence>::schema() {
+    return {{"type", "object"},
+            {"properties",
+             {{"adSequence", FieldCodec<std::vector<AdNetwork>>::schema()},
+              {"failOver", FieldCodec<AdNetwork>::schema()},
+              {"skipFirst", {{"type", "boolean"}}},
+              {"comment", Json::object()}}},
+            {"additionalProperties", false}};
+}
+
 bool FieldCodec<AdSequence>::load(AdSequence& out, const Json& v, FieldLoadContext& ctx) {
     if (!v.is_object()) {
         ctx.error("expected an ad sequence {\"adSequence\": [...], \"failOver\": ..., \"skipFirst\": ...}");

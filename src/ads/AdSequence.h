@@ -34,6 +34,7 @@ namespace eng {
 // Reads {"adSequence": [...], "failOver": "...", "skipFirst": ...}; keys left out keep their defaults.
 template <> struct FieldCodec<AdSequence> {
     static std::string typeName() { return "ad sequence"; }
+    static Json schema();
     static bool load(AdSequence& out, const Json& v, FieldLoadContext& ctx);
 };
 }  // namespace eng

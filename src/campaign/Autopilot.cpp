@@ -21,20 +21,38 @@
 #include "vehicle/WheelScriptAndroid.h"
 
 CONVOY_REGISTER(Autopilot) {
+    c.summary("Drives the player's vehicle through the active level with the vehicle's own inputs, as a player "
+              "would, when the class-level value Autopilot.enabled is set (`--autopilot`); otherwise it does "
+              "nothing. On the campaign truck it follows the LevelRoute of the active level group, waiting while "
+              "the squad boards; elsewhere it follows the scene's first active LevelRoute from stop to stop. "
+              "Keyboard cars get axes and keys, touch cars the device's tilt.");
     c.classValue("enabled", &Autopilot::enabled);
-    c.field("lookAhead", &Autopilot::lookAhead);
-    c.field("fullSteerAngle", &Autopilot::fullSteerAngle);
-    c.field("sharpBend", &Autopilot::sharpBend);
-    c.field("turnSpeed", &Autopilot::turnSpeed);
-    c.field("zoneSpeed", &Autopilot::zoneSpeed);
-    c.field("brakeDecel", &Autopilot::brakeDecel);
-    c.field("stopRadius", &Autopilot::stopRadius);
-    c.field("goalSpeed", &Autopilot::goalSpeed);
-    c.field("sideRoom", &Autopilot::sideRoom);
-    c.field("hazardRoom", &Autopilot::hazardRoom);
-    c.field("touchLookAhead", &Autopilot::touchLookAhead);
-    c.field("touchLookAheadTime", &Autopilot::touchLookAheadTime);
-    c.field("steerBase", &Autopilot::steerBase);
+    c.field("lookAhead", &Autopilot::lookAhead)
+        .meaning("How far ahead along the route, in metres, it steers for (keyboard).");
+    c.field("fullSteerAngle", &Autopilot::fullSteerAngle)
+        .meaning("Angle in degrees between the heading and the aim point that gives full lock.");
+    c.field("sharpBend", &Autopilot::sharpBend)
+        .meaning("A bend sharper than this, in degrees, is taken at turnSpeed.");
+    c.field("turnSpeed", &Autopilot::turnSpeed)
+        .meaning("Speed in m/s for sharp bends.");
+    c.field("zoneSpeed", &Autopilot::zoneSpeed)
+        .meaning("Speed in m/s when nearing a stop or a zone.");
+    c.field("brakeDecel", &Autopilot::brakeDecel)
+        .meaning("The deceleration in m/s² it plans its braking with.");
+    c.field("stopRadius", &Autopilot::stopRadius)
+        .meaning("How near a stop, in metres, it comes to rest.");
+    c.field("goalSpeed", &Autopilot::goalSpeed)
+        .meaning("Speed in m/s at which it drives into a solid goal at a route's end.");
+    c.field("sideRoom", &Autopilot::sideRoom)
+        .meaning("How far in metres it may move a stretch to one side, away from mines and road blocks (touch).");
+    c.field("hazardRoom", &Autopilot::hazardRoom)
+        .meaning("How much room in metres it keeps from mines and road blocks.");
+    c.field("touchLookAhead", &Autopilot::touchLookAhead)
+        .meaning("The shortest distance ahead, in metres, it steers for with touch controls.");
+    c.field("touchLookAheadTime", &Autopilot::touchLookAheadTime)
+        .meaning("Seconds of travel added to that distance: further ahead the faster it goes.");
+    c.field("steerBase", &Autopilot::steerBase)
+        .meaning("The wheelbase in metres it assumes for rounding bends with touch controls.");
 }
 
 namespace {

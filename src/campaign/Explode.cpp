@@ -5,7 +5,10 @@
 #include "platform/render/ParticleSystem.h"
 
 CONVOY_REGISTER(Explode) {
-    c.field("playertruck", &Explode::playertruck);
+    c.summary("Plays its object's particle effect and destroys the truck once the effect's duration has passed, "
+              "when its explode operation runs (from a binding or an action; nothing calls it by itself).");
+    c.field("playertruck", &Explode::playertruck)
+        .meaning("The truck it destroys.");
     c.op("explode", &Explode::explode);
 }
 

@@ -4,11 +4,19 @@
 #include "platform/core/World.h"
 
 CONVOY_REGISTER(GameOverReason) {
-    c.field("reason", &GameOverReason::reason);
-    c.field("crashEffect", &GameOverReason::crashEffect);
-    c.field("obstacleText", &GameOverReason::obstacleText);
-    c.field("mineText", &GameOverReason::mineText);
-    c.field("noSquadText", &GameOverReason::noSquadText);
+    c.summary("On the player's truck beside Play_Level: it sees what ends the game (a collision with an obstacle "
+              "tagged \"GameOver\" or a mine tagged \"Mines\", or reaching the drop-off without the squad) and writes "
+              "the reason into the game-over window's text; on an obstacle it leaves a fire where the truck struck.");
+    c.field("reason", &GameOverReason::reason)
+        .meaning("The Text of the game-over window that tells what happened.");
+    c.field("crashEffect", &GameOverReason::crashEffect)
+        .meaning("The template of the fire left at an obstacle.");
+    c.field("obstacleText", &GameOverReason::obstacleText)
+        .meaning("What the window says after a crash into an obstacle.");
+    c.field("mineText", &GameOverReason::mineText)
+        .meaning("What it says after a mine.");
+    c.field("noSquadText", &GameOverReason::noSquadText)
+        .meaning("What it says after reaching the camp without the squad.");
 }
 
 void GameOverReason::onCollisionEnter(const eng::CollisionInfo& info) {

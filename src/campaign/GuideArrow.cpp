@@ -5,9 +5,15 @@
 #include "vehicle/LookAtTargetController.h"
 
 CONVOY_REGISTER(GuideArrow) {
-    c.field("arrow", &GuideArrow::arrow);
-    c.field("aim", &GuideArrow::aim);
-    c.field("hideWithin", &GuideArrow::hideWithin);
+    c.summary("The arrow over the truck that shows the way: each frame it moves its aim over the zone the player "
+              "drives to next (the pick-up, then the drop-off) so that the arrow's LookAtTargetController turns "
+              "there, and hides the arrow inside a zone or with none in play.");
+    c.field("arrow", &GuideArrow::arrow)
+        .meaning("The drawn part of the arrow, hidden when there is no way to show.");
+    c.field("aim", &GuideArrow::aim)
+        .meaning("The point the arrow looks at, moved over the next zone.");
+    c.field("hideWithin", &GuideArrow::hideWithin)
+        .meaning("Distance in metres from a zone within which the arrow hides.");
 }
 
 void GuideArrow::onFrame() {

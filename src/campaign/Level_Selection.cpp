@@ -52,10 +52,18 @@ Level_Selection::ObjectRef* Level_Selection::lockOf(int n) {
 }
 
 CONVOY_REGISTER(Level_Selection) {
+    c.summary("The campaign's level-selection screen: at start it applies the music setting, hides the loading "
+              "panel and hides the locks of the levels unlocked so far (the stored \"unLock\"); a level button "
+              "records the level and loads the campaign scene. An active lock covers its button and takes the "
+              "press.");
     for (int i = 1; i <= 15; ++i) c.classValue("isLevel_" + std::to_string(i), Level_Selection::levelFlag(i));
-    c.field("ClickSound", &Level_Selection::ClickSound);
-    c.field("Loading", &Level_Selection::Loading);
-    for (int n = 2; n <= 15; ++n) c.field("Unlock_" + std::to_string(n), kLocks[static_cast<std::size_t>(n - 2)]);
+    c.field("ClickSound", &Level_Selection::ClickSound)
+        .meaning("The buttons' click.");
+    c.field("Loading", &Level_Selection::Loading)
+        .meaning("The loading panel, shown while the campaign scene loads.");
+    for (int n = 2; n <= 15; ++n)
+        c.field("Unlock_" + std::to_string(n), kLocks[static_cast<std::size_t>(n - 2)])
+            .meaning("The lock picture over level " + std::to_string(n) + "'s button, hidden once that level is unlocked.");
     for (int n = 1; n <= 15; ++n) c.op("Click_Level" + std::to_string(n), kClicks[static_cast<std::size_t>(n - 1)]);
     c.op("Go_Back", &Level_Selection::Go_Back);
 }

@@ -10,12 +10,21 @@
 CONVOY_REGISTER_ENUM(gender, {{"Male", 0}, {"Female", 1}});
 
 CONVOY_REGISTER(Passengerscript) {
-    c.field("bus", &Passengerscript::bus);
-    c.field("busDoor", &Passengerscript::busDoor);
-    c.field("moveToward", &Passengerscript::moveToward);
-    c.field("speedMoving", &Passengerscript::speedMoving);
-    c.field("inBus", &Passengerscript::inBus);
-    c.field("Gender", &Passengerscript::Gender);
+    c.summary("A soldier that walks to the nearer door of the truck and boards it: each frame, farther than 2 "
+              "metres from the door, it walks there with its walk clip and holds the truck still; within 2 metres "
+              "it becomes a child of the truck and hides. A disabled walker does nothing until woken.");
+    c.field("bus", &Passengerscript::bus)
+        .meaning("The vehicle to board; found by the tag \"Player\" when empty.");
+    c.field("busDoor", &Passengerscript::busDoor)
+        .meaning("The vehicle's two doors; found by the names \"Door1\" and \"Door2\" when empty.");
+    c.field("moveToward", &Passengerscript::moveToward)
+        .meaning("Which door it walks to: 0 or 1 (set at start, the nearer).");
+    c.field("speedMoving", &Passengerscript::speedMoving)
+        .meaning("Walking speed in m/s.");
+    c.field("inBus", &Passengerscript::inBus)
+        .meaning("Whether it has boarded.");
+    c.field("Gender", &Passengerscript::Gender)
+        .meaning("Male or Female: which walk clip it plays.");
 }
 
 void Passengerscript::onStart() {

@@ -37,23 +37,47 @@ void show(Play_Level::ObjectRef& o, bool on) { o->setActive(on); }
 }  // namespace
 
 CONVOY_REGISTER(Play_Level) {
-    for (int i = 0; i < 15; ++i) c.field("L" + std::to_string(i + 1), kGroups[i]);
+    c.summary("The campaign scene's mission controller, on the player's truck: it makes the requested level's group "
+              "the one active, holds the truck at the pick-up (\"Cube_Pick\") while the squad boards and at the "
+              "drop-off (\"Cube_Drop\") while it leaves, opens the complete window and stores the next level, and "
+              "ends the game at an obstacle (\"GameOver\"), a mine (\"Mines\") or a drop-off without the squad. Its "
+              "operations serve the pause, complete and game-over windows.");
+    for (int i = 0; i < 15; ++i)
+        c.field("L" + std::to_string(i + 1), kGroups[i])
+            .meaning("The group of level " + std::to_string(i + 1) + ": its road, hazards and zones, active while it is played.");
     c.classValue("levelNo", &Play_Level::levelNo);
-    c.field("truck", &Play_Level::truck);
-    c.field("burner", &Play_Level::burner);
-    c.field("before_pick", &Play_Level::before_pick);
-    c.field("after_pick", &Play_Level::after_pick);
-    c.field("Sitting_Army", &Play_Level::Sitting_Army);
-    for (int i = 0; i < 5; ++i) c.field("Pick_army_" + std::to_string(i + 1), kPick[i]);
-    for (int i = 0; i < 5; ++i) c.field("Drop_army_" + std::to_string(i + 1), kDrop[i]);
-    c.field("Level_Complete_Window", &Play_Level::Level_Complete_Window);
-    c.field("GameOver_Window", &Play_Level::GameOver_Window);
-    c.field("ButtonClick", &Play_Level::ButtonClick);
-    c.field("pauseWindow", &Play_Level::pauseWindow);
-    c.field("FailedTask", &Play_Level::FailedTask);
-    c.field("explosionForce", &Play_Level::explosionForce);
-    c.field("explosionRadius", &Play_Level::explosionRadius);
-    c.field("explosionLift", &Play_Level::explosionLift);
+    c.field("truck", &Play_Level::truck)
+        .meaning("The truck's Rigidbody, held at the pick-up and the drop-off and thrown by a mine.");
+    c.field("burner", &Play_Level::burner)
+        .meaning("The template of the burning truck left after a mine.");
+    c.field("before_pick", &Play_Level::before_pick)
+        .meaning("Shown before the squad is picked up (the \"take the squad\" hint).");
+    c.field("after_pick", &Play_Level::after_pick)
+        .meaning("Shown once the squad is on the truck.");
+    c.field("Sitting_Army", &Play_Level::Sitting_Army)
+        .meaning("The soldiers seated on the truck's bed.");
+    for (int i = 0; i < 5; ++i)
+        c.field("Pick_army_" + std::to_string(i + 1), kPick[i])
+            .meaning("Soldier " + std::to_string(i + 1) + " of the pick-up point, shown one a second after the truck stops.");
+    for (int i = 0; i < 5; ++i)
+        c.field("Drop_army_" + std::to_string(i + 1), kDrop[i])
+            .meaning("Soldier " + std::to_string(i + 1) + " of the drop-off point, shown one a second as the squad leaves.");
+    c.field("Level_Complete_Window", &Play_Level::Level_Complete_Window)
+        .meaning("The window opened when the level is complete.");
+    c.field("GameOver_Window", &Play_Level::GameOver_Window)
+        .meaning("The window opened when the game is over.");
+    c.field("ButtonClick", &Play_Level::ButtonClick)
+        .meaning("The buttons' click.");
+    c.field("pauseWindow", &Play_Level::pauseWindow)
+        .meaning("The pause window.");
+    c.field("FailedTask", &Play_Level::FailedTask)
+        .meaning("The \"task failed\" message at a drop-off without the squad.");
+    c.field("explosionForce", &Play_Level::explosionForce)
+        .meaning("Strength of a mine's blast on the truck.");
+    c.field("explosionRadius", &Play_Level::explosionRadius)
+        .meaning("Radius of a mine's blast, in metres.");
+    c.field("explosionLift", &Play_Level::explosionLift)
+        .meaning("How far below the mine the blast is centred for its direction, so that it throws the truck up.");
     for (int i = 0; i < 15; ++i) c.op("Level_" + std::to_string(i + 1), kLevelOps[i]);
     c.op("pause", &Play_Level::pause);
     c.op("resume", &Play_Level::resume);

@@ -7,7 +7,13 @@
 #include "state/GameState.h"
 #include "ui/LiveMenu.h"
 
-CONVOY_REGISTER(SpeakerSwitch) { c.field("offState", &SpeakerSwitch::offState); }
+CONVOY_REGISTER(SpeakerSwitch) {
+    c.summary("On the speaker button of a campaign screen: it keeps the \"sound off\" picture (which mutes everything "
+              "while shown) true to the music setting, so the screen opens with it after the music was turned off "
+              "on the main menu, and pressing it then turns the music on again.");
+    c.field("offState", &SpeakerSwitch::offState)
+        .meaning("The \"sound off\" picture over the button.");
+}
 
 void SpeakerSwitch::onStart() {
     if (!LiveMenu::musicBool && offState) offState->setActive(true);

@@ -4,8 +4,12 @@
 #include "platform/render/Animation.h"
 
 CONVOY_REGISTER(TroopsFiring) {
-    c.field("model", &TroopsFiring::model);
-    c.field("animSwitch", &TroopsFiring::animSwitch);
+    c.summary("A soldier who keeps firing and reloading: every 2 seconds its model switches between the "
+              "\"Fire_standing\" and \"Reload_squat\" clips.");
+    c.field("model", &TroopsFiring::model)
+        .meaning("The object whose Animation plays the clips.");
+    c.field("animSwitch", &TroopsFiring::animSwitch)
+        .meaning("Whether firing comes next.");
     c.routine("Waiting", &TroopsFiring::Waiting);
     c.routine("Waiting2", &TroopsFiring::Waiting2);
 }

@@ -2,7 +2,11 @@
 
 #include "platform/core/Registry.h"
 
-CONVOY_REGISTER(collision1) { c.field("objmale1", &collision1::objmale1); }
+CONVOY_REGISTER(collision1) {
+    c.summary("Keeps one walker asleep until a body enters a \"cube\" trigger, then wakes it.");
+    c.field("objmale1", &collision1::objmale1)
+        .meaning("The walker to wake.");
+}
 
 void collision1::onStart() { objmale1->setEnabled(false); }
 

@@ -17,10 +17,19 @@ constexpr std::array<Member, 5> kDropWalkers{&collsion::objarmi1, &collsion::obj
 }  // namespace
 
 CONVOY_REGISTER(collsion) {
-    for (int i = 0; i < 5; ++i) c.field("objmale" + std::to_string(i + 1), kPickWalkers[i]);
-    for (int i = 0; i < 5; ++i) c.field("objarmi" + std::to_string(i + 1), kDropWalkers[i]);
-    c.field("TarnMainCam", &collsion::TarnMainCam);
-    c.field("MainCam", &collsion::MainCam);
+    c.summary("On the truck, it watches the triggers it enters: a \"CamSwitch\" trigger shows the fixed scene camera "
+              "for 13 seconds while the five pick-up walkers board (once); a \"drop\" trigger shows and wakes the "
+              "five walkers of the drop-off.");
+    for (int i = 0; i < 5; ++i)
+        c.field("objmale" + std::to_string(i + 1), kPickWalkers[i])
+            .meaning("Walker " + std::to_string(i + 1) + " of the pick-up point, woken to board.");
+    for (int i = 0; i < 5; ++i)
+        c.field("objarmi" + std::to_string(i + 1), kDropWalkers[i])
+            .meaning("Walker " + std::to_string(i + 1) + " of the drop-off point, shown and woken at the \"drop\" trigger.");
+    c.field("TarnMainCam", &collsion::TarnMainCam)
+        .meaning("The driving camera.");
+    c.field("MainCam", &collsion::MainCam)
+        .meaning("The fixed camera that shows the boarding.");
     c.routine("CamLoading", &collsion::CamLoading);
     c.routine("CamEnable", &collsion::CamEnable);
 }

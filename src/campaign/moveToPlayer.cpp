@@ -4,8 +4,11 @@
 #include "platform/core/World.h"
 
 CONVOY_REGISTER(moveToPlayer) {
-    c.field("target", &moveToPlayer::target);
-    c.field("speed", &moveToPlayer::speed);
+    c.summary("Walks its object straight toward a target, at most speed metres a second, never past it.");
+    c.field("target", &moveToPlayer::target)
+        .meaning("Where it walks to.");
+    c.field("speed", &moveToPlayer::speed)
+        .meaning("Walking speed in m/s.");
 }
 
 void moveToPlayer::onFrame() {

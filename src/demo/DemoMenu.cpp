@@ -9,7 +9,10 @@
 #include "ui/LiveMenu.h"
 
 CONVOY_REGISTER(DemoMenu) {
-    c.field("clickSound", &DemoMenu::clickSound);
+    c.summary("The headless demo's main menu: it keeps the music setting as the game's menus do, and its Play "
+              "button goes to level selection.");
+    c.field("clickSound", &DemoMenu::clickSound)
+        .meaning("The sound of its buttons.");
     c.op("Play", &DemoMenu::Play);
     c.op("Music", &DemoMenu::Music);
     c.op("Quit", &DemoMenu::Quit);

@@ -4,8 +4,12 @@
 #include "platform/core/Registry.h"
 
 CONVOY_REGISTER(PhysicsDemoDriver) {
-    c.field("drivenWheels", &PhysicsDemoDriver::drivenWheels);
-    c.field("motorTorque", &PhysicsDemoDriver::motorTorque);
+    c.summary("Drives the physics demo's car: every physics step it puts motor torque on the driven wheels, and it "
+              "logs the contacts its car reports (\"trigger enter: Gate\", \"collision: Crate\").");
+    c.field("drivenWheels", &PhysicsDemoDriver::drivenWheels)
+        .meaning("The wheels that get the torque.");
+    c.field("motorTorque", &PhysicsDemoDriver::motorTorque)
+        .meaning("Torque on each driven wheel, in N·m.");
 }
 
 void PhysicsDemoDriver::onPhysicsStep() {

@@ -6,8 +6,12 @@
 #include "platform/gui/Slider.h"
 
 CONVOY_REGISTER(BarFull) {
-    c.field("bar", &BarFull::bar);
-    c.field("targets", &BarFull::targets);
+    c.summary("Watches a bar: the first frame the bar's value is at its maximum (once each time it is enabled) it "
+              "shows every target and logs \"Parked\". A parking level's full bar brings up its goal this way.");
+    c.field("bar", &BarFull::bar)
+        .meaning("The Slider it watches.");
+    c.field("targets", &BarFull::targets)
+        .meaning("The objects it shows when the bar is full.");
 }
 
 void BarFull::onEnabled() { fired_ = false; }

@@ -5,10 +5,17 @@
 #include "vehicle/LookAtTargetController.h"
 
 CONVOY_REGISTER(CheckpointController) {
-    c.field("CheckpointsList", &CheckpointController::CheckpointsList);
-    c.field("Arrow", &CheckpointController::Arrow);
-    c.field("CurrentCheckpoint", &CheckpointController::CurrentCheckpoint);
-    c.field("CheckpointId", &CheckpointController::CheckpointId);
+    c.summary("Runs a chain of checkpoints in driving order: at start it hides them all and shows the first; "
+              "passing the current one shows the next and points the guide arrow at it; passing the last hides it "
+              "and the arrow.");
+    c.field("CheckpointsList", &CheckpointController::CheckpointsList)
+        .meaning("The checkpoints in driving order.");
+    c.field("Arrow", &CheckpointController::Arrow)
+        .meaning("The guide arrow's LookAtTargetController, turned to the current checkpoint.");
+    c.field("CurrentCheckpoint", &CheckpointController::CurrentCheckpoint)
+        .meaning("The checkpoint to pass now (set at start).");
+    c.field("CheckpointId", &CheckpointController::CheckpointId)
+        .meaning("Index of the current checkpoint in the list.");
     c.op("CheckpointActivated", &CheckpointController::CheckpointActivated);
 }
 

@@ -10,8 +10,14 @@ constexpr std::array<Member, 4> kAnimals{&Level4to7::seaanimal1, &Level4to7::sea
 }  // namespace
 
 CONVOY_REGISTER(Level4to7) {
-    for (std::size_t i = 0; i < kAnimals.size(); ++i) c.field("seaanimal" + std::to_string(i + 1), kAnimals[i]);
-    c.field("pickanimals", &Level4to7::pickanimals);
+    c.summary("The pick-up of a sea-animal level: the four animals start hidden and the waiting group shown; "
+              "reaching the point tagged \"Pick\" shows the four animals on the vehicle and hides the waiting group, "
+              "2 seconds later.");
+    for (std::size_t i = 0; i < kAnimals.size(); ++i)
+        c.field("seaanimal" + std::to_string(i + 1), kAnimals[i])
+            .meaning("Sea animal " + std::to_string(i + 1) + " on the vehicle, shown after the pick-up.");
+    c.field("pickanimals", &Level4to7::pickanimals)
+        .meaning("The animals waiting at the pick-up point.");
     c.routine("sea", &Level4to7::sea);
     c.routine("animalspick", &Level4to7::animalspick);
 }

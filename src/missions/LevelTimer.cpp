@@ -10,11 +10,19 @@
 #include "state/WindowSteps.h"
 
 CONVOY_REGISTER(LevelTimer) {
-    c.field("timeText", &LevelTimer::timeText);
-    c.field("levelFail", &LevelTimer::levelFail);
-    c.field("startTime", &LevelTimer::startTime);
-    c.field("countDown", &LevelTimer::countDown);
-    c.field("startLevel", &LevelTimer::startLevel);
+    c.summary("A 120-second countdown shown as minutes:seconds; it shows the ad banner and sets normal time at "
+              "start. When the time is up it opens the level-failed window, stops time, mutes the game and asks for "
+              "an ad, once.");
+    c.field("timeText", &LevelTimer::timeText)
+        .meaning("The Text that shows the time left.");
+    c.field("levelFail", &LevelTimer::levelFail)
+        .meaning("The level-failed window.");
+    c.field("startTime", &LevelTimer::startTime)
+        .meaning("Seconds left.");
+    c.field("countDown", &LevelTimer::countDown)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("startLevel", &LevelTimer::startLevel)
+        .meaning("Kept for older scenes; nothing reads it.");
 }
 
 void LevelTimer::onEnabled() {

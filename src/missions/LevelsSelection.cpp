@@ -16,7 +16,11 @@ constexpr std::array<Ref, 10> kLevels{&LevelsSelection::Level1, &LevelsSelection
 }  // namespace
 
 CONVOY_REGISTER(LevelsSelection) {
-    for (std::size_t i = 0; i < kLevels.size(); ++i) c.field("Level" + std::to_string(i + 1), kLevels[i]);
+    c.summary("The level script of a scene that holds ten levels: it reads the level chosen on the selection "
+              "screen, hides all ten levels' content at start, then shows the chosen one.");
+    for (std::size_t i = 0; i < kLevels.size(); ++i)
+        c.field("Level" + std::to_string(i + 1), kLevels[i])
+            .meaning("The content of level " + std::to_string(i + 1) + ", shown when it is the one chosen.");
     c.op("LevelSelection", &LevelsSelection::LevelSelection);
 }
 

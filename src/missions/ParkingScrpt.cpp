@@ -6,12 +6,21 @@
 #include "platform/gui/Slider.h"
 
 CONVOY_REGISTER(ParkingScrpt) {
-    c.field("mySlider", &ParkingScrpt::mySlider);
-    c.field("SliderInc", &ParkingScrpt::SliderInc);
-    c.field("GloCube", &ParkingScrpt::GloCube);
-    c.field("length", &ParkingScrpt::length);
-    c.field("DisableCubes", &ParkingScrpt::DisableCubes);
-    c.field("EnableCubes", &ParkingScrpt::EnableCubes);
+    c.summary("The parking challenge: guide cubes lead the vehicle to the spot, one visible at a time (touching a "
+              "\"GloCube\" trigger shows the next); the fill bar rises while the vehicle stands in the spot "
+              "(\"Finish\") and sinks otherwise.");
+    c.field("mySlider", &ParkingScrpt::mySlider)
+        .meaning("The fill bar; its own range bounds the value.");
+    c.field("SliderInc", &ParkingScrpt::SliderInc)
+        .meaning("Whether the bar rises now (the vehicle is in the spot).");
+    c.field("GloCube", &ParkingScrpt::GloCube)
+        .meaning("The guide cubes in driving order.");
+    c.field("length", &ParkingScrpt::length)
+        .meaning("How many guide cubes there are (counted at start).");
+    c.field("DisableCubes", &ParkingScrpt::DisableCubes)
+        .meaning("Where the start's hiding of the cubes has got to.");
+    c.field("EnableCubes", &ParkingScrpt::EnableCubes)
+        .meaning("Index of the guide cube shown now.");
 }
 
 void ParkingScrpt::onStart() {

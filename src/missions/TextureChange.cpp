@@ -5,8 +5,12 @@
 #include "platform/render/MeshRenderer.h"
 
 CONVOY_REGISTER(TextureChange) {
-    c.field("Cubemat", &TextureChange::Cubemat);
-    c.field("rend", &TextureChange::rend);
+    c.summary("A marker that lights up for good when the player's vehicle (tag \"Player\") touches it: its renderer "
+              "is switched on with a new material.");
+    c.field("Cubemat", &TextureChange::Cubemat)
+        .meaning("The material after the touch.");
+    c.field("rend", &TextureChange::rend)
+        .meaning("Its own MeshRenderer (found at start).");
 }
 
 void TextureChange::onStart() { rend = getComponent<eng::MeshRenderer>(); }

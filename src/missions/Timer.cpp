@@ -10,9 +10,14 @@
 #include "platform/gui/Text.h"
 
 CONVOY_REGISTER(Timer) {
-    c.field("Timertext", &Timer::Timertext);
-    c.field("StartTime", &Timer::StartTime);
-    c.field("Laitime", &Timer::Laitime);
+    c.summary("A 150-second countdown shown as minutes:seconds; when the time is up it logs \"Time Out\", stops time "
+              "and opens the time-out window.");
+    c.field("Timertext", &Timer::Timertext)
+        .meaning("The Text that shows the time left.");
+    c.field("StartTime", &Timer::StartTime)
+        .meaning("Seconds left (150 at start, whatever the scene says).");
+    c.field("Laitime", &Timer::Laitime)
+        .meaning("The time-out window.");
 }
 
 std::string Timer::format(float secondsLeft) {

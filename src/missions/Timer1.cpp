@@ -18,9 +18,15 @@ constexpr eng::Color kTimeUp{1.0f, 0.25f, 0.2f, 1.0f};
 }  // namespace
 
 CONVOY_REGISTER(Timer1) {
-    c.field("game_over", &Timer1::game_over);
-    c.field("my_time", &Timer1::my_time);
-    c.field("time", &Timer1::time);
+    c.summary("A level's time allowance counted down in whole seconds (\"080\", \"079\" ... \"000\", then negative), the "
+              "allowance taken from the level chosen; from zero on the text turns red. Nothing ends the level at "
+              "zero.");
+    c.field("game_over", &Timer1::game_over)
+        .meaning("Kept for the scene; nothing uses it.");
+    c.field("my_time", &Timer1::my_time)
+        .meaning("Seconds left.");
+    c.field("time", &Timer1::time)
+        .meaning("The Text that shows them.");
     c.op("TimeSetting", &Timer1::TimeSetting);
 }
 

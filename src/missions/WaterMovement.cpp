@@ -18,11 +18,18 @@ double pingPong(double t, double length) {
 }  // namespace
 
 CONVOY_REGISTER(WaterMovement) {
-    c.field("speed", &WaterMovement::speed);
-    c.field("alpha", &WaterMovement::alpha);
-    c.field("waveScale", &WaterMovement::waveScale);
-    c.field("a", &WaterMovement::a);
-    c.field("b", &WaterMovement::b);
+    c.summary("Scrolls the picture of a water surface back and forth with game time, with its own copy of the "
+              "renderer's material (so that other water is not changed).");
+    c.field("speed", &WaterMovement::speed)
+        .meaning("How fast the picture scrolls.");
+    c.field("alpha", &WaterMovement::alpha)
+        .meaning("The water's opacity, 0 to 1.");
+    c.field("waveScale", &WaterMovement::waveScale)
+        .meaning("How many times the picture repeats across the surface.");
+    c.field("a", &WaterMovement::a)
+        .meaning("Where in its back-and-forth it is, 0 to 100.");
+    c.field("b", &WaterMovement::b)
+        .meaning("The picture's offset on both axes.");
 }
 
 void WaterMovement::onStart() {

@@ -6,8 +6,12 @@
 #include "platform/core/World.h"
 
 CONVOY_REGISTER(control2) {
-    c.field("stone", &control2::stone);
-    c.field("taskcom", &control2::taskcom);
+    c.summary("Ends a road-construction task when its object collides with the one tagged \"hhh\": the stone goes, "
+              "the task-complete panel opens and time stops.");
+    c.field("stone", &control2::stone)
+        .meaning("The stone that goes.");
+    c.field("taskcom", &control2::taskcom)
+        .meaning("The task-complete panel.");
 }
 
 void control2::onCollisionEnter(const eng::CollisionInfo& info) {

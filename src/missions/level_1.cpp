@@ -11,8 +11,14 @@ constexpr std::array<Member, 4> kAnimals{&level_1::seaanimal1, &level_1::seaanim
 }  // namespace
 
 CONVOY_REGISTER(level_1) {
-    for (std::size_t i = 0; i < kAnimals.size(); ++i) c.field("seaanimal" + std::to_string(i + 1), kAnimals[i]);
-    c.field("level_complete", &level_1::level_complete);
+    c.summary("The drop-off of a sea-animal level: the four animals start hidden; reaching the point tagged "
+              "\"Finish\" shows them 2 seconds later, and 6 seconds after it the level-complete window opens and time "
+              "stops.");
+    for (std::size_t i = 0; i < kAnimals.size(); ++i)
+        c.field("seaanimal" + std::to_string(i + 1), kAnimals[i])
+            .meaning("Sea animal " + std::to_string(i + 1) + " at the drop-off, shown after arriving.");
+    c.field("level_complete", &level_1::level_complete)
+        .meaning("The level-complete window.");
     c.routine("sea", &level_1::sea);
     c.routine("completelevel", &level_1::completelevel);
 }

@@ -27,11 +27,15 @@ struct levelactiveTable {
 };
 
 CONVOY_REGISTER(levelactive) {
+    c.summary("The level script of a scene that holds ten levels: it reads the level chosen on the selection "
+              "screen, shows that level's content and its task panel at start, and hides the panel 3 seconds later.");
     using T = levelactiveTable;
     for (int n = 1; n <= T::kLevels; ++n) {
         auto i = static_cast<std::size_t>(n - 1);
-        c.field("Level" + std::to_string(n), T::content[i]);
-        c.field("Task" + std::to_string(n), T::task[i]);
+        c.field("Level" + std::to_string(n), T::content[i])
+            .meaning("The content of level " + std::to_string(n) + ", shown when it is the one chosen.");
+        c.field("Task" + std::to_string(n), T::task[i])
+            .meaning("The task panel of level " + std::to_string(n) + ", shown for 3 seconds at its start.");
     }
     c.op("LevelSelection", &levelactive::LevelSelection);
     for (int n = 1; n <= T::kLevels; ++n) c.routine(T::routineName(n), T::routine[static_cast<std::size_t>(n - 1)]);

@@ -11,9 +11,16 @@ constexpr std::array<Member, 9> kRoads{&road_contruction::road1, &road_contructi
 }  // namespace
 
 CONVOY_REGISTER(road_contruction) {
-    c.field("stone", &road_contruction::stone);
-    for (std::size_t i = 0; i < kRoads.size(); ++i) c.field("road" + std::to_string(i + 1), kRoads[i]);
-    c.field("particle", &road_contruction::particle);
+    c.summary("A road laid piece by piece: its nine pieces, the particle effect and the stone start hidden; a "
+              "marker trigger (\"aaa\" ... \"jjj\", told apart by tag) shows its piece and the effect; \"hhh\" shows the "
+              "stone 3 seconds later and \"jjj\" hides it.");
+    c.field("stone", &road_contruction::stone)
+        .meaning("The stone of the task.");
+    for (std::size_t i = 0; i < kRoads.size(); ++i)
+        c.field("road" + std::to_string(i + 1), kRoads[i])
+            .meaning("Road piece " + std::to_string(i + 1) + ", shown by its marker trigger.");
+    c.field("particle", &road_contruction::particle)
+        .meaning("The effect shown with each piece.");
     c.routine("load", &road_contruction::load);
 }
 

@@ -19,12 +19,22 @@ constexpr float kPoints = 25;
 }  // namespace
 
 CONVOY_REGISTER(slider) {
-    c.field("life", &slider::life);
-    c.field("number", &slider::number);
-    c.field("numText", &slider::numText);
-    c.field("hhh", &slider::hhh);
-    c.field("fail1", &slider::fail1);
-    c.field("complete", &slider::complete);
+    c.summary("The life bar of an obstacle-course level and the handlers of its windows: colliding with a hazard "
+              "(\"sad\") costs 25 life and opens the fail window at 0; a pick-up trigger (\"happy\") is taken, gives "
+              "back 25 life and 25 points; colliding with the goal (\"hmmm\") opens the complete window and stops "
+              "time.");
+    c.field("life", &slider::life)
+        .meaning("The life bar (0 to 150); its starting value comes from the scene.");
+    c.field("number", &slider::number)
+        .meaning("Points collected.");
+    c.field("numText", &slider::numText)
+        .meaning("The Text that shows the points.");
+    c.field("hhh", &slider::hhh)
+        .meaning("The pause window.");
+    c.field("fail1", &slider::fail1)
+        .meaning("The level-failed window.");
+    c.field("complete", &slider::complete)
+        .meaning("The level-complete window.");
     c.op("pause", &slider::pause);
     c.op("resume", &slider::resume);
     c.op("restart", &slider::restart);

@@ -12,7 +12,11 @@ constexpr std::array<Member, 12> kRoads{&smooth_road::road1,  &smooth_road::road
 }  // namespace
 
 CONVOY_REGISTER(smooth_road) {
-    for (std::size_t i = 0; i < kRoads.size(); ++i) c.field("road" + std::to_string(i + 1), kRoads[i]);
+    c.summary("A road of twelve pieces, all hidden at the start; each marker trigger (\"aaa\" ... \"mmm\", but \"hhh\") "
+              "shows its piece.");
+    for (std::size_t i = 0; i < kRoads.size(); ++i)
+        c.field("road" + std::to_string(i + 1), kRoads[i])
+            .meaning("Road piece " + std::to_string(i + 1) + ", shown by its marker trigger.");
 }
 
 void smooth_road::onStart() {

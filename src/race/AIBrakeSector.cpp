@@ -4,8 +4,13 @@
 #include "race/AICarScript.h"
 
 CONVOY_REGISTER(AIBrakeSector) {
-    c.field("maxBreakTorque", &AIBrakeSector::maxBreakTorque);
-    c.field("minCarSpeed", &AIBrakeSector::minCarSpeed);
+    c.summary("A trigger before a sharp bend that slows computer-driven cars: while a car tagged \"AI\" stays inside, "
+              "its brake lights come on and, at or above minCarSpeed, its rear wheels are braked with "
+              "maxBreakTorque; below that speed the sector lets go.");
+    c.field("maxBreakTorque", &AIBrakeSector::maxBreakTorque)
+        .meaning("Brake torque on a car's rear wheels while it is inside and fast enough, in N·m.");
+    c.field("minCarSpeed", &AIBrakeSector::minCarSpeed)
+        .meaning("Speed in km/h at or above which the sector brakes.");
 }
 
 AICarScript* AIBrakeSector::carOf(const eng::ContactInfo& info) {

@@ -13,30 +13,59 @@
 #include "vehicle/VehicleRules.h"
 
 CONVOY_REGISTER(AICarScript) {
-    c.field("centerOfMass", &AICarScript::centerOfMass);
-    c.field("path", &AICarScript::path);
-    c.field("pathGroup", &AICarScript::pathGroup);
-    c.field("maxSteer", &AICarScript::maxSteer);
-    c.field("wheelFL", &AICarScript::wheelFL);
-    c.field("wheelFR", &AICarScript::wheelFR);
-    c.field("wheelRL", &AICarScript::wheelRL);
-    c.field("wheelRR", &AICarScript::wheelRR);
-    c.field("currentPathObj", &AICarScript::currentPathObj);
-    c.field("distFromPath", &AICarScript::distFromPath);
-    c.field("maxTorque", &AICarScript::maxTorque);
-    c.field("currentSpeed", &AICarScript::currentSpeed);
-    c.field("topSpeed", &AICarScript::topSpeed);
-    c.field("decellarationSpeed", &AICarScript::decellarationSpeed);
-    c.field("breakingMesh", &AICarScript::breakingMesh);
-    c.field("idleBreakLight", &AICarScript::idleBreakLight);
-    c.field("activeBreakLight", &AICarScript::activeBreakLight);
-    c.field("isBreaking", &AICarScript::isBreaking);
-    c.field("inSector", &AICarScript::inSector);
-    c.field("isControll", &AICarScript::isControll);
-    c.field("gearRatio", &AICarScript::gearRatio);
-    c.field("inputSteer", &AICarScript::inputSteer);
-    c.field("currentWaypoint", &AICarScript::currentWaypoint);
-    c.field("nextWaypointPassRadius", &AICarScript::nextWaypointPassRadius);
+    c.summary("A computer-driven car, on the root of an opponent or traffic car beside its Rigidbody, engine "
+              "AudioSource and four WheelColliders: each frame, while isControll is set, it steers towards the "
+              "current waypoint of the closed loop below pathGroup, drives its rear wheels up to topSpeed, and "
+              "heads for the next waypoint once within distFromPath. Brake lights and engine pitch follow; "
+              "AIBrakeSector volumes brake it.");
+    c.field("centerOfMass", &AICarScript::centerOfMass)
+        .meaning("The body's centre of mass, set at start, relative to the car's origin.");
+    c.field("path", &AICarScript::path)
+        .meaning("The waypoints, filled at start from pathGroup (the group first, then its active descendants).");
+    c.field("pathGroup", &AICarScript::pathGroup)
+        .meaning("The object whose active descendants, in order, are the loop of waypoints.");
+    c.field("maxSteer", &AICarScript::maxSteer)
+        .meaning("The widest steering angle in degrees.");
+    c.field("wheelFL", &AICarScript::wheelFL)
+        .meaning("The front left wheel (it steers).");
+    c.field("wheelFR", &AICarScript::wheelFR)
+        .meaning("The front right wheel (it steers).");
+    c.field("wheelRL", &AICarScript::wheelRL)
+        .meaning("The rear left wheel (it drives).");
+    c.field("wheelRR", &AICarScript::wheelRR)
+        .meaning("The rear right wheel (it drives).");
+    c.field("currentPathObj", &AICarScript::currentPathObj)
+        .meaning("The waypoint it heads for now, as an index into path.");
+    c.field("distFromPath", &AICarScript::distFromPath)
+        .meaning("Distance in metres to a waypoint at which it heads for the next.");
+    c.field("maxTorque", &AICarScript::maxTorque)
+        .meaning("Motor torque on each rear wheel, in N·m.");
+    c.field("currentSpeed", &AICarScript::currentSpeed)
+        .meaning("Its speed in km/h, worked out every frame.");
+    c.field("topSpeed", &AICarScript::topSpeed)
+        .meaning("Top speed in km/h: no drive above it.");
+    c.field("decellarationSpeed", &AICarScript::decellarationSpeed)
+        .meaning("Brake torque on the rear wheels once above top speed, in N·m.");
+    c.field("breakingMesh", &AICarScript::breakingMesh)
+        .meaning("The renderer of its brake lights.");
+    c.field("idleBreakLight", &AICarScript::idleBreakLight)
+        .meaning("Brake-light material while not braking.");
+    c.field("activeBreakLight", &AICarScript::activeBreakLight)
+        .meaning("Brake-light material while braking.");
+    c.field("isBreaking", &AICarScript::isBreaking)
+        .meaning("Whether it brakes now (set by the brake sectors).");
+    c.field("inSector", &AICarScript::inSector)
+        .meaning("Whether it is inside a brake sector (set by the sectors).");
+    c.field("isControll", &AICarScript::isControll)
+        .meaning("Whether it drives: the scene (or a race start) sets it.");
+    c.field("gearRatio", &AICarScript::gearRatio)
+        .meaning("Speeds in km/h at which the gears change, for the engine's pitch.");
+    c.field("inputSteer", &AICarScript::inputSteer)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("currentWaypoint", &AICarScript::currentWaypoint)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("nextWaypointPassRadius", &AICarScript::nextWaypointPassRadius)
+        .meaning("Kept for older scenes; nothing reads it.");
     c.op("GetPath", &AICarScript::GetPath);
     c.op("EngineSound", &AICarScript::EngineSound);
     c.op("GetSteer", &AICarScript::GetSteer);

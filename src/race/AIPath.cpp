@@ -14,8 +14,12 @@
 bool AIPath::showPaths = false;
 
 CONVOY_REGISTER(AIPath) {
-    c.field("path", &AIPath::path);
-    c.field("rayColor", &AIPath::rayColor);
+    c.summary("A debug view of a path: while the path view is on (the class-level value AIPath.showPaths, toggled "
+              "by a key of the desktop game) it draws a line between consecutive points of path over the picture.");
+    c.field("path", &AIPath::path)
+        .meaning("The points to join, in order.");
+    c.field("rayColor", &AIPath::rayColor)
+        .meaning("Colour of the lines.");
     c.classValue("showPaths", &AIPath::showPaths);
 }
 

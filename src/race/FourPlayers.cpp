@@ -3,9 +3,16 @@
 #include "platform/core/Registry.h"
 
 CONVOY_REGISTER(FourPlayers) {
+    c.summary("The start of a race against four opponents: it holds the player's car and the opponents when the "
+              "scene starts, counts down 3, 2, 1, go with pictures and sounds, and releases them together five "
+              "seconds in.");
     race::raceStartFields(c);
-    c.field("Opponent_car1", &FourPlayers::Opponent_car1);
-    c.field("Opponent_car2", &FourPlayers::Opponent_car2);
-    c.field("Opponent_car3", &FourPlayers::Opponent_car3);
-    c.field("Opponent_car4", &FourPlayers::Opponent_car4);
+    c.field("Opponent_car1", &FourPlayers::Opponent_car1)
+        .meaning("The first opponent's PathFollower, held until the start.");
+    c.field("Opponent_car2", &FourPlayers::Opponent_car2)
+        .meaning("The second opponent's PathFollower.");
+    c.field("Opponent_car3", &FourPlayers::Opponent_car3)
+        .meaning("The third opponent's PathFollower.");
+    c.field("Opponent_car4", &FourPlayers::Opponent_car4)
+        .meaning("The fourth opponent's PathFollower.");
 }

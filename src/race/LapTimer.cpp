@@ -7,9 +7,14 @@
 #include "platform/gui/Gui.h"
 
 CONVOY_REGISTER(LapTimer) {
-    c.field("guiSkin", &LapTimer::guiSkin);
-    c.field("timer", &LapTimer::timer);
-    c.field("minute", &LapTimer::minute);
+    c.summary("The race clock: the seconds of game time since the scene started (a pause holds it), drawn on the "
+              "screen as \"Time : \" and the number; it never stops while the scene lives.");
+    c.field("guiSkin", &LapTimer::guiSkin)
+        .meaning("Skin of the label.");
+    c.field("timer", &LapTimer::timer)
+        .meaning("The seconds counted so far.");
+    c.field("minute", &LapTimer::minute)
+        .meaning("Kept for older scenes; nothing reads it.");
 }
 
 std::string LapTimer::label(float seconds) {

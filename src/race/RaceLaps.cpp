@@ -12,18 +12,34 @@
 #include "race/LapTimer.h"
 
 CONVOY_REGISTER(RaceLaps) {
-    c.field("laps", &RaceLaps::laps);
-    c.field("checkpoints", &RaceLaps::checkpoints);
-    c.field("checkpointRadius", &RaceLaps::checkpointRadius);
-    c.field("player", &RaceLaps::player);
-    c.field("opponents", &RaceLaps::opponents);
-    c.field("finish", &RaceLaps::finish);
-    c.field("clock", &RaceLaps::clock);
-    c.field("startDelay", &RaceLaps::startDelay);
-    c.field("lapText", &RaceLaps::lapText);
-    c.field("positionText", &RaceLaps::positionText);
-    c.field("resultWindow", &RaceLaps::resultWindow);
-    c.field("resultText", &RaceLaps::resultText);
+    c.summary("The rules of a race over several laps, on the track's root: the player must pass the checkpoints in "
+              "order, each within checkpointRadius, for a lap to count; the last lap switches the finish block on. "
+              "Each frame it shows the player's lap and position; when the result window shows, it writes the "
+              "results (times and best laps) and keeps the player's best time.");
+    c.field("laps", &RaceLaps::laps)
+        .meaning("How many laps the race has.");
+    c.field("checkpoints", &RaceLaps::checkpoints)
+        .meaning("The checkpoints in order; the first is the start-finish line.");
+    c.field("checkpointRadius", &RaceLaps::checkpointRadius)
+        .meaning("How near in metres the player must pass each checkpoint.");
+    c.field("player", &RaceLaps::player)
+        .meaning("The player's car.");
+    c.field("opponents", &RaceLaps::opponents)
+        .meaning("The opponents' PathFollowers, for their laps and positions.");
+    c.field("finish", &RaceLaps::finish)
+        .meaning("The finish block at the line, switched on for the last lap; its detector ends the race.");
+    c.field("clock", &RaceLaps::clock)
+        .meaning("The LapTimer whose clock times the race.");
+    c.field("startDelay", &RaceLaps::startDelay)
+        .meaning("Seconds from the scene's start to the release, where race times begin.");
+    c.field("lapText", &RaceLaps::lapText)
+        .meaning("The Text that shows \"Lap 2/3\".");
+    c.field("positionText", &RaceLaps::positionText)
+        .meaning("The Text that shows \"Pos 1/4\".");
+    c.field("resultWindow", &RaceLaps::resultWindow)
+        .meaning("The result window; when it shows, the results are written.");
+    c.field("resultText", &RaceLaps::resultText)
+        .meaning("The Text the result lines go into.");
 }
 
 std::string RaceLaps::formatTime(float seconds) {

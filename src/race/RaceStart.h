@@ -59,14 +59,22 @@ private:
 template <class T> void raceStartFields(eng::ClassBuilder<T>& c) {
     using Picture = eng::Ref<eng::GameObject>;
     using Sound = eng::Ref<eng::AudioSource>;
-    c.template field<Picture>("Count_3", &T::Count_3);
-    c.template field<Picture>("Count_2", &T::Count_2);
-    c.template field<Picture>("Count_1", &T::Count_1);
-    c.template field<Picture>("Go", &T::Go);
-    c.template field<Sound>("Sound_Three", &T::Sound_Three);
-    c.template field<Sound>("Sound_Two", &T::Sound_Two);
-    c.template field<Sound>("Sound_One", &T::Sound_One);
-    c.template field<Sound>("Sound_Go", &T::Sound_Go);
+    c.template field<Picture>("Count_3", &T::Count_3)
+        .meaning("The picture shown for \"3\" of the countdown.");
+    c.template field<Picture>("Count_2", &T::Count_2)
+        .meaning("The picture shown for \"2\".");
+    c.template field<Picture>("Count_1", &T::Count_1)
+        .meaning("The picture shown for \"1\".");
+    c.template field<Picture>("Go", &T::Go)
+        .meaning("The picture shown for \"go\".");
+    c.template field<Sound>("Sound_Three", &T::Sound_Three)
+        .meaning("The sound played with \"3\".");
+    c.template field<Sound>("Sound_Two", &T::Sound_Two)
+        .meaning("The sound played with \"2\".");
+    c.template field<Sound>("Sound_One", &T::Sound_One)
+        .meaning("The sound played with \"1\".");
+    c.template field<Sound>("Sound_Go", &T::Sound_Go)
+        .meaning("The sound played with \"go\".");
     c.routine("loadCount", &T::loadCount);
 }
 

@@ -10,8 +10,14 @@
 #include "vehicle/VehicleControls.h"
 
 CONVOY_REGISTER(RaceTouchControls) {
-    c.field("buttonBrake", &RaceTouchControls::buttonBrake);
-    c.field("tiltScale", &RaceTouchControls::tiltScale);
+    c.summary("Touch and tilt driving for a race car's RaceCarController, on the car's root: in a touch run "
+              "(VehicleControls.touch) it drives the car forward by itself, steers by the device's tilt, brakes and "
+              "then reverses while the on-screen Brake button is held, and pulls the hand brake with two fingers. "
+              "Otherwise it does nothing.");
+    c.field("buttonBrake", &RaceTouchControls::buttonBrake)
+        .meaning("The Brake button's rectangle in pixels, [x, y, width, height] from the top-left.");
+    c.field("tiltScale", &RaceTouchControls::tiltScale)
+        .meaning("How much tilt steers: the tilt's x times this, up to full lock.");
     c.op("drive", &RaceTouchControls::drive);
 }
 

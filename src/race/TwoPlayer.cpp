@@ -3,7 +3,12 @@
 #include "platform/core/Registry.h"
 
 CONVOY_REGISTER(TwoPlayer) {
+    c.summary("The start of a race against two opponents: it holds the player's car and the opponents when the "
+              "scene starts, counts down 3, 2, 1, go with pictures and sounds, and releases them together five "
+              "seconds in.");
     race::raceStartFields(c);
-    c.field("Opponent_car1", &TwoPlayer::Opponent_car1);
-    c.field("Opponent_car2", &TwoPlayer::Opponent_car2);
+    c.field("Opponent_car1", &TwoPlayer::Opponent_car1)
+        .meaning("The first opponent's PathFollower, held until the start.");
+    c.field("Opponent_car2", &TwoPlayer::Opponent_car2)
+        .meaning("The second opponent's PathFollower.");
 }

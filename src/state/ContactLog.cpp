@@ -7,15 +7,28 @@
 #include "platform/core/World.h"
 
 CONVOY_REGISTER(ContactLog) {
-    c.field("tag", &ContactLog::tag);
-    c.field("logEnter", &ContactLog::logEnter);
-    c.field("logStay", &ContactLog::logStay);
-    c.field("logExit", &ContactLog::logExit);
-    c.field("logCollision", &ContactLog::logCollision);
-    c.field("showOnEnter", &ContactLog::showOnEnter);
-    c.field("hideOnEnter", &ContactLog::hideOnEnter);
-    c.field("showOnExit", &ContactLog::showOnExit);
-    c.field("hideOnExit", &ContactLog::hideOnExit);
+    c.summary("A level designer's probe: on an object with a trigger or a colliding body, it logs every trigger "
+              "enter, stay and exit and every collision with an object whose tag matches, as \"ContactLog /Path: "
+              "trigger enter /Other (tag Player)\", and can show or hide an object when something enters or leaves. "
+              "convoy-sim shows its lines in the trace.");
+    c.field("tag", &ContactLog::tag)
+        .meaning("Only contacts with an object of this tag, or whose root has it; empty: all.");
+    c.field("logEnter", &ContactLog::logEnter)
+        .meaning("Logs each trigger enter.");
+    c.field("logStay", &ContactLog::logStay)
+        .meaning("Logs every physics step while something stays inside: many lines.");
+    c.field("logExit", &ContactLog::logExit)
+        .meaning("Logs each trigger exit.");
+    c.field("logCollision", &ContactLog::logCollision)
+        .meaning("Logs each collision that begins.");
+    c.field("showOnEnter", &ContactLog::showOnEnter)
+        .meaning("An object set active when something enters (or collides).");
+    c.field("hideOnEnter", &ContactLog::hideOnEnter)
+        .meaning("An object set inactive when something enters (or collides).");
+    c.field("showOnExit", &ContactLog::showOnExit)
+        .meaning("An object set active when something leaves.");
+    c.field("hideOnExit", &ContactLog::hideOnExit)
+        .meaning("An object set inactive when something leaves.");
 }
 
 bool ContactLog::matches(const eng::ContactInfo& c) const {

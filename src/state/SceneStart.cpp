@@ -6,7 +6,11 @@
 #include "state/GameState.h"
 #include "ui/LiveMenu.h"
 
-CONVOY_REGISTER(SceneStart) {}
+CONVOY_REGISTER(SceneStart) {
+    c.summary("A scene's start step for builds whose own classes do not restore time: at start it sets the time "
+              "scale to 1 (a window's Next or Menu may have left it at 0) and takes the music setting from the "
+              "store, so that a pause window's resume gives the sound back as the player set it.");
+}
 
 void SceneStart::onStart() {
     world().setTimeScale(1);

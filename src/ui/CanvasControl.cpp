@@ -4,8 +4,13 @@
 #include "platform/core/World.h"
 
 CONVOY_REGISTER(CanvasControl) {
-    c.field("Levelfail", &CanvasControl::Levelfail);
-    c.field("LevelComplete", &CanvasControl::LevelComplete);
+    c.summary("A finish and fail detector on the player's vehicle that stores nothing: a collision with an object "
+              "tagged \"LevelFail\" opens the level-failed window and stops time; otherwise one tagged \"LevelComp\" "
+              "opens the level-complete window and stops time.");
+    c.field("Levelfail", &CanvasControl::Levelfail)
+        .meaning("The level-failed window.");
+    c.field("LevelComplete", &CanvasControl::LevelComplete)
+        .meaning("The level-complete window.");
 }
 
 void CanvasControl::onCollisionEnter(const eng::CollisionInfo& info) {

@@ -7,8 +7,13 @@
 #include "state/WindowSteps.h"
 
 CONVOY_REGISTER(CanvesScripts) {
-    c.field("pause_panel", &CanvesScripts::pause_panel);
-    c.field("pick_click", &CanvesScripts::pick_click);
+    c.summary("The pause, restart, menu and next buttons of a level, and its pick button's click: it sets normal "
+              "time when the scene starts; pausing stops time without muting; Next loads the following scene of the "
+              "build (the menu after the last).");
+    c.field("pause_panel", &CanvesScripts::pause_panel)
+        .meaning("The pause window.");
+    c.field("pick_click", &CanvesScripts::pick_click)
+        .meaning("The click of the pick button.");
     c.op("pick", &CanvesScripts::pick);
     c.op("pause", &CanvesScripts::pause);
     c.op("resume", &CanvesScripts::resume);

@@ -5,8 +5,13 @@
 #include "ui/SelectionSteps.h"
 
 CONVOY_REGISTER(CarSelectScript) {
-    c.field("cars", &CarSelectScript::cars);
-    c.field("test", &CarSelectScript::test);
+    c.summary("A vehicle carousel on its own, for screens without a level panel: five display models turn on their "
+              "stand; Next and Previous step through them (no wrap-around) and record the shown vehicle as the one "
+              "chosen.");
+    c.field("cars", &CarSelectScript::cars)
+        .meaning("The five display models, in carousel order.");
+    c.field("test", &CarSelectScript::test)
+        .meaning("Kept for older scenes; nothing reads it.");
     c.op("Next", &CarSelectScript::Next);
     c.op("Previous", &CarSelectScript::Previous);
 }

@@ -31,10 +31,19 @@ constexpr std::array<Op, 5> kCarOps{&CarSelectionLevels::Car1, &CarSelectionLeve
 }  // namespace
 
 CONVOY_REGISTER(CarSelectionLevels) {
-    c.field("lockimages", &CarSelectionLevels::lockimages);
-    c.field("loading", &CarSelectionLevels::loading);
-    c.field("level_selection", &CarSelectionLevels::level_selection);
-    c.field("cars", &CarSelectionLevels::cars);
+    c.summary("The vehicle-selection screen with its level panel: its carousel turns one of five display models; "
+              "Next and Previous step through them and record the choice, which the level scene's switcher reads. "
+              "The vehicle buttons and Start open the level panel; a level button shows the loading panel for 5 "
+              "seconds and loads that level's scene. It hides the locks of the levels cleared so far (the stored "
+              "\"count\").");
+    c.field("lockimages", &CarSelectionLevels::lockimages)
+        .meaning("The lock pictures: entry i covers the button of level i + 2.");
+    c.field("loading", &CarSelectionLevels::loading)
+        .meaning("The loading panel.");
+    c.field("level_selection", &CarSelectionLevels::level_selection)
+        .meaning("The level panel.");
+    c.field("cars", &CarSelectionLevels::cars)
+        .meaning("The five display models, in carousel order.");
     c.classValue("CarSelect", &CarSelectionLevels::CarSelect);
     c.op("Next", &CarSelectionLevels::Next);
     c.op("Previous", &CarSelectionLevels::Previous);

@@ -8,13 +8,23 @@
 #include "race/RaceLaps.h"
 
 CONVOY_REGISTER(GameCard) {
-    c.field("build", &GameCard::build);
-    c.field("progressKey", &GameCard::progressKey);
-    c.field("countsCleared", &GameCard::countsCleared);
-    c.field("levelCount", &GameCard::levelCount).range(1, 100);
-    c.field("locks", &GameCard::locks).range(-1, 100);
-    c.field("bestTimes", &GameCard::bestTimes);
-    c.field("progressText", &GameCard::progressText);
+    c.summary("One game on the game chooser: the build it starts and how that build keeps its progress, which the "
+              "card shows as a line (\"Levels open: 4 of 15\", and a race's best times). The card's object is a "
+              "Button (a tap starts the game) holding the game's picture, name and description.");
+    c.field("build", &GameCard::build)
+        .meaning("The build the card starts (a file under assets/builds/).");
+    c.field("progressKey", &GameCard::progressKey)
+        .meaning("The stored key that holds the build's progress.");
+    c.field("countsCleared", &GameCard::countsCleared)
+        .meaning("Whether the key counts the levels cleared (the next is open), else it names the highest level open.");
+    c.field("levelCount", &GameCard::levelCount).range(1, 100)
+        .meaning("How many levels the build has.");
+    c.field("locks", &GameCard::locks).range(-1, 100)
+        .meaning("How many of the last levels carry a lock on the selection screen; -1: every level but the first.");
+    c.field("bestTimes", &GameCard::bestTimes)
+        .meaning("Whether the levels are race tracks with stored best times, shown on the card.");
+    c.field("progressText", &GameCard::progressText)
+        .meaning("The Text the progress line goes into.");
 }
 
 namespace {

@@ -22,16 +22,30 @@
 bool GameChooser::lastGameWarned = false;
 
 CONVOY_REGISTER(GameChooser) {
+    c.summary("The game chooser, the program's first screen: it shows a card per game whose build is present, each "
+              "with its progress read from that game's store; the arrows, a gamepad's stick or the pointer move the "
+              "selection, and Enter, Jump or a tap starts the game, which is remembered as \"lastGame\" for next "
+              "time. The back key opens the quit confirmation.");
     c.classValue("lastGameWarned", &GameChooser::lastGameWarned);
-    c.field("cards", &GameChooser::cards);
-    c.field("columns", &GameChooser::columns).range(1, 16);
-    c.field("quitPanel", &GameChooser::quitPanel);
-    c.field("overlays", &GameChooser::overlays);
-    c.field("selectionFrame", &GameChooser::selectionFrame);
-    c.field("selectionBorder", &GameChooser::selectionBorder).range(0, 100);
-    c.field("btn_click", &GameChooser::btn_click);
-    c.field("cardColor", &GameChooser::cardColor);
-    c.field("selectedColor", &GameChooser::selectedColor);
+    c.field("cards", &GameChooser::cards)
+        .meaning("The cards' objects (each with a GameCard and a Button), in the chooser's order.");
+    c.field("columns", &GameChooser::columns).range(1, 16)
+        .meaning("Cards per row, for moving up and down.");
+    c.field("quitPanel", &GameChooser::quitPanel)
+        .meaning("The quit confirmation.");
+    c.field("overlays", &GameChooser::overlays)
+        .meaning("Windows that may open over the chooser (the settings window): while one is up, the chooser leaves "
+                 "the keys and the pointer to it.");
+    c.field("selectionFrame", &GameChooser::selectionFrame)
+        .meaning("A picture under the cards set around the selected one; optional.");
+    c.field("selectionBorder", &GameChooser::selectionBorder).range(0, 100)
+        .meaning("How many pixels the frame stands out around the card on each side.");
+    c.field("btn_click", &GameChooser::btn_click)
+        .meaning("The click of a selection and a start.");
+    c.field("cardColor", &GameChooser::cardColor)
+        .meaning("Colour of a card that is not selected.");
+    c.field("selectedColor", &GameChooser::selectedColor)
+        .meaning("Colour of the selected card.");
     c.op("Choose", &GameChooser::Choose);
     c.op("Play", &GameChooser::Play);
     c.op("Yes", &GameChooser::Yes);

@@ -5,13 +5,23 @@
 #include "state/WindowSteps.h"
 
 CONVOY_REGISTER(GameMenu) {
-    c.field("Loading", &GameMenu::Loading);
-    c.field("MainMenu", &GameMenu::MainMenu);
-    c.field("LevelSelection", &GameMenu::LevelSelection);
-    c.field("SoundOn", &GameMenu::SoundOn);
-    c.field("SoundOff", &GameMenu::SoundOff);
-    c.field("Quitpanel", &GameMenu::Quitpanel);
-    c.field("moreGamesUrl", &GameMenu::moreGamesUrl);
+    c.summary("The panel menu of the cargo game: at start the loading panel covers the screen for 5 seconds, then "
+              "the main panel shows. Play opens the level panel; Back returns to the main panel; the two sound "
+              "buttons pause and unpause all sound; the back key opens the quit confirmation.");
+    c.field("Loading", &GameMenu::Loading)
+        .meaning("The loading panel, active when the scene opens.");
+    c.field("MainMenu", &GameMenu::MainMenu)
+        .meaning("The main panel.");
+    c.field("LevelSelection", &GameMenu::LevelSelection)
+        .meaning("The level panel.");
+    c.field("SoundOn", &GameMenu::SoundOn)
+        .meaning("The button shown while sound is on.");
+    c.field("SoundOff", &GameMenu::SoundOff)
+        .meaning("The button shown while sound is off.");
+    c.field("Quitpanel", &GameMenu::Quitpanel)
+        .meaning("The quit confirmation.");
+    c.field("moreGamesUrl", &GameMenu::moreGamesUrl)
+        .meaning("The page that More opens.");
     c.op("Play", &GameMenu::Play);
     c.op("Back", &GameMenu::Back);
     c.op("More", &GameMenu::More);

@@ -10,7 +10,11 @@
 #include "ui/Levels.h"
 
 CONVOY_REGISTER(Gameplaymenu) {
-    c.field("pause", &Gameplaymenu::pause);
+    c.summary("The pause, complete and fail windows' buttons of a level scene that holds the ten levels of the "
+              "Levels screen: pausing stops time; resuming restarts it and lets sound play again; restart reloads "
+              "and menu goes to the main menu; Next goes on to the following level.");
+    c.field("pause", &Gameplaymenu::pause)
+        .meaning("The pause window.");
     c.op("paused", &Gameplaymenu::paused);
     c.op("resume", &Gameplaymenu::resume);
     c.op("restart", &Gameplaymenu::restart);

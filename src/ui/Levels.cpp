@@ -23,10 +23,15 @@ constexpr std::array<void (Levels::*)(), 10> kLevelOps{&Levels::Level1, &Levels:
 }  // namespace
 
 CONVOY_REGISTER(Levels) {
+    c.summary("The level-selection screen of a game whose ten levels share scene 1: at start it hides the locks of "
+              "the levels open (the stored \"LevelsCleared\"); a level button shows the busy indicator, records the "
+              "level and loads scene 1.");
     c.classValue("levelno", &Levels::levelno);
     c.classValue("var", &Levels::var);
-    c.field("LoadingPanel", &Levels::LoadingPanel);
-    c.field("lockImages", &Levels::lockImages);
+    c.field("LoadingPanel", &Levels::LoadingPanel)
+        .meaning("The busy indicator shown while the level loads.");
+    c.field("lockImages", &Levels::lockImages)
+        .meaning("The lock pictures: entry i covers the button of level i + 2.");
     for (std::size_t i = 0; i < kLevelOps.size(); ++i) c.op("Level" + std::to_string(i + 1), kLevelOps[i]);
     c.routine("Load", &Levels::Load);
 }

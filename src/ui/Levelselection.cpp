@@ -20,9 +20,14 @@ constexpr std::array<void (Levelselection::*)(), 10> kLevelOps{
 }  // namespace
 
 CONVOY_REGISTER(Levelselection) {
+    c.summary("The level-selection screen of a game whose ten levels share scene 1: at start it sets normal time "
+              "and hides the locks of the levels cleared (the stored \"count\"); a level button records the level and "
+              "loads scene 1.");
     c.classValue("levelno", &Levelselection::levelno);
-    c.field("level_selection", &Levelselection::level_selection);
-    c.field("lockImages", &Levelselection::lockImages);
+    c.field("level_selection", &Levelselection::level_selection)
+        .meaning("The level panel.");
+    c.field("lockImages", &Levelselection::lockImages)
+        .meaning("The lock pictures: entry i covers the button of level i + 2.");
     for (std::size_t i = 0; i < kLevelOps.size(); ++i) c.op("level_" + std::to_string(i + 1), kLevelOps[i]);
 }
 

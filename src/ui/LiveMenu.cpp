@@ -11,18 +11,32 @@
 bool LiveMenu::musicBool = {};
 
 CONVOY_REGISTER(LiveMenu) {
-    c.field("myskin1", &LiveMenu::myskin1);
-    c.field("GameTitleTexture", &LiveMenu::GameTitleTexture);
-    c.field("musicOff", &LiveMenu::musicOff);
-    c.field("musicOn", &LiveMenu::musicOn);
-    c.field("musicGUIStyle", &LiveMenu::musicGUIStyle);
+    c.summary("The campaign's main menu, drawn in the immediate-mode GUI: it owns the music setting (the stored "
+              "\"val\", 1 for off) and mirrors it in the listener's volume on every GUI pass; the music button flips "
+              "it; Play loads the level selection; the other buttons open store pages; the back key quits.");
+    c.field("myskin1", &LiveMenu::myskin1)
+        .meaning("The menu's skin.");
+    c.field("GameTitleTexture", &LiveMenu::GameTitleTexture)
+        .meaning("The game's title picture.");
+    c.field("musicOff", &LiveMenu::musicOff)
+        .meaning("The music button's look while music is off.");
+    c.field("musicOn", &LiveMenu::musicOn)
+        .meaning("Its look while music is on.");
+    c.field("musicGUIStyle", &LiveMenu::musicGUIStyle)
+        .meaning("The look in use (set from the setting).");
     c.classValue("musicBool", &LiveMenu::musicBool);
-    c.field("val", &LiveMenu::val);
-    c.field("Click_Sound", &LiveMenu::Click_Sound);
-    c.field("moreGamesUrl", &LiveMenu::moreGamesUrl);
-    c.field("rateUsUrl", &LiveMenu::rateUsUrl);
-    c.field("game1Url", &LiveMenu::game1Url);
-    c.field("game2Url", &LiveMenu::game2Url);
+    c.field("val", &LiveMenu::val)
+        .meaning("Kept for older scenes: the stored setting is the key \"val\".");
+    c.field("Click_Sound", &LiveMenu::Click_Sound)
+        .meaning("The buttons' click.");
+    c.field("moreGamesUrl", &LiveMenu::moreGamesUrl)
+        .meaning("The page More opens.");
+    c.field("rateUsUrl", &LiveMenu::rateUsUrl)
+        .meaning("The page Rate opens.");
+    c.field("game1Url", &LiveMenu::game1Url)
+        .meaning("The page of the first promoted game.");
+    c.field("game2Url", &LiveMenu::game2Url)
+        .meaning("The page of the second promoted game.");
     c.op("Game1", &LiveMenu::Game1);
     c.op("Game2", &LiveMenu::Game2);
 }

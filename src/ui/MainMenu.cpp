@@ -10,13 +10,23 @@ constexpr double kLoadingSeconds = 5;
 }
 
 CONVOY_REGISTER(MainMenu) {
-    c.field("levelSelectionPanel", &MainMenu::levelSelectionPanel);
-    c.field("MainPanel", &MainMenu::MainPanel);
-    c.field("Loading", &MainMenu::Loading);
-    c.field("Exit", &MainMenu::Exit);
-    c.field("Soundf", &MainMenu::Soundf);
-    c.field("Soundn", &MainMenu::Soundn);
-    c.field("moreGamesUrl", &MainMenu::moreGamesUrl);
+    c.summary("The panel menu of the rally game: at start the loading panel covers the screen for 5 seconds, then "
+              "gives way to the main panel; Play opens the level panel and back returns; the back key opens the "
+              "quit confirmation; the two sound buttons mute and unmute.");
+    c.field("levelSelectionPanel", &MainMenu::levelSelectionPanel)
+        .meaning("The level panel.");
+    c.field("MainPanel", &MainMenu::MainPanel)
+        .meaning("The main panel.");
+    c.field("Loading", &MainMenu::Loading)
+        .meaning("The loading panel, active when the scene opens.");
+    c.field("Exit", &MainMenu::Exit)
+        .meaning("The quit confirmation.");
+    c.field("Soundf", &MainMenu::Soundf)
+        .meaning("The button shown while sound is off.");
+    c.field("Soundn", &MainMenu::Soundn)
+        .meaning("The button shown while sound is on.");
+    c.field("moreGamesUrl", &MainMenu::moreGamesUrl)
+        .meaning("The page More opens.");
     c.op("Play", &MainMenu::Play);
     c.op("back", &MainMenu::back);
     c.op("menu", &MainMenu::menu);

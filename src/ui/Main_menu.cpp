@@ -7,14 +7,25 @@
 #include "state/WindowSteps.h"
 
 CONVOY_REGISTER(Main_menu) {
-    c.field("loading_panel", &Main_menu::loading_panel);
-    c.field("quit", &Main_menu::quit);
-    c.field("Level_selection", &Main_menu::Level_selection);
-    c.field("btn_click", &Main_menu::btn_click);
-    c.field("sound_img", &Main_menu::sound_img);
-    c.field("sound_btn", &Main_menu::sound_btn);
-    c.field("moreGamesUrl", &Main_menu::moreGamesUrl);
-    c.field("rateUsUrl", &Main_menu::rateUsUrl);
+    c.summary("The panel menu of the missions game: at start it sets normal time and covers the screen with the "
+              "loading panel for 3 seconds; Play opens the level panel; the back key opens the quit confirmation; "
+              "the sound button mutes and unmutes and shows its state in its picture.");
+    c.field("loading_panel", &Main_menu::loading_panel)
+        .meaning("The loading panel.");
+    c.field("quit", &Main_menu::quit)
+        .meaning("The quit confirmation.");
+    c.field("Level_selection", &Main_menu::Level_selection)
+        .meaning("The level panel.");
+    c.field("btn_click", &Main_menu::btn_click)
+        .meaning("The buttons' click.");
+    c.field("sound_img", &Main_menu::sound_img)
+        .meaning("The sound button's two pictures: sound on, sound off.");
+    c.field("sound_btn", &Main_menu::sound_btn)
+        .meaning("The sound button, whose Image shows the picture.");
+    c.field("moreGamesUrl", &Main_menu::moreGamesUrl)
+        .meaning("The page More opens.");
+    c.field("rateUsUrl", &Main_menu::rateUsUrl)
+        .meaning("The page Rate opens.");
     c.op("play", &Main_menu::play);
     c.op("more", &Main_menu::more);
     c.op("Rate_us", &Main_menu::Rate_us);

@@ -12,17 +12,32 @@ constexpr int kLastLevel = 10;
 }
 
 CONVOY_REGISTER(Mainmainu) {
-    c.field("Mainpanel", &Mainmainu::Mainpanel);
-    c.field("level_selection", &Mainmainu::level_selection);
-    c.field("loading", &Mainmainu::loading);
-    c.field("Quite", &Mainmainu::Quite);
-    c.field("pauser", &Mainmainu::pauser);
-    c.field("restart", &Mainmainu::restart);
-    c.field("resume", &Mainmainu::resume);
-    c.field("sound_button", &Mainmainu::sound_button);
-    c.field("soundImages", &Mainmainu::soundImages);
-    c.field("volume", &Mainmainu::volume);
-    c.field("moreGamesUrl", &Mainmainu::moreGamesUrl);
+    c.summary("The panel menu of the rescue game, whose handlers also serve inside its levels: the loading panel "
+              "covers the screen for 4 seconds at start; Play and Back switch between the main and level panels; "
+              "the sound button mutes and unmutes; in a level, Pause, Resume, Restart, Manu (to the menu) and Next "
+              "(the following level).");
+    c.field("Mainpanel", &Mainmainu::Mainpanel)
+        .meaning("The main panel.");
+    c.field("level_selection", &Mainmainu::level_selection)
+        .meaning("The level panel.");
+    c.field("loading", &Mainmainu::loading)
+        .meaning("The loading panel, active when the scene opens.");
+    c.field("Quite", &Mainmainu::Quite)
+        .meaning("The quit confirmation.");
+    c.field("pauser", &Mainmainu::pauser)
+        .meaning("The pause window, in a level.");
+    c.field("restart", &Mainmainu::restart)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("resume", &Mainmainu::resume)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("sound_button", &Mainmainu::sound_button)
+        .meaning("The sound button, whose Image shows the picture.");
+    c.field("soundImages", &Mainmainu::soundImages)
+        .meaning("The sound button's two pictures: sound on, sound off.");
+    c.field("volume", &Mainmainu::volume)
+        .meaning("Whether this menu has muted the sound.");
+    c.field("moreGamesUrl", &Mainmainu::moreGamesUrl)
+        .meaning("The page More opens.");
     c.op("play", &Mainmainu::play);
     c.op("Back", &Mainmainu::Back);
     c.op("More", &Mainmainu::More);

@@ -7,8 +7,13 @@
 #include "ui/SetSelectedCar.h"
 
 CONVOY_REGISTER(PaintShop) {
-    c.field("models", &PaintShop::models);
-    c.field("paletteSize", &PaintShop::paletteSize).range(1, 64);
+    c.summary("The colour picker of the garage's paint shop: the body and wheel buttons step through the palette "
+              "(wrapping at its ends), store the choice under \"selectedBody\" and \"selectedWheel\" and repaint the "
+              "display models; at start it shows the stored scheme.");
+    c.field("models", &PaintShop::models)
+        .meaning("The display models it repaints (each with a SetSelectedCar).");
+    c.field("paletteSize", &PaintShop::paletteSize).range(1, 64)
+        .meaning("How many entries the models' palettes have.");
     c.op("NextBody", &PaintShop::NextBody);
     c.op("PreviousBody", &PaintShop::PreviousBody);
     c.op("NextWheel", &PaintShop::NextWheel);

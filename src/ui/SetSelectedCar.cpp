@@ -7,9 +7,15 @@
 #include "state/GameState.h"
 
 CONVOY_REGISTER(SetSelectedCar) {
-    c.field("colors", &SetSelectedCar::colors);
-    c.field("body", &SetSelectedCar::body);
-    c.field("wheel", &SetSelectedCar::wheel);
+    c.summary("Paints a vehicle from a palette at start: every body part takes the entry stored under "
+              "\"selectedBody\", every wheel the one under \"selectedWheel\"; an index outside the palette leaves the "
+              "part as the scene has it.");
+    c.field("colors", &SetSelectedCar::colors)
+        .meaning("The palette's materials.");
+    c.field("body", &SetSelectedCar::body)
+        .meaning("The body parts, each with a MeshRenderer.");
+    c.field("wheel", &SetSelectedCar::wheel)
+        .meaning("The wheels, each with a MeshRenderer.");
 }
 
 namespace {

@@ -18,7 +18,12 @@
 #include "vehicle/VehicleControls.h"
 
 CONVOY_REGISTER(SettingsWindow) {
-    c.field("ButtonClick", &SettingsWindow::ButtonClick);
+    c.summary("The settings screen, a window on a dimmed backdrop over a menu or a pause window, with pages Sound "
+              "(effects and music), Controls (keyboard or touch and tilt, key bindings, dead zone, tilt "
+              "sensitivity) and Display (full screen, resolution, quality). Every change is stored and takes effect "
+              "at once; it works while the game is paused.");
+    c.field("ButtonClick", &SettingsWindow::ButtonClick)
+        .meaning("The buttons' click.");
     c.op("Open", &SettingsWindow::Open);
     c.op("Close", &SettingsWindow::Close);
     c.op("ShowPage", &SettingsWindow::ShowPage);

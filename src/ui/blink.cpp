@@ -4,9 +4,14 @@
 #include "platform/render/MeshRenderer.h"
 
 CONVOY_REGISTER(blink) {
-    c.field("a", &blink::a);
-    c.field("b", &blink::b);
-    c.field("c", &blink::c);
+    c.summary("Makes its object flash by cycling three pictures as its renderer's main picture, one every 0.25 "
+              "seconds of game time (a pause stops it), on a material of its own.");
+    c.field("a", &blink::a)
+        .meaning("The first picture.");
+    c.field("b", &blink::b)
+        .meaning("The second picture.");
+    c.field("c", &blink::c)
+        .meaning("The third picture.");
     c.routine("WaitAndPrint", &blink::WaitAndPrint);
 }
 

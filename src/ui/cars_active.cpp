@@ -6,16 +6,28 @@
 #include "ui/levels.h"
 
 CONVOY_REGISTER(cars_active) {
-    c.field("cr1", &cars_active::cr1);
-    c.field("cr2", &cars_active::cr2);
-    c.field("cr3", &cars_active::cr3);
-    c.field("cr4", &cars_active::cr4);
-    c.field("cr5", &cars_active::cr5);
-    c.field("cam1", &cars_active::cam1);
-    c.field("cam2", &cars_active::cam2);
-    c.field("cam3", &cars_active::cam3);
-    c.field("cam4", &cars_active::cam4);
-    c.field("cam5", &cars_active::cam5);
+    c.summary("The vehicle switcher of a level scene: each frame it keeps the chosen vehicle (1 to 5) and its "
+              "camera active and the others inactive; with no choice made it changes nothing.");
+    c.field("cr1", &cars_active::cr1)
+        .meaning("Vehicle 1.");
+    c.field("cr2", &cars_active::cr2)
+        .meaning("Vehicle 2.");
+    c.field("cr3", &cars_active::cr3)
+        .meaning("Vehicle 3.");
+    c.field("cr4", &cars_active::cr4)
+        .meaning("Vehicle 4.");
+    c.field("cr5", &cars_active::cr5)
+        .meaning("Vehicle 5.");
+    c.field("cam1", &cars_active::cam1)
+        .meaning("Vehicle 1's camera.");
+    c.field("cam2", &cars_active::cam2)
+        .meaning("Vehicle 2's camera.");
+    c.field("cam3", &cars_active::cam3)
+        .meaning("Vehicle 3's camera.");
+    c.field("cam4", &cars_active::cam4)
+        .meaning("Vehicle 4's camera.");
+    c.field("cam5", &cars_active::cam5)
+        .meaning("Vehicle 5's camera.");
 }
 
 void cars_active::onFrame() {

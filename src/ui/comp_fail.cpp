@@ -6,9 +6,15 @@
 #include "state/WindowSteps.h"
 
 CONVOY_REGISTER(comp_fail) {
-    c.field("fail", &comp_fail::fail);
-    c.field("comp", &comp_fail::comp);
-    c.field("paused", &comp_fail::paused);
+    c.summary("The finish and fail detector on the player's vehicle, with its windows' buttons: a collision with "
+              "\"Finish\" mutes the game, opens the complete window, stops time and advances the stored \"count\"; one "
+              "with \"sad\" opens the fail window instead and stores nothing.");
+    c.field("fail", &comp_fail::fail)
+        .meaning("The level-failed window.");
+    c.field("comp", &comp_fail::comp)
+        .meaning("The level-complete window.");
+    c.field("paused", &comp_fail::paused)
+        .meaning("The pause window.");
     c.op("pause", &comp_fail::pause);
     c.op("resume", &comp_fail::resume);
     c.op("restart", &comp_fail::restart);

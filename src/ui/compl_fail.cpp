@@ -6,9 +6,15 @@
 #include "state/WindowSteps.h"
 
 CONVOY_REGISTER(compl_fail) {
-    c.field("fail", &compl_fail::fail);
-    c.field("complete", &compl_fail::complete);
-    c.field("pause_panal", &compl_fail::pause_panal);
+    c.summary("The finish and fail detector on the player's vehicle, with its windows' buttons: entering a trigger "
+              "tagged \"fail\" opens the fail window and stops time; a collision with \"Finish\" opens the complete "
+              "window, advances the stored \"count\" and stops time.");
+    c.field("fail", &compl_fail::fail)
+        .meaning("The level-failed window.");
+    c.field("complete", &compl_fail::complete)
+        .meaning("The level-complete window.");
+    c.field("pause_panal", &compl_fail::pause_panal)
+        .meaning("The pause window.");
     c.op("pause", &compl_fail::pause);
     c.op("resume", &compl_fail::resume);
     c.op("restart", &compl_fail::restart);

@@ -11,8 +11,13 @@
 #include "ui/Levels.h"
 
 CONVOY_REGISTER(completeandfail) {
-    c.field("lcomplete", &completeandfail::lcomplete);
-    c.field("levelfail", &completeandfail::levelfail);
+    c.summary("The finish and fail detector on the player's vehicle in the levels of the Levels screen: the first "
+              "collision with \"Finished\" stores the next level as open and opens the complete window a second "
+              "later, with time stopped; a collision with \"levelfail\" opens the fail window and stops time.");
+    c.field("lcomplete", &completeandfail::lcomplete)
+        .meaning("The level-complete window.");
+    c.field("levelfail", &completeandfail::levelfail)
+        .meaning("The level-failed window.");
     c.routine("levelcomplete", &completeandfail::levelcomplete);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/core/Registry.h"
 
 CONVOY_REGISTER(coroutine) {
-    c.field("panel", &coroutine::panel);
+    c.summary("Shows a panel for the first 4 seconds of a level (game time, so a pause keeps it longer).");
+    c.field("panel", &coroutine::panel)
+        .meaning("The panel.");
     c.routine("show", &coroutine::show);
 }
 

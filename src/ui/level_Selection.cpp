@@ -24,10 +24,16 @@ constexpr std::array<void (level_Selection::*)(), kLevels> kLevelOps{
 }  // namespace
 
 CONVOY_REGISTER(level_Selection) {
+    c.summary("The level-selection screen of the missions game (level n is scene n): at start it hides the locks of "
+              "the levels cleared (the stored \"count\"); a level button records the level, shows the loading panel "
+              "for 2 seconds and loads its scene.");
     c.classValue("level_no", &level_Selection::level_no);
-    c.field("btn_click", &level_Selection::btn_click);
-    c.field("lockImages", &level_Selection::lockImages);
-    c.field("loading_panel", &level_Selection::loading_panel);
+    c.field("btn_click", &level_Selection::btn_click)
+        .meaning("The buttons' click.");
+    c.field("lockImages", &level_Selection::lockImages)
+        .meaning("The lock pictures: entry i covers the button of level i + 2.");
+    c.field("loading_panel", &level_Selection::loading_panel)
+        .meaning("The loading panel.");
     for (int n = 1; n <= kLevels; ++n) c.op("level_" + std::to_string(n), kLevelOps[static_cast<std::size_t>(n - 1)]);
     c.op("Back", &level_Selection::Back);
     c.routine("loading", &level_Selection::loading);

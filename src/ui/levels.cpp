@@ -26,11 +26,20 @@ constexpr std::array<Op, 5> kCarOps{&levels::Car1, &levels::Car2, &levels::Car3,
 }  // namespace
 
 CONVOY_REGISTER(levels) {
-    c.field("lockimages", &levels::lockimages);
-    c.field("loading", &levels::loading);
-    c.field("level_selection", &levels::level_selection);
-    c.field("CarChanger", &levels::CarChanger);
-    c.field("CarSelection", &levels::CarSelection);
+    c.summary("A level-selection screen with a vehicle choice (level n is scene n): NextCar and PreviousCar move "
+              "the vehicle strip a fifth at a time; Car1 to Car5 record the vehicle and open the level panel; a "
+              "level button shows the loading panel for 5 seconds and loads its scene. It hides the locks of the "
+              "levels cleared.");
+    c.field("lockimages", &levels::lockimages)
+        .meaning("The lock pictures: entry i covers the button of level i + 2.");
+    c.field("loading", &levels::loading)
+        .meaning("The loading panel.");
+    c.field("level_selection", &levels::level_selection)
+        .meaning("The panel with the level buttons.");
+    c.field("CarChanger", &levels::CarChanger)
+        .meaning("The vehicle strip, a ScrollRect.");
+    c.field("CarSelection", &levels::CarSelection)
+        .meaning("The vehicle-choice panel.");
     c.classValue("CarSelect", &levels::CarSelect);
     for (std::size_t n = 0; n < kLevelOps.size(); ++n) c.op("level" + std::to_string(n + 1), kLevelOps[n]);
     for (std::size_t k = 0; k < kCarOps.size(); ++k) c.op("Car" + std::to_string(k + 1), kCarOps[k]);

@@ -11,14 +11,25 @@ constexpr double kLoadingSeconds = 5;
 }
 
 CONVOY_REGISTER(main_menu) {
-    c.field("level_selection", &main_menu::level_selection);
-    c.field("quit_panal", &main_menu::quit_panal);
-    c.field("loading_panal", &main_menu::loading_panal);
-    c.field("main_menu_panal", &main_menu::main_menu_panal);
-    c.field("soundon", &main_menu::soundon);
-    c.field("soundoff", &main_menu::soundoff);
-    c.field("CarSelection", &main_menu::CarSelection);
-    c.field("moreGamesUrl", &main_menu::moreGamesUrl);
+    c.summary("The panel menu of the garage game: the loading panel covers the screen for 5 seconds at start; Play "
+              "loads the vehicle-selection scene; back closes the level panel; the back key opens the quit "
+              "confirmation; the two sound buttons mute and unmute.");
+    c.field("level_selection", &main_menu::level_selection)
+        .meaning("The level panel.");
+    c.field("quit_panal", &main_menu::quit_panal)
+        .meaning("The quit confirmation.");
+    c.field("loading_panal", &main_menu::loading_panal)
+        .meaning("The loading panel.");
+    c.field("main_menu_panal", &main_menu::main_menu_panal)
+        .meaning("The main panel.");
+    c.field("soundon", &main_menu::soundon)
+        .meaning("The button shown while sound is on.");
+    c.field("soundoff", &main_menu::soundoff)
+        .meaning("The button shown while sound is off.");
+    c.field("CarSelection", &main_menu::CarSelection)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("moreGamesUrl", &main_menu::moreGamesUrl)
+        .meaning("The page More opens.");
     c.op("play", &main_menu::play);
     c.op("back", &main_menu::back);
     c.op("more", &main_menu::more);

@@ -6,8 +6,12 @@
 #include "state/SharedSteps.h"
 
 CONVOY_REGISTER(pauseGame) {
-    c.field("pauseWindow", &pauseGame::pauseWindow);
-    c.field("ButtonClick", &pauseGame::ButtonClick);
+    c.summary("The pause window of a level: pausing stops time and mutes the game; resuming restarts time and gives "
+              "the sound back by the music setting; restart reloads the level and menu goes to the main menu.");
+    c.field("pauseWindow", &pauseGame::pauseWindow)
+        .meaning("The pause window.");
+    c.field("ButtonClick", &pauseGame::ButtonClick)
+        .meaning("The buttons' click.");
     c.op("pause", &pauseGame::pause);
     c.op("resume", &pauseGame::resume);
     c.op("restart", &pauseGame::restart);

@@ -8,14 +8,25 @@
 #include "platform/render/Camera.h"
 
 CONVOY_REGISTER(CarCameraScript) {
-    c.field("car", &CarCameraScript::car);
-    c.field("distance", &CarCameraScript::distance);
-    c.field("height", &CarCameraScript::height);
-    c.field("rotationDamping", &CarCameraScript::rotationDamping);
-    c.field("heightDamping", &CarCameraScript::heightDamping);
-    c.field("zoomRacio", &CarCameraScript::zoomRacio);
-    c.field("DefaultFOV", &CarCameraScript::DefaultFOV);
-    c.field("rotate", &CarCameraScript::rotate);
+    c.summary("A chase camera, on an object with a Camera: after every frame's updates it swings behind the car it "
+              "follows (or in front of it while the car reverses, with `rotate`), eases to `height` above it, "
+              "stands `distance` behind it and looks at it; it widens the view with the car's speed.");
+    c.field("car", &CarCameraScript::car)
+        .meaning("The car to follow: its root, which carries a Rigidbody.");
+    c.field("distance", &CarCameraScript::distance)
+        .meaning("How far behind the car it stands, in metres, along the ground.");
+    c.field("height", &CarCameraScript::height)
+        .meaning("How high above the car's origin it stands, in metres.");
+    c.field("rotationDamping", &CarCameraScript::rotationDamping)
+        .meaning("How fast it swings round to the car's heading: the share of the way it turns per second.");
+    c.field("heightDamping", &CarCameraScript::heightDamping)
+        .meaning("How fast it eases to its height: the share of the way per second.");
+    c.field("zoomRacio", &CarCameraScript::zoomRacio)
+        .meaning("Degrees of field of view added per m/s of the car's speed.");
+    c.field("DefaultFOV", &CarCameraScript::DefaultFOV)
+        .meaning("Field of view in degrees while the car stands still.");
+    c.field("rotate", &CarCameraScript::rotate)
+        .meaning("Whether it swings round to look at the car's front while the car reverses faster than 0.5 m/s.");
 }
 
 namespace {

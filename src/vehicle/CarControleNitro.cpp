@@ -14,16 +14,30 @@
 #include "vehicle/CarControleScript.h"
 
 CONVOY_REGISTER(CarControleNitro) {
-    c.field("thisPC", &CarControleNitro::thisPC);
-    c.field("maxNitroAccelaration", &CarControleNitro::maxNitroAccelaration);
-    c.field("maxTorque", &CarControleNitro::maxTorque);
-    c.field("nitroVolume", &CarControleNitro::nitroVolume);
-    c.field("maxNitrovolume", &CarControleNitro::maxNitrovolume);
-    c.field("particleEffectLeft", &CarControleNitro::particleEffectLeft);
-    c.field("particleEffectRight", &CarControleNitro::particleEffectRight);
-    c.field("guiSkin", &CarControleNitro::guiSkin);
-    c.field("touchFacing", &CarControleNitro::touchFacing);
-    c.field("initTouchPos", &CarControleNitro::initTouchPos);
+    c.summary("The nitro boost of a player car, beside its CarControleScript: a swipe up on the screen or the Z key "
+              "asks for a boost, which raises the car's torque while the reserve lasts; the reserve drains while "
+              "boosting and refills otherwise (it counts frames). Two flame effects show while boosting, and two "
+              "labels show torque and reserve.");
+    c.field("thisPC", &CarControleNitro::thisPC)
+        .meaning("Whether the keyboard (Z) asks for the boost instead of a swipe.");
+    c.field("maxNitroAccelaration", &CarControleNitro::maxNitroAccelaration)
+        .meaning("The car's torque while boosting.");
+    c.field("maxTorque", &CarControleNitro::maxTorque)
+        .meaning("The car's torque without the boost.");
+    c.field("nitroVolume", &CarControleNitro::nitroVolume)
+        .meaning("The reserve at start, in frames of boost.");
+    c.field("maxNitrovolume", &CarControleNitro::maxNitrovolume)
+        .meaning("The most the reserve holds.");
+    c.field("particleEffectLeft", &CarControleNitro::particleEffectLeft)
+        .meaning("The left flame effect (an object with a ParticleEmitter), on while boosting.");
+    c.field("particleEffectRight", &CarControleNitro::particleEffectRight)
+        .meaning("The right flame effect.");
+    c.field("guiSkin", &CarControleNitro::guiSkin)
+        .meaning("Skin of the torque and reserve labels.");
+    c.field("touchFacing", &CarControleNitro::touchFacing)
+        .meaning("Direction of the last swipe (kept by the swipe test).");
+    c.field("initTouchPos", &CarControleNitro::initTouchPos)
+        .meaning("Where the last swipe began, in pixels (kept by the swipe test).");
     c.op("Swipe", &CarControleNitro::Swipe);
     c.op("Nitro", &CarControleNitro::Nitro);
 }

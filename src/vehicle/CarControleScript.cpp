@@ -12,28 +12,56 @@
 #include "vehicle/WheelScriptPC.h"
 
 CONVOY_REGISTER(CarControleScript) {
-    c.field("centerOfMass", &CarControleScript::centerOfMass);
-    c.field("dataWheel", &CarControleScript::dataWheel);
-    c.field("lowestSteerAtSpeed", &CarControleScript::lowestSteerAtSpeed);
-    c.field("lowSpeedSteerAngel", &CarControleScript::lowSpeedSteerAngel);
-    c.field("highSpeedSteerAngel", &CarControleScript::highSpeedSteerAngel);
-    c.field("decellarationSpeed", &CarControleScript::decellarationSpeed);
-    c.field("maxTorque", &CarControleScript::maxTorque);
-    c.field("currentSpeed", &CarControleScript::currentSpeed);
-    c.field("topSpeed", &CarControleScript::topSpeed);
-    c.field("maxReverseSpeed", &CarControleScript::maxReverseSpeed);
-    c.field("backLightObject", &CarControleScript::backLightObject);
-    c.field("idleLightMaterial", &CarControleScript::idleLightMaterial);
-    c.field("brakeLightMaterial", &CarControleScript::brakeLightMaterial);
-    c.field("reverseLightMaterial", &CarControleScript::reverseLightMaterial);
-    c.field("braked", &CarControleScript::braked);
-    c.field("maxBrakeTorque", &CarControleScript::maxBrakeTorque);
-    c.field("speedOMeterDial", &CarControleScript::speedOMeterDial);
-    c.field("speedOMeterPointer", &CarControleScript::speedOMeterPointer);
-    c.field("gearRatio", &CarControleScript::gearRatio);
-    c.field("collisionSound", &CarControleScript::collisionSound);
-    c.field("minAnglePointer", &CarControleScript::minAnglePointer);
-    c.field("maxAnglePointer", &CarControleScript::maxAnglePointer);
+    c.summary("The player car's controller, on the car's root beside its Rigidbody and engine AudioSource: it holds "
+              "the limits the wheel scripts read every physics step (torque, steering, top speeds), works out the "
+              "car's speed from a wheel's spin, switches the rear-light material for braking and reversing, pitches "
+              "the engine by gear, draws the speedometer, and drops an impact sound at every collision's contact "
+              "points.");
+    c.field("centerOfMass", &CarControleScript::centerOfMass)
+        .meaning("The body's centre of mass, set at start, relative to the car's origin.");
+    c.field("dataWheel", &CarControleScript::dataWheel)
+        .meaning("The wheel whose spin gives the car's speed.");
+    c.field("lowestSteerAtSpeed", &CarControleScript::lowestSteerAtSpeed)
+        .meaning("Speed in km/h from which the steering is at its narrowest.");
+    c.field("lowSpeedSteerAngel", &CarControleScript::lowSpeedSteerAngel)
+        .meaning("Steering angle in degrees at rest.");
+    c.field("highSpeedSteerAngel", &CarControleScript::highSpeedSteerAngel)
+        .meaning("Steering angle in degrees from lowestSteerAtSpeed on.");
+    c.field("decellarationSpeed", &CarControleScript::decellarationSpeed)
+        .meaning("Brake torque on every wheel while no drive key is held (engine braking), in N·m.");
+    c.field("maxTorque", &CarControleScript::maxTorque)
+        .meaning("Motor torque on a driven wheel at full throttle, in N·m (the nitro raises it).");
+    c.field("currentSpeed", &CarControleScript::currentSpeed)
+        .meaning("The car's speed in km/h, negative backwards; worked out every frame.");
+    c.field("topSpeed", &CarControleScript::topSpeed)
+        .meaning("Top speed forward in km/h: no drive above it.");
+    c.field("maxReverseSpeed", &CarControleScript::maxReverseSpeed)
+        .meaning("Top speed backwards in km/h.");
+    c.field("backLightObject", &CarControleScript::backLightObject)
+        .meaning("The object of the rear lights, whose material shows idle, braking or reversing.");
+    c.field("idleLightMaterial", &CarControleScript::idleLightMaterial)
+        .meaning("Rear lights while driving.");
+    c.field("brakeLightMaterial", &CarControleScript::brakeLightMaterial)
+        .meaning("Rear lights while braking.");
+    c.field("reverseLightMaterial", &CarControleScript::reverseLightMaterial)
+        .meaning("Rear lights while reversing.");
+    c.field("braked", &CarControleScript::braked)
+        .meaning("Whether the hand brake is on: set by the Brake button or the Jump key, cleared every physics step.");
+    c.field("maxBrakeTorque", &CarControleScript::maxBrakeTorque)
+        .meaning("Brake torque of the hand brake on each wheel that takes it, in N·m.");
+    c.field("speedOMeterDial", &CarControleScript::speedOMeterDial)
+        .meaning("The speedometer's dial picture.");
+    c.field("speedOMeterPointer", &CarControleScript::speedOMeterPointer)
+        .meaning("The speedometer's needle picture.");
+    c.field("gearRatio", &CarControleScript::gearRatio)
+        .meaning("Speeds in km/h at which the gears change, ascending: within each gear the engine's pitch climbs from "
+                 "1 to 2 (and GearChangeSound clunks between them).");
+    c.field("collisionSound", &CarControleScript::collisionSound)
+        .meaning("The template copied at each collision's contact points to play an impact.");
+    c.field("minAnglePointer", &CarControleScript::minAnglePointer)
+        .meaning("The needle's angle in degrees at standstill.");
+    c.field("maxAnglePointer", &CarControleScript::maxAnglePointer)
+        .meaning("The needle's angle in degrees at top speed.");
     c.op("CalculateSpeed", &CarControleScript::CalculateSpeed);
     c.op("BackLight", &CarControleScript::BackLight);
     c.op("HandBrake", &CarControleScript::HandBrake);

@@ -6,8 +6,13 @@
 #include "vehicle/VehicleRules.h"
 
 CONVOY_REGISTER(GearChangeSound) {
-    c.field("clip", &GearChangeSound::clip);
-    c.field("volume", &GearChangeSound::volume);
+    c.summary("The clunk of a gear change: beside a car's CarControleScript, it plays its clip once at the car "
+              "whenever the speed moves into another gear (the intervals of gearRatio), at most once per half "
+              "second.");
+    c.field("clip", &GearChangeSound::clip)
+        .meaning("The gear-change sound.");
+    c.field("volume", &GearChangeSound::volume)
+        .meaning("Its loudness, 0 to 1.");
 }
 
 void GearChangeSound::onFrame() {

@@ -4,9 +4,14 @@
 #include "platform/core/World.h"
 
 CONVOY_REGISTER(LookAtTargetController) {
-    c.field("Target", &LookAtTargetController::Target);
-    c.field("smooth", &LookAtTargetController::smooth);
-    c.field("damping", &LookAtTargetController::damping);
+    c.summary("Turns its object to face a target after every frame's updates, smoothly or at once, keeping the "
+              "world's up; without a target it keeps its rotation.");
+    c.field("Target", &LookAtTargetController::Target)
+        .meaning("What to face; empty: nothing.");
+    c.field("smooth", &LookAtTargetController::smooth)
+        .meaning("Whether it turns a share of the way each frame (else at once).");
+    c.field("damping", &LookAtTargetController::damping)
+        .meaning("How fast it turns when smooth: the share of the way per second.");
 }
 
 void LookAtTargetController::onAfterFrame() {

@@ -13,14 +13,25 @@
 #include "vehicle/DestroyTimerScript.h"
 
 CONVOY_REGISTER(SkiddingScript) {
-    c.field("skidAt", &SkiddingScript::skidAt);
-    c.field("soundEmition", &SkiddingScript::soundEmition);
-    c.field("skidSound", &SkiddingScript::skidSound);
-    c.field("skidSmoke", &SkiddingScript::skidSmoke);
-    c.field("smokeDepth", &SkiddingScript::smokeDepth);
-    c.field("markWidth", &SkiddingScript::markWidth);
-    c.field("startSkid", &SkiddingScript::startSkid);
-    c.field("skidMaterial", &SkiddingScript::skidMaterial);
+    c.summary("Skid feedback of one wheel, on the WheelCollider's object: every frame it reads the wheel's contact, "
+              "and while the wheel slides sideways (or spins up from low speed, with startSkid) it keeps the smoke "
+              "on, lays a skid mark and now and then drops a skid sound at the contact (when sound is on).");
+    c.field("skidAt", &SkiddingScript::skidAt)
+        .meaning("Sideways slip in m/s from which the wheel skids.");
+    c.field("soundEmition", &SkiddingScript::soundEmition)
+        .meaning("How fast the wait between skid sounds runs down, per second: higher, more sounds.");
+    c.field("skidSound", &SkiddingScript::skidSound)
+        .meaning("The template copied at the contact to play one skid sound.");
+    c.field("skidSmoke", &SkiddingScript::skidSmoke)
+        .meaning("The smoke (an object with a ParticleEmitter), on while the wheel skids.");
+    c.field("smokeDepth", &SkiddingScript::smokeDepth)
+        .meaning("How far below the wheel the smoke is put at start, in metres.");
+    c.field("markWidth", &SkiddingScript::markWidth)
+        .meaning("Half the width of a skid mark, in metres.");
+    c.field("startSkid", &SkiddingScript::startSkid)
+        .meaning("Whether spinning up at low speed while accelerating also skids.");
+    c.field("skidMaterial", &SkiddingScript::skidMaterial)
+        .meaning("The skid marks' material.");
     c.op("SkidMesh", &SkiddingScript::SkidMesh);
 }
 

@@ -11,11 +11,19 @@
 #include "vehicle/WheelSkidmarks.h"
 
 CONVOY_REGISTER(Skidmarks) {
-    c.field("maxMarks", &Skidmarks::maxMarks);
-    c.field("markWidth", &Skidmarks::markWidth);
-    c.field("groundOffset", &Skidmarks::groundOffset);
-    c.field("minDistance", &Skidmarks::minDistance);
-    c.field("skidmake", &Skidmarks::skidmake);
+    c.summary("The scene's skid marks in one mesh, on an object at the world origin with a MeshRenderer: it keeps "
+              "the latest sections of every wheel's trails in a ring and redraws them when one is added, and gives "
+              "every active wheel a WheelSkidmarks once. Put one skidmarks template per scene.");
+    c.field("maxMarks", &Skidmarks::maxMarks)
+        .meaning("How many sections it keeps; the oldest go first.");
+    c.field("markWidth", &Skidmarks::markWidth)
+        .meaning("Width of a mark, in metres.");
+    c.field("groundOffset", &Skidmarks::groundOffset)
+        .meaning("Height of the marks above the ground, in metres.");
+    c.field("minDistance", &Skidmarks::minDistance)
+        .meaning("Kept for older scenes; nothing reads it.");
+    c.field("skidmake", &Skidmarks::skidmake)
+        .meaning("Whether the scene's wheels have had their WheelSkidmarks (set by itself).");
 }
 
 void Skidmarks::onCreated() {

@@ -6,9 +6,15 @@
 #include "platform/input/Input.h"
 
 CONVOY_REGISTER(TochScript) {
-    c.field("carScript", &TochScript::carScript);
-    c.field("buttonBrake", &TochScript::buttonBrake);
-    c.field("buttonNitro", &TochScript::buttonNitro);
+    c.summary("The on-screen Brake button of a player car: while the button is held (pointer or finger) or the Y "
+              "key, it sets the car's hand brake every frame. It may sit anywhere in the car and finds the car's "
+              "CarControleScript on the root.");
+    c.field("carScript", &TochScript::carScript)
+        .meaning("The car's controller; found on the root when empty.");
+    c.field("buttonBrake", &TochScript::buttonBrake)
+        .meaning("The Brake button's rectangle in pixels, [x, y, width, height] from the top-left.");
+    c.field("buttonNitro", &TochScript::buttonNitro)
+        .meaning("The nitro button's rectangle in pixels.");
 }
 
 void TochScript::onStart() {

@@ -8,14 +8,25 @@
 #include "platform/physics/Physics.h"
 
 CONVOY_REGISTER(VehicleCamera) {
-    c.field("target", &VehicleCamera::target);
-    c.field("smooth", &VehicleCamera::smooth);
-    c.field("distance", &VehicleCamera::distance);
-    c.field("height", &VehicleCamera::height);
-    c.field("Angle", &VehicleCamera::Angle);
-    c.field("lineOfSightMask", &VehicleCamera::lineOfSightMask);
-    c.field("cameraSwitchView", &VehicleCamera::cameraSwitchView);
-    c.field("Switch", &VehicleCamera::Switch);
+    c.summary("A follow camera, on a Camera's object: it stands `distance` behind and `height` above its target, "
+              "easing its heading and pitch after the target's, and comes nearer when something on the "
+              "lineOfSightMask layers is in the way. The C key cycles through fixed viewpoints and back.");
+    c.field("target", &VehicleCamera::target)
+        .meaning("What it follows (a vehicle's CameraTarget child).");
+    c.field("smooth", &VehicleCamera::smooth)
+        .meaning("Seconds it takes to ease after the target's turns.");
+    c.field("distance", &VehicleCamera::distance)
+        .meaning("Distance behind the focus point, in metres.");
+    c.field("height", &VehicleCamera::height)
+        .meaning("Height of the focus point above the target, in metres.");
+    c.field("Angle", &VehicleCamera::Angle)
+        .meaning("Degrees it looks down, added to the target's pitch.");
+    c.field("lineOfSightMask", &VehicleCamera::lineOfSightMask)
+        .meaning("Layers that block its view of the target, as bits (bit n for layer n); 0: nothing blocks.");
+    c.field("cameraSwitchView", &VehicleCamera::cameraSwitchView)
+        .meaning("Fixed viewpoints that the C key cycles through after the follow view.");
+    c.field("Switch", &VehicleCamera::Switch)
+        .meaning("Which view it starts in: 0 follows, k is viewpoint k - 1.");
 }
 
 namespace {

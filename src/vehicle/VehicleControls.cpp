@@ -6,6 +6,9 @@
 #include "vehicle/WheelScriptPC.h"
 
 CONVOY_REGISTER(VehicleControls) {
+    c.summary("Chooses a player car's wheel scripts for the run's controls: with the class-level value "
+              "VehicleControls.touch set (`--controls touch`, or the stored control mode), every WheelScriptPC of "
+              "the car becomes a WheelScriptAndroid before any starts, so one template serves keyboard and touch.");
     c.classValue("touch", &VehicleControls::touch);
     c.op("useTouchWheels", &VehicleControls::useTouchWheels);
     c.op("useKeyboardWheels", &VehicleControls::useKeyboardWheels);

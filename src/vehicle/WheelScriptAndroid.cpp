@@ -10,11 +10,21 @@
 CONVOY_REGISTER_ENUM(wheelTypes, {{"Steer", 0}, {"SteerAndMotor", 1}, {"Motor", 2}, {"JustAWheel", 3}});
 
 CONVOY_REGISTER(WheelScriptAndroid) {
-    c.field("acceleration", &WheelScriptAndroid::acceleration);
-    c.field("typeOfWheel", &WheelScriptAndroid::typeOfWheel);
-    c.field("handBreakable", &WheelScriptAndroid::handBreakable);
-    c.field("invertSteer", &WheelScriptAndroid::invertSteer);
-    c.field("wheelTransform", &WheelScriptAndroid::wheelTransform);
+    c.summary("The touch and tilt wheel script, beside the WheelCollider of every wheel of a player car: each "
+              "physics step it turns the player's input and the car's CarControleScript limits into the wheel's "
+              "torque, steering, brake and grip, and keeps the wheel mesh on the ground, spinning and steered. The "
+              "car drives forward by itself, tilting steers, and two fingers brake and then reverse.");
+    c.field("acceleration", &WheelScriptAndroid::acceleration)
+        .meaning("The throttle it drives forward with by itself, 0 to 1.");
+    c.field("typeOfWheel", &WheelScriptAndroid::typeOfWheel)
+        .meaning("The wheel's role: Steer (turns with the steering), Motor (driven), SteerAndMotor (both) or "
+                 "JustAWheel (neither).");
+    c.field("handBreakable", &WheelScriptAndroid::handBreakable)
+        .meaning("Whether the hand brake acts on this wheel.");
+    c.field("invertSteer", &WheelScriptAndroid::invertSteer)
+        .meaning("Turns the wheel the other way (rear-wheel steering).");
+    c.field("wheelTransform", &WheelScriptAndroid::wheelTransform)
+        .meaning("The visible wheel mesh that it spins and steers.");
     c.op("SetValues", &WheelScriptAndroid::SetValues);
     c.op("WheelPosition", &WheelScriptAndroid::WheelPosition);
     c.op("SteerControle", &WheelScriptAndroid::SteerControle);

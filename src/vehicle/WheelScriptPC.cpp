@@ -10,10 +10,19 @@
 CONVOY_REGISTER_ENUM(wheelType, {{"Steer", 0}, {"SteerAndMotor", 1}, {"Motor", 2}, {"JustAWheel", 3}});
 
 CONVOY_REGISTER(WheelScriptPC) {
-    c.field("typeOfWheel", &WheelScriptPC::typeOfWheel);
-    c.field("handBreakable", &WheelScriptPC::handBreakable);
-    c.field("invertSteer", &WheelScriptPC::invertSteer);
-    c.field("wheelTransform", &WheelScriptPC::wheelTransform);
+    c.summary("The keyboard wheel script, beside the WheelCollider of every wheel of a player car: each physics "
+              "step it turns the \"Vertical\" (drive, reverse) and \"Horizontal\" (steer) axes and the car's "
+              "CarControleScript limits into the wheel's torque, steering, brake and grip, and keeps the wheel mesh "
+              "on the ground, spinning and steered; letting go of the drive keys brakes gently.");
+    c.field("typeOfWheel", &WheelScriptPC::typeOfWheel)
+        .meaning("The wheel's role: Steer (turns with the steering), Motor (driven), SteerAndMotor (both) or "
+                 "JustAWheel (neither).");
+    c.field("handBreakable", &WheelScriptPC::handBreakable)
+        .meaning("Whether the hand brake acts on this wheel.");
+    c.field("invertSteer", &WheelScriptPC::invertSteer)
+        .meaning("Turns the wheel the other way (rear-wheel steering).");
+    c.field("wheelTransform", &WheelScriptPC::wheelTransform)
+        .meaning("The visible wheel mesh that it spins and steers.");
     c.op("SetValues", &WheelScriptPC::SetValues);
     c.op("WheelPosition", &WheelScriptPC::WheelPosition);
     c.op("SteerControle", &WheelScriptPC::SteerControle);

@@ -9,8 +9,13 @@
 #include "vehicle/Skidmarks.h"
 
 CONVOY_REGISTER(WheelSkidmarks) {
-    c.field("skidCaller", &WheelSkidmarks::skidCaller);
-    c.field("startSlipValue", &WheelSkidmarks::startSlipValue);
+    c.summary("One wheel's share of the scene's skid marks, on a WheelCollider's object (Skidmarks adds it): each "
+              "physics step in which the wheel slides sideways beyond startSlipValue it adds a section of mark at "
+              "the contact, darker with more slip.");
+    c.field("skidCaller", &WheelSkidmarks::skidCaller)
+        .meaning("The car: the root of the wheel's hierarchy (found at start).");
+    c.field("startSlipValue", &WheelSkidmarks::startSlipValue)
+        .meaning("Sideways slip in m/s above which the wheel marks.");
 }
 
 void WheelSkidmarks::onStart() {

@@ -249,7 +249,7 @@ TEST_F(Sim, CheckPassesOnTheShippedScenesAndNamesTheFaultsOfBrokenOnes) {
         "components": [{"type": "LiveMenu", "fields": {"Click_Sound": "sounds/none.wav"}}]}]}]})");
     SimRun bad = sim({"--check", "--assets", broken.path().string()});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("scenes/menu.json: /Menu/Play: LiveMenu.Click_Sound: audio clip \"sounds/none.wav\" not found"),
+    EXPECT_NE(bad.err.find("scenes/menu.json:2:71: /Menu/Play: LiveMenu.Click_Sound: audio clip \"sounds/none.wav\" not found"),
               std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("scenes/gone.json: no such file"), std::string::npos) << bad.err;
@@ -260,7 +260,7 @@ TEST_F(Sim, HelpDocumentsTheContract) {
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"--build", "--scene", "--prefs", "--pref", "--dt", "--seconds", "--frames", "--screen", "--static",
                             "--timeline", "--watch", "--value", "[INDEX]", "--sample", "--trace", "--check", "--autopilot",
-                            "--list-components"})
+                            "--list-components", "--schema"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -272,7 +272,7 @@ TEST_F(Sim, TheComponentReferenceListsTheRegistry) {
     std::size_t headings = 0;
     std::istringstream lines(all.out);
     for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("## ")) {
+        if (line.starts_with("## ") && line != "## Scene objects") {
             ++headings;
             EXPECT_NE(eng::Registry::instance().find(line.substr(3)), nullptr) << line;
         }
@@ -281,7 +281,11 @@ TEST_F(Sim, TheComponentReferenceListsTheRegistry) {
         EXPECT_NE(all.out.find("\n## " + std::string(cls) + "\n"), std::string::npos) << cls;
     SimRun text = sim({"--list-components", "Text"});
     ASSERT_EQ(text.code, 0) << text.err;
-    EXPECT_NE(text.out.find("| `fontSize` | int | `24` | 1 to 500 |"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("| `fontSize` | int | `24` | 1 to 500 | Height of the letters in pixels. |"), std::string::npos)
+        << text.out;
+    // The keys of an object come first, with the limits the loader holds them to.
+    EXPECT_LT(all.out.find("## Scene objects"), all.out.find("## AIBrakeSector"));
+    EXPECT_NE(all.out.find("| `position` | vector3 | `[0, 0, 0]` | -1000000 to 1000000 |"), std::string::npos);
     EXPECT_EQ(text.out.find("## Rigidbody"), std::string::npos);
     SimRun unknown = sim({"--list-components", "Txet"});
     EXPECT_EQ(unknown.code, 2);

@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "platform/core/Registry.h"
+#include "platform/core/SceneSchema.h"
 
 namespace sim {
 
@@ -49,20 +50,22 @@ std::string defaultOf(const eng::FieldInfo& f, const eng::Component* fresh) {
 
 void describe(const eng::ClassInfo& cls, std::string& out) {
     out += fmt::format("## {}\n\n", cls.name);
+    if (!cls.summary.empty()) out += cls.summary + "\n\n";
     std::vector<std::string> bases;
     for (auto t : cls.baseTypes)
         if (auto* b = eng::Registry::instance().find(t)) bases.push_back(b->name);
     if (!bases.empty()) out += fmt::format("Also answers to: {} (and takes its fields).\n\n", fmt::join(bases, ", "));
     out += fmt::format("Moments: {}.\n\n", momentNames(cls.moments));
+    if (cls.onePerObject) out += "One per object: the loader warns about a second.\n\n";
     std::unique_ptr<eng::Component> fresh;
     try {
         fresh = cls.create();
     } catch (const std::exception&) {
     }
     if (!cls.fields.empty()) {
-        out += "| Field | Type | Default | Limits |\n|---|---|---|---|\n";
+        out += "| Field | Type | Default | Limits | Meaning |\n|---|---|---|---|---|\n";
         for (auto& f : cls.fields) {
-            std::string type = f.typeName, limits = f.describeLimits();
+            std::string type = f.currentTypeName ? f.currentTypeName() : f.typeName, limits = f.describeLimits();
             if (const eng::EnumInfo* e = f.enumInfo ? f.enumInfo() : nullptr) {
                 std::vector<std::string> names;
                 for (auto& m : e->members) names.push_back(m.first);
@@ -70,7 +73,8 @@ void describe(const eng::ClassInfo& cls, std::string& out) {
                 else if (type.ends_with("enum")) type = type.substr(0, type.size() - 4) + e->name;
                 limits = fmt::format("one of {}", fmt::join(names, ", "));
             }
-            out += fmt::format("| `{}` | {} | {} | {} |\n", f.name, cell(type), cell(defaultOf(f, fresh.get())), cell(limits));
+            out += fmt::format("| `{}` | {} | {} | {} | {} |\n", f.name, cell(type), cell(defaultOf(f, fresh.get())), cell(limits),
+                               cell(f.meaning));
         }
         out += "\n";
     }
@@ -92,6 +96,21 @@ void describe(const eng::ClassInfo& cls, std::string& out) {
     }
 }
 
+// The keys of an object entry, before the classes.
+void describeObjects(std::string& out) {
+    out += "## Scene objects\n\nEvery entry of a scene's \"objects\" list, of a \"children\" list, and a template "
+           "file's one entry, takes these keys; an entry with \"template\" is an instance of that template.\n\n";
+    out += "| Key | Type | Default | Limits | Meaning |\n|---|---|---|---|---|\n";
+    for (auto& k : eng::objectKeys()) {
+        std::string meaning = k.meaning;
+        if (k.use == eng::ObjectKeyInfo::Use::Instance) meaning += " Only on an instance.";
+        if (!k.inOverride) meaning += " Not in an override.";
+        out += fmt::format("| `{}` | {} | {} | {} | {} |\n", k.name, cell(k.typeName), cell(k.defaultValue.empty() ? "" : "`" + k.defaultValue + "`"),
+                           cell(k.describeLimits()), cell(meaning));
+    }
+    out += "\n";
+}
+
 }  // namespace
 
 std::optional<std::string> componentReference(const std::optional<std::string>& className) {
@@ -105,6 +124,7 @@ std::optional<std::string> componentReference(const std::optional<std::string>& 
     std::vector<const eng::ClassInfo*> all;
     for (auto& c : eng::Registry::instance().classes()) all.push_back(c.get());
     std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    describeObjects(out);
     out += fmt::format("{} component classes.\n\n", all.size());
     for (auto* c : all) describe(*c, out);
     return out;

@@ -94,7 +94,9 @@ int Runner::run() {
     std::filesystem::path assetRoot = app::assetRoot(o_.assets);
 
     if (o_.check) {
-        auto errors = eng::checkBuild(assetRoot, o_.build);
+        std::vector<std::string> warnings;
+        auto errors = eng::checkBuild(assetRoot, o_.build, &warnings);
+        for (auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
         for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         if (!errors.empty()) {
             std::fprintf(stderr, "build %s: %zu error(s)\n", o_.build.c_str(), errors.size());

@@ -7,6 +7,7 @@
 #include "app/sim/Bench.h"
 #include "app/sim/ComponentReference.h"
 #include "app/sim/Sim.h"
+#include "platform/core/SceneSchema.h"
 
 int main(int argc, char** argv) {
     sim::Options o;
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
                                 "moments) of every class, or of CLASS, and exit")
                      ->expected(0, 1)
                      ->default_str("");
+    bool schema = false;
+    app.add_flag("--schema", schema, "Print the JSON Schema of scene and template files (every class's fields with their "
+                                     "types, limits and defaults) and exit");
     std::vector<std::string> benchBuilds;
     auto* bench = app.add_option("--bench", benchBuilds,
                                  "Run every level of the named builds (all game builds when none is named) under the "
@@ -71,6 +75,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "convoy-sim: --bench: %s\n", e.what());
             return 2;
         }
+    }
+    if (schema) {
+        std::fputs((eng::sceneSchema().dump(1) + "\n").c_str(), stdout);
+        return 0;
     }
     if (list->count() > 0) {
         auto text = sim::componentReference(listClass.empty() ? std::nullopt : std::optional<std::string>(listClass));

@@ -6,14 +6,29 @@
 namespace eng {
 
 CONVOY_REGISTER(AudioSource) {
-    c.field("clip", &AudioSource::clip);
-    c.field("playOnAwake", &AudioSource::playOnAwake);
-    c.field("loop", &AudioSource::loop);
-    c.field("mute", &AudioSource::mute);
-    c.field("volume", &AudioSource::volume);
-    c.field("pitch", &AudioSource::pitch);
-    c.field("spatial", &AudioSource::spatial);
-    c.field("minDistance", &AudioSource::minDistance);
+    c.summary("Plays a sound clip from its object. A source with a clip starts by itself when it becomes enabled, "
+              "unless playOnAwake is off; disabling it or deactivating its object stops it. A spatial source is "
+              "heard from its object's position, quieter with distance from the camera beyond minDistance; any "
+              "other is heard flat, wherever it is. Play, Pause, UnPause and Stop control it from a binding, a "
+              "TriggerAction or a script.");
+    c.field("clip", &AudioSource::clip)
+        .meaning("The sound (\"sounds/engine_loop.wav\", a WAV file of 8- or 16-bit samples).");
+    c.field("playOnAwake", &AudioSource::playOnAwake)
+        .meaning("Whether it starts playing by itself when its object becomes active; off for a sound a script or an "
+                 "action plays.");
+    c.field("loop", &AudioSource::loop)
+        .meaning("Whether it starts over at its end (an engine, an ambience) or plays once.");
+    c.field("mute", &AudioSource::mute)
+        .meaning("Silences it without stopping it.");
+    c.field("volume", &AudioSource::volume)
+        .meaning("Loudness from 0 (silent) to 1 (as recorded), before the listener's overall volume.");
+    c.field("pitch", &AudioSource::pitch)
+        .meaning("Playback speed: 1 as recorded, 2 an octave up and twice as fast; engine scripts raise it with speed.");
+    c.field("spatial", &AudioSource::spatial)
+        .meaning("Whether it is heard from its object's position, quieter farther from the camera (3D), or flat (2D: "
+                 "music, clicks).");
+    c.field("minDistance", &AudioSource::minDistance)
+        .meaning("Distance in metres within which a spatial source is heard at full volume; beyond it, it fades.");
     c.op("Play", &AudioSource::Play);
     c.op("Pause", &AudioSource::Pause);
     c.op("UnPause", &AudioSource::UnPause);

@@ -1,11 +1,14 @@
 #include "platform/core/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/Fields.h"
 
 namespace eng {
 
@@ -221,24 +224,51 @@ std::unique_ptr<Asset> AssetStore::read(AssetKind kind, std::string_view path, s
             return c;
         }
         case AssetKind::Material: {
-            auto j = nlohmann::json::parse(bytes, nullptr, false);
-            if (j.is_discarded() || !j.is_object()) {
+            nlohmann::json j;
+            JsonPositions pos;
+            std::string perr;
+            if (!parseJsonText(bytes, j, perr, &pos)) {
+                error = fmt::format("material {}:{}", p, perr);
+                return nullptr;
+            }
+            if (!j.is_object()) {
                 error = fmt::format("material \"{}\" is not a JSON object", p);
                 return nullptr;
             }
+            // Every key is one the renderer reads: a misspelt one would leave its default silently.
+            static const std::vector<std::string> keys{"color", "mainTexture", "offset", "scale", "shader", "comment"};
+            std::vector<std::string> problems;
+            auto at = [&](const nlohmann::json& v, bool key = false) {
+                std::string lc = key ? pos.keyOf(v) : pos.of(v);
+                return lc.empty() ? p : p + ":" + lc;
+            };
+            for (auto& [key, v] : j.items())
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                    std::string near = nearestName(key, keys);
+                    problems.push_back(fmt::format("{}: unknown key \"{}\" ({})", at(v, true), key,
+                                                   near.empty() ? "expected color, mainTexture, offset, scale, shader, comment"
+                                                                : "did you mean \"" + near + "\"?"));
+                }
             auto m = std::make_unique<Material>();
-            if (j.contains("color") && !readColor(j["color"], m->color)) error = "bad \"color\"";
-            if (j.contains("offset") && !readVec2(j["offset"], m->textureOffset)) error = "bad \"offset\"";
-            if (j.contains("scale") && !readVec2(j["scale"], m->textureScale)) error = "bad \"scale\"";
-            if (j.contains("shader")) m->shader = j["shader"].is_string() ? j["shader"].get<std::string>() : "";
+            auto bad = [&](const char* key, const char* form) {
+                problems.push_back(fmt::format("{}: \"{}\" must be {}, got {}", at(j[key]), key, form, quoteValue(j[key])));
+            };
+            if (j.contains("color") && !readColor(j["color"], m->color)) bad("color", "[r, g, b] or [r, g, b, a] from 0 to 1");
+            if (j.contains("offset") && !readVec2(j["offset"], m->textureOffset)) bad("offset", "[u, v]");
+            if (j.contains("scale") && !readVec2(j["scale"], m->textureScale)) bad("scale", "[u, v]");
+            if (j.contains("shader")) {
+                if (!j["shader"].is_string()) bad("shader", "a string");
+                else m->shader = j["shader"].get<std::string>();
+            }
             if (j.contains("mainTexture")) {
                 std::string terr;
-                if (!j["mainTexture"].is_string() ||
-                    !(m->mainTexture = load<Texture>(j["mainTexture"].get<std::string>(), terr)))
-                    error = "mainTexture: " + (terr.empty() ? std::string("expected a picture path") : terr);
+                if (!j["mainTexture"].is_string()) bad("mainTexture", "the path of a picture");
+                else if (!(m->mainTexture = load<Texture>(j["mainTexture"].get<std::string>(), terr)))
+                    problems.push_back(fmt::format("{}: \"mainTexture\": {}", at(j["mainTexture"]), terr));
             }
-            if (!error.empty()) {
-                error = fmt::format("material \"{}\": {}", p, error);
+            if (!problems.empty()) {
+                error = "material " + problems.front();
+                for (std::size_t i = 1; i < problems.size(); ++i) error += "; " + problems[i];
                 return nullptr;
             }
             return m;
@@ -257,55 +287,99 @@ std::unique_ptr<Asset> AssetStore::read(AssetKind kind, std::string_view path, s
         }
         case AssetKind::GuiStyle:
         case AssetKind::GuiSkin: {
-            auto j = nlohmann::json::parse(bytes, nullptr, false);
-            if (j.is_discarded() || !j.is_object()) {
+            nlohmann::json j;
+            JsonPositions pos;
+            std::string perr;
+            if (!parseJsonText(bytes, j, perr, &pos)) {
+                error = fmt::format("{} {}:{}", what, p, perr);
+                return nullptr;
+            }
+            if (!j.is_object()) {
                 error = fmt::format("{} \"{}\" is not a JSON object", what, p);
                 return nullptr;
             }
-            std::string serr;
+            std::vector<std::string> problems;
+            auto at = [&](const nlohmann::json& v, bool key = false) {
+                std::string lc = key ? pos.keyOf(v) : pos.of(v);
+                return lc.empty() ? p : p + ":" + lc;
+            };
+            auto strictKeys = [&](const nlohmann::json& o, const std::vector<std::string>& keys) {
+                for (auto& [key, v] : o.items())
+                    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                        std::string known;
+                        for (auto& k : keys) known += (known.empty() ? "" : ", ") + k;
+                        std::string near = nearestName(key, keys);
+                        problems.push_back(fmt::format("{}: unknown key \"{}\" ({})", at(v, true), key,
+                                                       near.empty() ? "expected " + known : "did you mean \"" + near + "\"?"));
+                    }
+            };
+            auto bad = [&](const nlohmann::json& v, const char* key, const char* form) {
+                problems.push_back(fmt::format("{}: \"{}\" must be {}, got {}", at(v), key, form, quoteValue(v)));
+            };
+            static const std::vector<std::string> styleKeys{"name",     "normal",    "hover",    "active", "textColor",
+                                                            "fontSize", "alignment", "wordWrap", "comment"};
             auto readStyle = [&](const nlohmann::json& s, GuiStyle& st) {
                 if (!s.is_object()) {
-                    serr = "a style is a JSON object";
+                    problems.push_back(fmt::format("{}: a style is a JSON object, got {}", at(s), quoteValue(s)));
                     return;
                 }
-                if (s.contains("name") && s["name"].is_string()) st.name = s["name"].get<std::string>();
+                strictKeys(s, styleKeys);
+                if (s.contains("name")) {
+                    if (!s["name"].is_string()) bad(s["name"], "name", "a string");
+                    else st.name = s["name"].get<std::string>();
+                }
                 for (auto [key, slot] : {std::pair{"normal", &st.normal}, {"hover", &st.hover}, {"active", &st.active}}) {
                     if (!s.contains(key)) continue;
                     std::string terr;
-                    if (!s[key].is_string() || !(*slot = load<Texture>(s[key].get<std::string>(), terr)))
-                        serr = std::string(key) + ": " + (terr.empty() ? "expected a picture path" : terr);
+                    if (!s[key].is_string()) bad(s[key], key, "the path of a picture");
+                    else if (!(*slot = load<Texture>(s[key].get<std::string>(), terr)))
+                        problems.push_back(fmt::format("{}: \"{}\": {}", at(s[key]), key, terr));
                 }
-                if (s.contains("textColor") && !readColor(s["textColor"], st.textColor)) serr = "bad textColor";
+                if (s.contains("textColor") && !readColor(s["textColor"], st.textColor))
+                    bad(s["textColor"], "textColor", "[r, g, b] or [r, g, b, a] from 0 to 1");
                 if (s.contains("fontSize")) {
-                    if (!s["fontSize"].is_number_integer() || s["fontSize"].get<int>() <= 0) serr = "bad fontSize";
+                    if (!s["fontSize"].is_number_integer() || s["fontSize"].get<long long>() <= 0 ||
+                        s["fontSize"].get<long long>() > 500)
+                        bad(s["fontSize"], "fontSize", "a whole number of pixels from 1 to 500");
                     else st.fontSize = s["fontSize"].get<int>();
                 }
-                if (s.contains("alignment") && s["alignment"].is_string()) st.alignment = s["alignment"].get<std::string>();
-                if (s.contains("wordWrap") && s["wordWrap"].is_boolean()) st.wordWrap = s["wordWrap"].get<bool>();
+                if (s.contains("alignment")) {
+                    if (!s["alignment"].is_string()) bad(s["alignment"], "alignment", "a string");
+                    else st.alignment = s["alignment"].get<std::string>();
+                }
+                if (s.contains("wordWrap")) {
+                    if (!s["wordWrap"].is_boolean()) bad(s["wordWrap"], "wordWrap", "true or false");
+                    else st.wordWrap = s["wordWrap"].get<bool>();
+                }
+            };
+            auto report = [&](const char* kindName) {
+                error = fmt::format("{} {}", kindName, problems.front());
+                for (std::size_t i = 1; i < problems.size(); ++i) error += "; " + problems[i];
             };
             if (kind == AssetKind::GuiStyle) {
                 auto st = std::make_unique<GuiStyle>();
                 readStyle(j, *st);
-                if (!serr.empty()) {
-                    error = fmt::format("GUI style \"{}\": {}", p, serr);
+                if (!problems.empty()) {
+                    report("GUI style");
                     return nullptr;
                 }
                 return st;
             }
+            strictKeys(j, {"name", "label", "button", "box", "customStyles", "comment"});
             auto skin = std::make_unique<GuiSkin>();
             if (j.contains("label")) readStyle(j["label"], skin->label);
             if (j.contains("button")) readStyle(j["button"], skin->button);
             if (j.contains("box")) readStyle(j["box"], skin->box);
             if (j.contains("customStyles")) {
-                if (!j["customStyles"].is_array()) serr = "customStyles must be a list";
+                if (!j["customStyles"].is_array()) bad(j["customStyles"], "customStyles", "a list of styles");
                 else
                     for (auto& s : j["customStyles"]) {
                         skin->customStyles.emplace_back();
                         readStyle(s, skin->customStyles.back());
                     }
             }
-            if (!serr.empty()) {
-                error = fmt::format("GUI skin \"{}\": {}", p, serr);
+            if (!problems.empty()) {
+                report("GUI skin");
                 return nullptr;
             }
             return skin;

@@ -14,6 +14,7 @@ struct BuildScene {
     int index = 0;
     std::string name;
     std::string file;  // relative to the asset root
+    std::string where;  // "builds/NAME.json:LINE:COLUMN" of the entry's file, for messages
     // A level ("level": true in the list): a scene the player drives in, whose pause the
     // pad's Start opens (Input::inLevel); menus and selection screens are not.
     bool level = false;
@@ -26,8 +27,11 @@ struct Build {
     const BuildScene* find(int index) const;
     const BuildScene* find(std::string_view name) const;
 
-    // Reads assets/builds/<name>.json under the asset root. On failure, `errors` names the problem.
-    static Build load(const std::filesystem::path& assetRoot, std::string_view name, std::vector<std::string>& errors);
+    // Reads assets/builds/<name>.json under the asset root. On failure, `errors` names every
+    // problem of the file; what is legal but likely a slip (a "name" other than the file's)
+    // goes to `warnings` when given.
+    static Build load(const std::filesystem::path& assetRoot, std::string_view name, std::vector<std::string>& errors,
+                      std::vector<std::string>* warnings = nullptr);
     // Names of the builds found under the asset root.
     static std::vector<std::string> available(const std::filesystem::path& assetRoot);
 };

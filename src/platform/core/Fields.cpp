@@ -111,27 +111,268 @@ bool scanJson(const std::string& text, std::string& error) {
     }
     return true;
 }
-}  // namespace
 
-bool parseJsonText(const std::string& text, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+// Builds the document from the parser's events and notes where each value starts. The
+// parser tells no positions but through its input: the iterator below moves a cursor that the
+// events read. When an event comes, the parser has read its token and, after a number, one
+// character more.
+class PositionedParse {
+public:
+    struct Cursor {
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+        const char* p;
+        const char** seen;
+        const char& operator*() const { return *p; }
+        Cursor& operator++() {
+            *seen = ++p;
+            return *this;
+        }
+        Cursor operator++(int) {
+            Cursor c = *this;
+            ++*this;
+            return c;
+        }
+        bool operator==(const Cursor& o) const { return p == o.p; }
+        bool operator!=(const Cursor& o) const { return p != o.p; }
+    };
+
+    PositionedParse(const std::string& text, Json& root, bool keep) : text_(text), root_(root), keep_(keep) {
+        cursor_ = text.data();
+    }
+
+    bool run(std::string& error) {
+        Cursor first{text_.data(), &cursor_}, last{text_.data() + text_.size(), &cursor_};
+        bool ok = Json::sax_parse(first, last, this);
+        if (!ok && error_.empty()) error_ = "1:1: not valid JSON";
+        error = error_;
+        return ok && error_.empty();
+    }
+
+    // The positions, matched to the values now that none of them moves any more.
+    void fill(const Json& doc, JsonPositions& out) const {
+        out.lineStarts.clear();
+        out.lineStarts.push_back(0);
+        for (std::size_t i = 0; i < text_.size(); ++i)
+            if (text_[i] == '\n') out.lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
+        out.entries.clear();
+        if (!nodes_.empty()) match(doc, 0, out);
+    }
+
+    // SAX events.
+    bool null() { return value(Json(nullptr), literalStart(4)); }
+    bool boolean(bool v) { return value(Json(v), literalStart(v ? 4 : 5)); }
+    bool number_integer(Json::number_integer_t v) { return value(Json(v), numberStart()); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value(Json(v), numberStart()); }
+    bool number_float(Json::number_float_t v, const std::string&) { return value(Json(v), numberStart()); }
+    bool string(std::string& v) { return value(Json(std::move(v)), stringStart()); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+    bool key(std::string& k) {
+        key_ = k;
+        keyAt_ = stringStart();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        if (dynamic_cast<const Json::out_of_range*>(&e)) {
+            if (!scanJson(text_, error_)) return false;
+            error_ = "1:1: not valid JSON: a number is out of range";
+            return false;
+        }
         std::string what = e.what();
         // The library's text repeats the position as "at line L, column C"; keep what follows.
         auto pos = what.find(": ", what.find("parse error"));
         std::string why = pos == std::string::npos ? what : what.substr(pos + 2);
-        error = fmt::format("{}: not valid JSON: {}", lineColumn(text, e.byte == 0 ? 0 : e.byte - 1), why);
+        std::size_t byte = 0;
+        if (auto* pe = dynamic_cast<const Json::parse_error*>(&e)) byte = pe->byte;
+        error_ = fmt::format("{}: not valid JSON: {}", lineColumn(text_, byte == 0 ? 0 : byte - 1), why);
         return false;
-    } catch (const Json::out_of_range&) {
-        if (!scanJson(text, error)) return false;
-        error = "1:1: not valid JSON: a number is out of range";
-        return false;
+    }
+
+private:
+    struct Node {
+        std::uint32_t key, value;
+        std::string name;          // the member's key in its object
+        std::vector<std::size_t> kids;  // indexes into nodes_, in the order of the text
+    };
+
+    std::size_t offset() const { return static_cast<std::size_t>(cursor_ - text_.data()); }
+    std::size_t literalStart(std::size_t length) const { return offset() >= length ? offset() - length : 0; }
+    std::size_t numberStart() const {
+        auto isNumberChar = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+        std::size_t end = offset();
+        if (end > 0 && !isNumberChar(text_[end - 1])) --end;  // the character read past the number
+        while (end > 0 && isNumberChar(text_[end - 1])) --end;
+        return end;
+    }
+    std::size_t stringStart() const {
+        // From the closing quote back to the opening one: a quote inside the string has an odd
+        // number of backslashes before it.
+        std::size_t i = offset();
+        if (i == 0) return 0;
+        --i;
+        while (i > 0) {
+            --i;
+            if (text_[i] != '"') continue;
+            std::size_t slashes = 0;
+            while (i >= slashes + 1 && text_[i - slashes - 1] == '\\') ++slashes;
+            if (slashes % 2 == 0) return i;
+        }
+        return 0;
+    }
+
+    std::size_t note(std::size_t at) {
+        if (!keep_) return 0;
+        bool member = !stack_.empty() && stack_.back()->is_object();
+        Node n{static_cast<std::uint32_t>(member ? keyAt_ : at), static_cast<std::uint32_t>(at), member ? key_ : std::string(), {}};
+        nodes_.push_back(std::move(n));
+        std::size_t index = nodes_.size() - 1;
+        if (!nodeStack_.empty()) nodes_[nodeStack_.back()].kids.push_back(index);
+        return index;
+    }
+    Json* place(Json&& v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            top.push_back(std::move(v));
+            return &top.back();
+        }
+        Json& slot = top[key_];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool value(Json&& v, std::size_t at) {
+        note(at);
+        place(std::move(v));
+        return true;
+    }
+    bool open(Json&& v) {
+        std::size_t at = offset() > 0 ? offset() - 1 : 0;
+        std::size_t index = note(at);
+        stack_.push_back(place(std::move(v)));
+        if (keep_) nodeStack_.push_back(index);
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        if (keep_) nodeStack_.pop_back();
+        return true;
+    }
+
+    void match(const Json& v, std::size_t index, JsonPositions& out) const {
+        const Node& n = nodes_[index];
+        out.entries[&v] = JsonPositions::Entry{n.key, n.value};
+        if (v.is_array()) {
+            for (std::size_t i = 0; i < v.size() && i < n.kids.size(); ++i) match(v[i], n.kids[i], out);
+        } else if (v.is_object()) {
+            // A key given twice leaves one value; the last one given is the one kept.
+            for (std::size_t k : n.kids) {
+                auto it = v.find(nodes_[k].name);
+                if (it != v.end()) match(*it, k, out);
+            }
+        }
+    }
+
+    const std::string& text_;
+    Json& root_;
+    bool keep_;
+    const char* cursor_;
+    std::string error_;
+    std::vector<Json*> stack_;
+    std::string key_;
+    std::size_t keyAt_ = 0;
+    std::vector<Node> nodes_;
+    std::vector<std::size_t> nodeStack_;
+};
+
+}  // namespace
+
+bool parseJsonText(const std::string& text, Json& out, std::string& error, JsonPositions* positions) {
+    Json doc;
+    PositionedParse parse(text, doc, positions != nullptr);
+    try {
+        if (!parse.run(error)) return false;
     } catch (const std::exception& e) {
         error = fmt::format("1:1: not valid JSON: {}", e.what());
         return false;
     }
-    return scanJson(text, error);
+    if (!scanJson(text, error)) return false;
+    out = std::move(doc);
+    // The document moved: its root has a new address, its members keep theirs.
+    if (positions) parse.fill(out, *positions);
+    return true;
+}
+
+std::string JsonPositions::at(std::size_t offset) const {
+    if (lineStarts.empty()) return "";
+    auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::uint32_t>(offset));
+    std::size_t line = static_cast<std::size_t>(it - lineStarts.begin());
+    return fmt::format("{}:{}", line, offset - lineStarts[line - 1] + 1);
+}
+
+std::string JsonPositions::of(const Json& v) const {
+    auto it = entries.find(&v);
+    return it == entries.end() ? std::string() : at(it->second.value);
+}
+
+std::string JsonPositions::keyOf(const Json& v) const {
+    auto it = entries.find(&v);
+    return it == entries.end() ? std::string() : at(it->second.key);
+}
+
+namespace {
+// Edits from one name to another, letter case aside: a letter put in, left out, changed, or two
+// neighbours swapped.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    auto low = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t cost = low(a[i - 1]) == low(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && low(a[i - 1]) == low(b[j - 2]) && low(a[i - 2]) == low(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+}  // namespace
+
+std::string nearestName(std::string_view name, const std::vector<std::string>& known) {
+    // Near enough: a slip of one letter in a short name, up to a third of the letters in a long one.
+    std::size_t limit = std::max<std::size_t>(1, std::min<std::size_t>(3, name.size() / 3));
+    std::string best;
+    std::size_t bestDistance = limit + 1;
+    for (auto& k : known) {
+        if (k == name) continue;
+        std::size_t d = editDistance(name, k);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+std::string didYouMean(std::string_view name, const std::vector<std::string>& known) {
+    std::string n = nearestName(name, known);
+    return n.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", n);
+}
+
+std::string quoteValue(const Json& v, std::size_t max) {
+    std::string text = v.dump();
+    if (text.size() > max) text = text.substr(0, max > 3 ? max - 3 : 0) + "...";
+    return text;
 }
 
 Json FieldSaveContext::object(const GameObject* object) { return object ? Json(object->path()) : Json(nullptr); }
@@ -155,6 +396,20 @@ Json floatsJson(const float* v, int n) {
     Json j = Json::array();
     for (int i = 0; i < n; ++i) j.push_back(floatJson(v[i]));
     return j;
+}
+
+Json numbersSchema(std::size_t min, std::size_t max) {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", min}, {"maxItems", max}};
+}
+
+Json enumSchema(const EnumInfo* info) {
+    if (!info) return Json::object();
+    Json names = Json::array(), numbers = Json::array();
+    for (auto& [n, v] : info->members) {
+        names.push_back(n);
+        numbers.push_back(v);
+    }
+    return {{"anyOf", Json::array({Json{{"enum", names}}, Json{{"enum", numbers}}})}};
 }
 
 Json enumJson(const EnumInfo* info, int value) {

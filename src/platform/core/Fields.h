@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -120,10 +121,39 @@ const EnumInfo& registerEnumInfo(EnumInfo info);
 
 const ClassInfo* classInfoOfType(const std::type_info& type);
 
+// Where the values of a parsed JSON text stand in it, for messages that give a line and a
+// column. The parsed values keep no positions of their own: this map, filled by the parse,
+// finds them by address, so it holds only while the parsed document is not changed.
+class JsonPositions {
+public:
+    // "LINE:COLUMN" (from 1) of where `v` starts; empty when `v` is not from the parse.
+    std::string of(const Json& v) const;
+    // Of the key that names `v` in its object (of `v` itself when it is not a member).
+    std::string keyOf(const Json& v) const;
+    // "LINE:COLUMN" of a byte offset of the text.
+    std::string at(std::size_t offset) const;
+
+    struct Entry {
+        std::uint32_t key;    // offset of the member's key, or of the value when it has none
+        std::uint32_t value;  // offset of the value's first character
+    };
+    std::unordered_map<const Json*, Entry> entries;
+    std::vector<std::uint32_t> lineStarts;  // byte offset of each line's first character
+};
+
 // Parses JSON text for the engine's files (scenes, templates, builds, timelines). Fails on a
 // syntax error, on a number too large for a double and on a key repeated within one object;
-// `error` then reads "LINE:COLUMN: what is wrong".
-bool parseJsonText(const std::string& text, Json& out, std::string& error);
+// `error` then reads "LINE:COLUMN: what is wrong". With `positions`, also records where every
+// value of the document stands.
+bool parseJsonText(const std::string& text, Json& out, std::string& error, JsonPositions* positions = nullptr);
+
+// The nearest of `known` to a misspelt `name` (letter case, a letter or two left out, added,
+// changed or swapped), or empty when none is near enough to be a likely meaning.
+std::string nearestName(std::string_view name, const std::vector<std::string>& known);
+// " (did you mean \"X\"?)", or empty (nearestName).
+std::string didYouMean(std::string_view name, const std::vector<std::string>& known);
+// A value as it stands in a scene file, cut to about `max` characters.
+std::string quoteValue(const Json& v, std::size_t max = 40);
 
 template <class T, class = void> struct FieldCodec;  // unsupported types fail to compile
 
@@ -146,10 +176,19 @@ std::string typeNameOfClass(const ClassInfo* cls);
 Json floatJson(float v);
 Json floatsJson(const float* v, int n);
 Json enumJson(const EnumInfo* info, int value);
+// JSON Schema pieces: a list of `min` to `max` numbers; an enumeration's names or numbers.
+Json numbersSchema(std::size_t min, std::size_t max);
+Json enumSchema(const EnumInfo* info);
+// The JSON Schema of a codec's value; any value for a codec that declares none.
+template <class T> Json schemaOf() {
+    if constexpr (requires { FieldCodec<T>::schema(); }) return FieldCodec<T>::schema();
+    else return Json::object();
+}
 }  // namespace detail
 
 template <> struct FieldCodec<bool> {
     static std::string typeName() { return "bool"; }
+    static Json schema() { return {{"type", "boolean"}}; }
     static bool load(bool& out, const Json& v, FieldLoadContext& ctx) {
         if (!v.is_boolean()) {
             ctx.error("expected true or false");
@@ -164,6 +203,14 @@ template <> struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static std::string typeName() { return std::is_integral_v<T> ? "int" : "float"; }
+    static Json schema() {
+        if constexpr (std::is_integral_v<T>)
+            return {{"type", "integer"}, {"minimum", -2147483648LL}, {"maximum", 2147483647LL}};
+        else
+            return {{"type", "number"},
+                    {"minimum", -static_cast<double>(std::numeric_limits<T>::max())},
+                    {"maximum", static_cast<double>(std::numeric_limits<T>::max())}};
+    }
     static bool load(T& out, const Json& v, FieldLoadContext& ctx) {
         double d;
         if (!detail::loadNumber(v, d, ctx, std::is_integral_v<T> ? "an integer" : "a number")) return false;
@@ -187,6 +234,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 
 template <> struct FieldCodec<std::string> {
     static std::string typeName() { return "string"; }
+    static Json schema() { return {{"type", "string"}}; }
     static bool load(std::string& out, const Json& v, FieldLoadContext& ctx) {
         if (!v.is_string()) {
             ctx.error("expected a string");
@@ -200,6 +248,7 @@ template <> struct FieldCodec<std::string> {
 
 template <int N, class V> struct VecCodec {
     static std::string typeName() { return "vector" + std::to_string(N); }
+    static Json schema() { return detail::numbersSchema(N, N); }
     static bool load(V& out, const Json& v, FieldLoadContext& ctx) {
         float f[N];
         if (!detail::loadFloats(v, f, N, ctx, nullptr)) return false;
@@ -218,6 +267,7 @@ template <> struct FieldCodec<Vec4> : VecCodec<4, Vec4> {};
 
 template <> struct FieldCodec<Color> {
     static std::string typeName() { return "colour"; }
+    static Json schema() { return {{"$ref", "#/$defs/colour"}}; }
     static bool load(Color& out, const Json& v, FieldLoadContext& ctx) { return detail::loadColor(v, out, ctx); }
     static Json save(const Color& c, FieldSaveContext&) {
         const float f[4] = {c.r, c.g, c.b, c.a};
@@ -227,6 +277,7 @@ template <> struct FieldCodec<Color> {
 
 template <> struct FieldCodec<Rect> {
     static std::string typeName() { return "rect"; }
+    static Json schema() { return detail::numbersSchema(4, 4); }
     static bool load(Rect& out, const Json& v, FieldLoadContext& ctx) {
         float f[4];
         if (!detail::loadFloats(v, f, 4, ctx, "[x, y, width, height]")) return false;
@@ -244,6 +295,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         auto* info = EnumRegistration<E>::info;
         return info ? info->name : "enum";
     }
+    static Json schema() { return detail::enumSchema(EnumRegistration<E>::info); }
     static bool load(E& out, const Json& v, FieldLoadContext& ctx) {
         const EnumInfo* info = EnumRegistration<E>::info;
         if (!info) {
@@ -273,6 +325,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::string typeName() { return "list of " + FieldCodec<T>::typeName(); }
+    static Json schema() { return {{"type", "array"}, {"items", detail::schemaOf<T>()}}; }
     static bool load(std::vector<T>& out, const Json& v, FieldLoadContext& ctx) {
         if (!v.is_array()) {
             ctx.error("expected a list of " + FieldCodec<T>::typeName());
@@ -304,6 +357,7 @@ template <class T> struct FieldCodec<std::vector<T>> {
 
 template <class T, std::size_t N> struct FieldCodec<std::array<T, N>> {
     static std::string typeName() { return "array of " + std::to_string(N) + " " + FieldCodec<T>::typeName(); }
+    static Json schema() { return {{"type", "array"}, {"items", detail::schemaOf<T>()}, {"minItems", N}, {"maxItems", N}}; }
     static bool load(std::array<T, N>& out, const Json& v, FieldLoadContext& ctx) {
         if (!v.is_array() || v.size() != N) {
             ctx.error("expected a list of exactly " + std::to_string(N) + " " + FieldCodec<T>::typeName());
@@ -335,6 +389,7 @@ template <class T, std::size_t N> struct FieldCodec<std::array<T, N>> {
 
 template <> struct FieldCodec<Ref<GameObject>> {
     static std::string typeName() { return "object"; }
+    static Json schema() { return {{"$ref", "#/$defs/reference"}}; }
     static bool load(Ref<GameObject>& out, const Json& v, FieldLoadContext& ctx) {
         bool ok = true;
         GameObject* o = detail::loadObjectRef(v, ctx, ok);
@@ -352,6 +407,7 @@ template <> struct FieldCodec<Ref<GameObject>> {
 
 template <> struct FieldCodec<Ref<Transform>> {
     static std::string typeName() { return "transform"; }
+    static Json schema() { return {{"$ref", "#/$defs/reference"}}; }
     static bool load(Ref<Transform>& out, const Json& v, FieldLoadContext& ctx) {
         bool ok = true;
         GameObject* o = detail::loadObjectRef(v, ctx, ok);
@@ -370,6 +426,7 @@ template <> struct FieldCodec<Ref<Transform>> {
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static std::string typeName() { return "reference to " + detail::typeNameOfClass(classInfoOfType(typeid(C))); }
+    static Json schema() { return {{"$ref", "#/$defs/reference"}}; }
     static bool load(Ref<C>& out, const Json& v, FieldLoadContext& ctx) {
         bool ok = true;
         GameObject* o = detail::loadObjectRef(v, ctx, ok);
@@ -398,6 +455,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 
 template <class A> struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static std::string typeName() { return std::string(assetKindName(A::kKind)); }
+    static Json schema() { return {{"$ref", "#/$defs/asset"}}; }
     static bool load(const A*& out, const Json& v, FieldLoadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
@@ -417,6 +475,7 @@ template <class A> struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_
 
 template <> struct FieldCodec<OpBinding> {
     static std::string typeName() { return "binding"; }
+    static Json schema() { return {{"$ref", "#/$defs/binding"}}; }
     static bool load(OpBinding& out, const Json& v, FieldLoadContext& ctx) { return detail::loadBinding(v, out, ctx); }
     static Json save(const OpBinding& b, FieldSaveContext& ctx) { return detail::saveBinding(b, ctx); }
     static void visitRefs(OpBinding& b, RefVisitor& vis) {

@@ -63,6 +63,15 @@ const FieldInfo* ClassInfo::findField(std::string_view n) const {
     return nullptr;
 }
 
+std::vector<std::string> ClassInfo::fieldNames() const {
+    std::vector<std::string> out;
+    for (auto& f : fields) out.push_back(f.name);
+    for (auto t : baseTypes)
+        if (auto* b = Registry::instance().find(t))
+            for (auto& n : b->fieldNames()) out.push_back(n);
+    return out;
+}
+
 const OpInfo* ClassInfo::findOp(std::string_view n) const {
     for (auto& o : ops)
         if (o.name == n) return &o;

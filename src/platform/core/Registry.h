@@ -17,6 +17,13 @@
 // and a class may carry rules across its fields, checked once the whole scene is loaded:
 //   c.rule("mass", "must be above 0 on a dynamic body", [](const Rigidbody& r) { ... });
 //
+// What the class does and what each field means, for designers, stand here too: a sentence
+// or two for the class (when it acts, what it reads, what it changes), one for each field:
+//   c.summary("Draws a string on the screen ...");
+//   c.field("fontSize", &Text::fontSize).range(1, 500).meaning("Height of the letters in pixels.");
+// convoy-sim --list-components, docs/components.md and the scene schema (convoy-sim --schema,
+// docs/scene.schema.json) are written from them.
+//
 // Scene files, button bindings, delayed calls, convoy-sim's timeline and the test helper
 // that resets class-level values all read this one table.
 #pragma once
@@ -41,6 +48,12 @@ namespace eng {
 struct FieldInfo {
     std::string name;
     std::string typeName;
+    // What the value means to the component, in a sentence, for the reference and the schema.
+    std::string meaning;
+    // The type's name and its JSON Schema, asked when needed (a reference's class may register
+    // after the class that holds it).
+    std::function<std::string()> currentTypeName;
+    std::function<Json()> schema;
     std::function<bool(Component&, const Json&, FieldLoadContext&)> load;
     // Visits the handles held by the field (none for plain values).
     std::function<void(Component&, RefVisitor&)> visitRefs;
@@ -105,6 +118,8 @@ struct ClassValueInfo {
 
 struct ClassInfo {
     std::string name;
+    // What the class does: when it acts, what it reads, what it changes.
+    std::string summary;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> copy;
@@ -115,8 +130,12 @@ struct ClassInfo {
     std::vector<ClassValueInfo> classValues;
     std::vector<RuleInfo> rules;
     std::vector<std::type_index> baseTypes;  // registered base classes, for lookups by name
+    // One of these on an object is what the engine uses; the loader warns about a second.
+    bool onePerObject = false;
 
     const FieldInfo* findField(std::string_view n) const;
+    // The names of its fields and of its registered bases' fields.
+    std::vector<std::string> fieldNames() const;
     const OpInfo* findOp(std::string_view n) const;
     const RoutineInfo* findRoutine(std::string_view n) const;
     const ClassValueInfo* findClassValue(std::string_view n) const;
@@ -191,6 +210,8 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::typeName();
+        f.currentTypeName = [] { return FieldCodec<M>::typeName(); };
+        f.schema = [] { return detail::schemaOf<M>(); };
         f.load = [member](Component& c, const Json& v, FieldLoadContext& ctx) {
             return FieldCodec<M>::load(static_cast<T&>(c).*member, v, ctx);
         };
@@ -259,6 +280,17 @@ public:
         return *this;
     }
 
+    // What the class does, for the reference.
+    ClassBuilder& summary(std::string text) {
+        info_.summary = std::move(text);
+        return *this;
+    }
+    // What the field registered last means.
+    ClassBuilder& meaning(std::string text) {
+        last().meaning = std::move(text);
+        return *this;
+    }
+
     // Limits of the field registered last (see FieldInfo).
     ClassBuilder& range(double lo, double hi) {
         last().min = lo;
@@ -283,6 +315,13 @@ public:
     template <class F> ClassBuilder& rule(std::string field, std::string text, F holds) {
         info_.rules.push_back(RuleInfo{std::move(field), std::move(text),
                                        [holds](const Component& c) { return holds(static_cast<const T&>(c)); }});
+        return *this;
+    }
+
+    // Declares that an object has at most one of these (a body, a manager): a second one is
+    // legal but nearly always a slip, and the loader warns about it.
+    ClassBuilder& onePerObject() {
+        info_.onePerObject = true;
         return *this;
     }
 

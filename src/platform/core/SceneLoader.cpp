@@ -1,12 +1,15 @@
 #include "platform/core/SceneLoader.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneSchema.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -53,8 +56,20 @@ private:
             return a;
         }
         void error(const std::string& message) override {
-            b_.errors_.push_back(fmt::format("{}: {}: {}.{}{}: {}", p_.scope->file, p_.component->gameObject().path(),
-                                             p_.component->className(), p_.field->name, element, message));
+            // The element the message is about, when it names one ("[2]", "[0][1]").
+            const Json* at = p_.value;
+            for (std::size_t i = 0; i < element.size() && element[i] == '[';) {
+                std::size_t close = element.find(']', i);
+                if (close == std::string::npos) break;
+                std::size_t n = std::strtoul(element.c_str() + i + 1, nullptr, 10);
+                if (!at->is_array() || n >= at->size()) break;
+                at = &(*at)[n];
+                i = close + 1;
+            }
+            // A message about the value's type shows what the file gives.
+            std::string got = message.starts_with("expected") ? ", got " + quoteValue(*at) : "";
+            b_.addError(fmt::format("{}: {}: {}.{}{}: {}{}", b_.where(p_.scope->file, at), p_.component->gameObject().path(),
+                                    p_.component->className(), p_.field->name, element, message, got));
         }
 
     private:
@@ -62,12 +77,38 @@ private:
         const Pending& p_;
     };
 
-    // An error outside a field: file, object path, message.
-    void objectError(const Scope& s, const std::string& objectPath, const std::string& msg) {
-        errors_.push_back(fmt::format("{}: {}: {}", s.file, objectPath.empty() ? "/" : objectPath, msg));
+    // An error outside a field: file (with the line and column of `at`, or of its key), object
+    // path, message.
+    void objectError(const Scope& s, const std::string& objectPath, const std::string& msg, const Json* at = nullptr,
+                     bool atKey = false) {
+        addError(fmt::format("{}: {}: {}", where(s.file, at, atKey), objectPath.empty() ? "/" : objectPath, msg));
+    }
+    void objectWarning(const Scope& s, const std::string& objectPath, const std::string& msg, const Json* at = nullptr) {
+        std::string w = fmt::format("{}: {}: {}", where(s.file, at), objectPath.empty() ? "/" : objectPath, msg);
+        if (std::find(warnings_.begin(), warnings_.end(), w) == warnings_.end()) warnings_.push_back(std::move(w));
     }
 
-    const Json* readFile(const std::filesystem::path& file, const std::string& display);
+public:
+    // Errors past the cap are counted, not kept: a file written wrong throughout is told in
+    // one screen, and its first errors are the ones to mend first.
+    static constexpr std::size_t kMaxErrors = 50;
+    void addError(std::string e) {
+        if (errors_.size() < kMaxErrors) errors_.push_back(std::move(e));
+        else ++dropped_;
+    }
+    // "FILE:LINE:COLUMN" of a value of a parsed file (of its key with `atKey`); "FILE" without one.
+    std::string where(const std::string& file, const Json* at, bool atKey = false) const {
+        if (at)
+            for (auto& pos : positions_) {
+                std::string lc = atKey ? pos->keyOf(*at) : pos->of(*at);
+                if (!lc.empty()) return file + ":" + lc;
+            }
+        return file;
+    }
+
+private:
+    // Reads and parses a file. On failure, the error goes to `why` when given, else to the list.
+    const Json* readFile(const std::filesystem::path& file, const std::string& display, std::string* why = nullptr);
     const Json* parse(const std::string& text, const std::string& display);
     void buildRoots(const Json& doc, const Scope& scope);
     GameObject* buildObject(const Json& entry, GameObject* parent, const Scope& scope, int depth, int templateDepth,
@@ -91,14 +132,31 @@ private:
         return world_.assets().root() / "templates" / (std::string(name) + ".json");
     }
     void discard();
+    // Warns about what loads but is nearly always a slip: siblings of one name.
+    void checkSiblings(const std::vector<GameObject*>& children, const std::string& parentPath);
+    // Finishes a load: the rules, the cap's count, and the tree kept or discarded.
+    SceneLoadResult finish(const std::string& display);
+    // Names of the templates under templates/, for suggestions.
+    std::vector<std::string> templateNames() const;
 
     World& world_;
     std::vector<std::unique_ptr<Json>> docs_;
     std::map<std::string, const Json*> parsed_;  // file -> its document in docs_
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> pending_;
-    std::vector<std::pair<Component*, const Scope*>> built_;  // every component made, for the rules
+    // Every component made, for the rules: with its scope and its entry in the file.
+    struct Built {
+        Component* component;
+        const Scope* scope;
+        const Json* entry;
+    };
+    std::vector<Built> built_;
     std::vector<std::string> errors_;
+    std::size_t dropped_ = 0;
+    std::vector<std::string> warnings_;
+    std::vector<std::unique_ptr<JsonPositions>> positions_;
+    // Where each object was written: its scope and its entry, for warnings about it.
+    std::map<const GameObject*, std::pair<const Scope*, const Json*>> entries_;
     std::vector<GameObject*> roots_;        // this file's roots
     std::vector<GameObject*> newPrototypes_;
     std::vector<std::string> templateStack_;
@@ -106,29 +164,30 @@ private:
 
 const Json* SceneBuilder::parse(const std::string& text, const std::string& display) {
     auto doc = std::make_unique<Json>();
+    auto pos = std::make_unique<JsonPositions>();
     std::string error;
-    if (!parseJsonText(text, *doc, error)) {
-        errors_.push_back(fmt::format("{}:{}", display, error));
+    if (!parseJsonText(text, *doc, error, pos.get())) {
+        addError(fmt::format("{}:{}", display, error));
         return nullptr;
     }
     docs_.push_back(std::move(doc));
+    positions_.push_back(std::move(pos));
     return docs_.back().get();
 }
 
-const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std::string& display) {
+const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std::string& display, std::string* why) {
     // A template used many times is read and parsed once per load.
     auto known = parsed_.find(file.string());
     if (known != parsed_.end()) return known->second;
+    auto fail = [&](std::string e) -> const Json* {
+        if (why) *why = std::move(e);
+        else addError(std::move(e));
+        return nullptr;
+    };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        errors_.push_back(fmt::format("{}: no such file ({})", display, file.string()));
-        return nullptr;
-    }
+    if (!std::filesystem::is_regular_file(file, ec)) return fail(fmt::format("{}: no such file ({})", display, file.string()));
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors_.push_back(fmt::format("{}: cannot be read", display));
-        return nullptr;
-    }
+    if (!in) return fail(fmt::format("{}: cannot be read", display));
     std::string text;
     in.seekg(0, std::ios::end);
     if (auto size = in.tellg(); size > 0) text.resize(static_cast<std::size_t>(size));
@@ -145,10 +204,7 @@ SceneLoadResult SceneBuilder::buildFile(const std::filesystem::path& file, const
         scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
         buildRoots(*doc, *scopes_.back());
     }
-    bindFields();  // also after structural errors, so that one check reports everything
-    if (errors_.empty()) checkRules();
-    if (!errors_.empty()) discard();
-    return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
+    return finish(display);
 }
 
 SceneLoadResult SceneBuilder::buildText(const std::string& text, const std::string& display) {
@@ -156,10 +212,40 @@ SceneLoadResult SceneBuilder::buildText(const std::string& text, const std::stri
         scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
         buildRoots(*doc, *scopes_.back());
     }
+    return finish(display);
+}
+
+SceneLoadResult SceneBuilder::finish(const std::string& display) {
     bindFields();  // also after structural errors, so that one check reports everything
     if (errors_.empty()) checkRules();
+    if (dropped_ > 0)
+        errors_.push_back(fmt::format("{}: {} more error(s) not shown (the first {} are above)", display, dropped_, kMaxErrors));
     if (!errors_.empty()) discard();
-    return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_};
+    return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_,
+                           errors_.empty() ? warnings_ : std::vector<std::string>{}};
+}
+
+std::vector<std::string> SceneBuilder::templateNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::path dir = world_.assets().root() / "templates";
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == ".json")
+            names.push_back(std::filesystem::relative(it->path(), dir, ec).replace_extension().generic_string());
+    return names;
+}
+
+void SceneBuilder::checkSiblings(const std::vector<GameObject*>& children, const std::string& parentPath) {
+    std::map<std::string_view, int> seen;
+    for (auto* ch : children) {
+        if (++seen[ch->name()] != 2) continue;
+        auto e = entries_.find(ch);
+        const Scope* scope = e != entries_.end() ? e->second.first : scopes_.front().get();
+        objectWarning(*scope, parentPath.empty() ? "/" : parentPath,
+                      fmt::format("two objects named \"{}\" side by side: a path through them is ambiguous", ch->name()),
+                      e != entries_.end() ? e->second.second : nullptr);
+    }
 }
 
 void SceneBuilder::discard() {
@@ -180,18 +266,21 @@ void SceneBuilder::buildRoots(const Json& doc, const Scope& scope) {
     }
     for (auto& [key, v] : doc.items())
         if (key != "objects" && key != "name" && key != "comment")
-            objectError(scope, "", fmt::format("unknown key \"{}\" (expected objects, name, comment)", key));
+            objectError(scope, "",
+                        fmt::format("unknown key \"{}\" (expected objects, name, comment){}", key,
+                                    didYouMean(key, {"objects", "name", "comment"})),
+                        &v, true);
     auto it = doc.find("objects");
     if (it == doc.end() || !it->is_array()) {
-        objectError(scope, "", "missing \"objects\" list");
+        objectError(scope, "", "missing \"objects\" list", it == doc.end() ? nullptr : &*it);
         return;
     }
-    std::set<std::string> names;
     for (auto& entry : *it) {
         if (GameObject* o = buildObject(entry, nullptr, scope, 0, 0, "")) {
             roots_.push_back(o);
         }
     }
+    checkSiblings(roots_, "");
 }
 
 namespace {
@@ -201,22 +290,13 @@ bool validTemplateName(const std::string& n) {
            n.find('\0') == std::string::npos;
 }
 
-const std::set<std::string>& objectKeys() {
-    static const std::set<std::string> k{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                         "components", "children", "template", "overrides", "comment"};
-    return k;
-}
-
-// Positions, rotations and scales of scene objects: a world of a million metres each way is far
-// more than any level needs, and keeps every sum of them finite in single precision.
-constexpr double kMaxCoordinate = 1e6;
-
-bool readVec3(const Json& v, Vec3& out) {
+// Reads a position, rotation or scale within its key's limits (SceneSchema.h).
+bool readVec3(const Json& v, Vec3& out, const ObjectKeyInfo& key) {
     if (!v.is_array() || v.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
         if (!v[i].is_number()) return false;
         double d = v[i].get<double>();
-        if (!std::isfinite(d) || std::abs(d) > kMaxCoordinate) return false;
+        if (!std::isfinite(d) || (key.min && d < *key.min) || (key.max && d > *key.max)) return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -229,33 +309,46 @@ void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& s
         if (instanceEntry && (key == "template" || key == "overrides" || key == "children" || key == "components")) continue;
         if (key == "name") {
             if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
-                objectError(scope, path, "\"name\" must be a non-empty string without '/'");
+                objectError(scope, path, "\"name\" must be a non-empty string without '/', got " + quoteValue(v), &v);
             else o.setName(v.get<std::string>());
         } else if (key == "tag") {
-            if (!v.is_string()) objectError(scope, path, "\"tag\" must be a string");
+            if (!v.is_string()) objectError(scope, path, "\"tag\" must be a string, got " + quoteValue(v), &v);
             else o.setTag(v.get<std::string>());
         } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
-                objectError(scope, path, "\"layer\" must be an integer from 0 to 31");
+            const ObjectKeyInfo& k = *findObjectKey("layer");
+            if (!v.is_number_integer() || v.get<long long>() < *k.min || v.get<long long>() > *k.max)
+                objectError(scope, path, fmt::format("\"layer\" must be an integer from {} to {}, got {}", *k.min, *k.max, quoteValue(v)), &v);
             else o.setLayer(static_cast<int>(v.get<long long>()));
         } else if (key == "active") {
-            if (!v.is_boolean()) objectError(scope, path, "\"active\" must be true or false");
+            if (!v.is_boolean()) objectError(scope, path, "\"active\" must be true or false, got " + quoteValue(v), &v);
             else o.activeSelf_ = v.get<bool>();
         } else if (key == "position" || key == "rotation" || key == "scale") {
             Vec3 vec;
-            if (!readVec3(v, vec)) {
+            const ObjectKeyInfo& k = *findObjectKey(key);
+            if (!readVec3(v, vec, k)) {
                 objectError(scope, path,
-                            fmt::format("\"{}\" must be a list of three finite numbers from -1e6 to 1e6", key));
+                            fmt::format("\"{}\" must be a list of three finite numbers from {} to {}, got {}", key, *k.min,
+                                        *k.max, quoteValue(v)),
+                            &v);
                 continue;
             }
+            if (key == "scale" && (vec.x < 0 || vec.y < 0 || vec.z < 0))
+                objectWarning(scope, path,
+                              fmt::format("negative \"scale\" {} turns the object inside out (its faces and colliders "
+                                          "mirror); rotate it instead",
+                                          quoteValue(v)),
+                              &v);
             if (key == "position") o.transform().setLocalPosition(vec);
             else if (key == "rotation") o.transform().setLocalEulerAngles(vec);
             else o.transform().setLocalScale(vec);
         } else if (key == "components" && isPatch) {
-            if (!v.is_object()) objectError(scope, path, "\"components\" of an override maps class names to changes");
+            if (!v.is_object()) objectError(scope, path, "\"components\" of an override maps class names to changes", &v);
             else patchComponents(o, v, scope);
-        } else if (!objectKeys().contains(key) || (isPatch && (key == "children" || key == "template" || key == "overrides"))) {
-            objectError(scope, path, fmt::format("unknown key \"{}\"", key));
+        } else if (const ObjectKeyInfo* k = findObjectKey(key); !k || (isPatch && !k->inOverride)) {
+            std::vector<std::string> known;
+            for (auto& ok : eng::objectKeys())
+                if (!isPatch || ok.inOverride) known.push_back(ok.name);
+            objectError(scope, path, fmt::format("unknown key \"{}\"{}", key, didYouMean(key, known)), &v, true);
         }
     }
 }
@@ -263,28 +356,31 @@ void SceneBuilder::applyObjectProps(GameObject& o, const Json& e, const Scope& s
 GameObject* SceneBuilder::buildObject(const Json& e, GameObject* parent, const Scope& scope, int depth, int templateDepth,
                                       const std::string& parentPath) {
     if (depth > kMaxDepth) {
-        objectError(scope, parentPath, fmt::format("objects nested more than {} deep", kMaxDepth));
+        objectError(scope, parentPath, fmt::format("objects nested more than {} deep", kMaxDepth), &e);
         return nullptr;
     }
     if (!e.is_object()) {
-        objectError(scope, parentPath, "an object entry must be a JSON object");
+        objectError(scope, parentPath, "an object entry must be a JSON object, got " + quoteValue(e), &e);
         return nullptr;
     }
     if (e.contains("template")) return instanceTemplate(e, parent, scope, depth, templateDepth, parentPath);
     auto n = e.find("name");
     if (n == e.end() || !n->is_string() || n->get<std::string>().empty()) {
-        objectError(scope, parentPath, "object without a \"name\"");
+        objectError(scope, parentPath, "object without a \"name\"", n == e.end() ? &e : &*n);
         return nullptr;
     }
     GameObject& o = world_.newObject(n->get<std::string>(), parent, false);
+    entries_[&o] = {&scope, &e};
     applyObjectProps(o, e, scope, false);
     if (auto c = e.find("components"); c != e.end()) addComponents(o, *c, scope);
     if (auto ch = e.find("children"); ch != e.end()) {
-        if (!ch->is_array()) objectError(scope, o.path(), "\"children\" must be a list");
+        if (!ch->is_array()) objectError(scope, o.path(), "\"children\" must be a list", &*ch);
         else
             for (auto& child : *ch) buildObject(child, &o, scope, depth + 1, templateDepth, o.path());
+        checkSiblings(o.children(), o.path());
     }
-    if (e.contains("overrides")) objectError(scope, o.path(), "\"overrides\" belongs to template instances");
+    if (auto ov = e.find("overrides"); ov != e.end())
+        objectError(scope, o.path(), "\"overrides\" belongs to template instances", &*ov, true);
     return &o;
 }
 
@@ -292,7 +388,7 @@ GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, co
                                            int templateDepth, const std::string& parentPath) {
     const Json& t = e["template"];
     if (!t.is_string() || t.get<std::string>().empty()) {
-        objectError(scope, parentPath, "\"template\" must be a template name");
+        objectError(scope, parentPath, "\"template\" must be a template name, got " + quoteValue(t), &t);
         return nullptr;
     }
     std::string name = t.get<std::string>();
@@ -301,21 +397,23 @@ GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, co
     std::string here = parentPath + "/" + (n != e.end() && n->is_string() && !n->get<std::string>().empty()
                                                ? n->get<std::string>() : name);
     if (!validTemplateName(name)) {
-        objectError(scope, here, fmt::format("bad template name \"{}\" (a name under templates/, without \"..\")", name));
+        objectError(scope, here, fmt::format("bad template name \"{}\" (a name under templates/, without \"..\")", name), &t);
         return nullptr;
     }
     if (templateDepth >= kMaxTemplateDepth || std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end()) {
-        objectError(scope, here, fmt::format("template \"{}\" instances itself", name));
+        objectError(scope, here, fmt::format("template \"{}\" instances itself", name), &t);
         return nullptr;
     }
     std::string display = "templates/" + name + ".json";
-    const Json* doc = readFile(templatePath(name), display);
+    std::string why;
+    const Json* doc = readFile(templatePath(name), display, &why);
     if (!doc) {
-        errors_.back() = fmt::format("{}: {}: unknown template \"{}\" ({})", scope.file, here, name, errors_.back());
+        if (why.empty()) return nullptr;  // read before, and told then
+        objectError(scope, here, fmt::format("unknown template \"{}\"{} ({})", name, didYouMean(name, templateNames()), why), &t);
         return nullptr;
     }
     if (!doc->is_object()) {
-        objectError(Scope{display, nullptr}, here, "a template file is one object entry");
+        objectError(Scope{display, nullptr}, here, "a template file is one object entry", doc);
         return nullptr;
     }
     scopes_.push_back(std::make_unique<Scope>(Scope{display, nullptr}));
@@ -330,58 +428,88 @@ GameObject* SceneBuilder::instanceTemplate(const Json& e, GameObject* parent, co
     applyObjectProps(*root, e, scope, false, true);
     if (auto ov = e.find("overrides"); ov != e.end()) {
         if (!ov->is_object()) {
-            objectError(scope, root->path(), "\"overrides\" maps paths inside the template to changes");
+            objectError(scope, root->path(), "\"overrides\" maps paths inside the template to changes", &*ov);
         } else {
             for (auto& [path, patch] : ov->items()) {
                 Transform* target = (path.empty() || path == ".") ? &root->transform() : root->transform().find(path);
                 if (!target) {
-                    objectError(scope, root->path(), fmt::format("override path \"{}\" is not in template \"{}\"", path, name));
+                    // The template's own paths, for a suggestion.
+                    std::vector<std::string> inside;
+                    std::function<void(Transform&, const std::string&)> walk = [&](Transform& t, const std::string& prefix) {
+                        for (auto* ch : t.gameObject().children()) {
+                            std::string p = prefix.empty() ? ch->name() : prefix + "/" + ch->name();
+                            inside.push_back(p);
+                            walk(ch->transform(), p);
+                        }
+                    };
+                    walk(root->transform(), "");
+                    objectError(scope, root->path(),
+                                fmt::format("override path \"{}\" is not in template \"{}\"{}", path, name, didYouMean(path, inside)),
+                                &patch, true);
                     continue;
                 }
                 if (!patch.is_object()) {
-                    objectError(scope, target->gameObject().path(), "an override is a JSON object");
+                    objectError(scope, target->gameObject().path(), "an override is a JSON object, got " + quoteValue(patch), &patch);
                     continue;
                 }
                 applyObjectProps(target->gameObject(), patch, scope, true);
             }
         }
     }
+    entries_[root] = {&scope, &e};
     if (auto c = e.find("components"); c != e.end()) addComponents(*root, *c, scope);
     if (auto ch = e.find("children"); ch != e.end()) {
-        if (!ch->is_array()) objectError(scope, root->path(), "\"children\" must be a list");
+        if (!ch->is_array()) objectError(scope, root->path(), "\"children\" must be a list", &*ch);
         else
             for (auto& child : *ch) buildObject(child, root, scope, depth + 1, templateDepth, root->path());
+        checkSiblings(root->children(), root->path());
     }
     return root;
 }
 
 void SceneBuilder::addComponents(GameObject& o, const Json& list, const Scope& scope) {
     if (!list.is_array()) {
-        objectError(scope, o.path(), "\"components\" must be a list");
+        objectError(scope, o.path(), "\"components\" must be a list, got " + quoteValue(list), &list);
         return;
     }
     for (auto& ce : list) {
         if (!ce.is_object() || !ce.contains("type") || !ce["type"].is_string()) {
-            objectError(scope, o.path(), "a component entry needs a \"type\"");
+            objectError(scope, o.path(), "a component entry needs a \"type\"", &ce);
             continue;
         }
-        std::string type = ce["type"].get<std::string>();
+        const Json& typeValue = ce["type"];
+        std::string type = typeValue.get<std::string>();
         const ClassInfo* cls = Registry::instance().find(type);
         if (!cls) {
-            objectError(scope, o.path(), fmt::format("unknown component class \"{}\"", type));
+            std::vector<std::string> names;
+            for (auto& k : Registry::instance().classes()) names.push_back(k->name);
+            objectError(scope, o.path(), fmt::format("unknown component class \"{}\"{}", type, didYouMean(type, names)), &typeValue);
             continue;
         }
+        if (cls->onePerObject)
+            for (auto& other : o.components())
+                if (&other->classInfo() == cls) {
+                    objectWarning(scope, o.path(),
+                                  fmt::format("a second {} on one object: the engine uses only the first", type), &typeValue);
+                    break;
+                }
         Component& c = world_.addComponent(o, *cls);
-        built_.emplace_back(&c, &scope);
+        built_.push_back(Built{&c, &scope, &ce});
         for (auto& [key, v] : ce.items()) {
             if (key == "type" || key == "comment") continue;
             if (key == "enabled") {
-                if (!v.is_boolean()) objectError(scope, o.path(), fmt::format("{}: \"enabled\" must be true or false", type));
+                if (!v.is_boolean())
+                    objectError(scope, o.path(), fmt::format("{}: \"enabled\" must be true or false, got {}", type, quoteValue(v)), &v);
                 else c.enabled_ = v.get<bool>();
             } else if (key == "fields") {
                 queueFields(c, v, scope);
             } else {
-                objectError(scope, o.path(), fmt::format("{}: unknown key \"{}\" (field values go under \"fields\")", type, key));
+                std::string near = nearestName(key, {"type", "enabled", "fields", "comment"});
+                if (near.empty() && cls->findField(key)) near = "fields";
+                objectError(scope, o.path(),
+                            fmt::format("{}: unknown key \"{}\" (field values go under \"fields\"){}", type, key,
+                                        near.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", near)),
+                            &v, true);
             }
         }
     }
@@ -391,7 +519,9 @@ void SceneBuilder::patchComponents(GameObject& o, const Json& map, const Scope& 
     for (auto& [type, change] : map.items()) {
         const ClassInfo* cls = Registry::instance().find(type);
         if (!cls) {
-            objectError(scope, o.path(), fmt::format("unknown component class \"{}\"", type));
+            std::vector<std::string> names;
+            for (auto& comp : o.components()) names.emplace_back(comp->className());
+            objectError(scope, o.path(), fmt::format("unknown component class \"{}\"{}", type, didYouMean(type, names)), &change, true);
             continue;
         }
         Component* c = nullptr;
@@ -401,21 +531,24 @@ void SceneBuilder::patchComponents(GameObject& o, const Json& map, const Scope& 
                 break;
             }
         if (!c) {
-            objectError(scope, o.path(), fmt::format("override of {}, which the object does not have", type));
+            objectError(scope, o.path(), fmt::format("override of {}, which the object does not have", type), &change, true);
             continue;
         }
         if (!change.is_object()) {
-            objectError(scope, o.path(), fmt::format("{}: an override is a JSON object", type));
+            objectError(scope, o.path(), fmt::format("{}: an override is a JSON object, got {}", type, quoteValue(change)), &change);
             continue;
         }
         for (auto& [key, v] : change.items()) {
             if (key == "enabled") {
-                if (!v.is_boolean()) objectError(scope, o.path(), fmt::format("{}: \"enabled\" must be true or false", type));
+                if (!v.is_boolean())
+                    objectError(scope, o.path(), fmt::format("{}: \"enabled\" must be true or false, got {}", type, quoteValue(v)), &v);
                 else c->enabled_ = v.get<bool>();
             } else if (key == "fields") {
                 queueFields(*c, v, scope);
             } else if (key != "comment") {
-                objectError(scope, o.path(), fmt::format("{}: unknown key \"{}\"", type, key));
+                objectError(scope, o.path(),
+                            fmt::format("{}: unknown key \"{}\"{}", type, key, didYouMean(key, {"enabled", "fields", "comment"})),
+                            &v, true);
             }
         }
     }
@@ -423,13 +556,16 @@ void SceneBuilder::patchComponents(GameObject& o, const Json& map, const Scope& 
 
 void SceneBuilder::queueFields(Component& c, const Json& fields, const Scope& scope) {
     if (!fields.is_object()) {
-        objectError(scope, c.gameObject().path(), fmt::format("{}: \"fields\" must be a JSON object", c.className()));
+        objectError(scope, c.gameObject().path(), fmt::format("{}: \"fields\" must be a JSON object, got {}", c.className(), quoteValue(fields)),
+                    &fields);
         return;
     }
     for (auto& [name, v] : fields.items()) {
         const FieldInfo* f = c.classInfo().findField(name);
         if (!f) {
-            objectError(scope, c.gameObject().path(), fmt::format("{}.{}: unknown field", c.className(), name));
+            objectError(scope, c.gameObject().path(),
+                        fmt::format("{}.{}: unknown field{}", c.className(), name, didYouMean(name, c.classInfo().fieldNames())), &v,
+                        true);
             continue;
         }
         pending_.push_back(Pending{&c, f, &v, &scope});
@@ -451,8 +587,8 @@ void SceneBuilder::bindFields() {
 }
 
 void SceneBuilder::checkRules() {
-    std::function<void(Component&, const Scope&, const ClassInfo&)> check = [&](Component& c, const Scope& scope,
-                                                                               const ClassInfo& cls) {
+    std::function<void(const Built&, const ClassInfo&)> check = [&](const Built& b, const ClassInfo& cls) {
+        Component& c = *b.component;
         for (auto& r : cls.rules) {
             if (r.holds(c)) continue;
             std::string value;
@@ -460,13 +596,17 @@ void SceneBuilder::checkRules() {
                 FieldSaveContext save;
                 value = f->save(c, save).dump() + " ";
             }
-            errors_.push_back(fmt::format("{}: {}: {}.{}: {}{}", scope.file, c.gameObject().path(), c.className(), r.field,
-                                          value, r.text));
+            // At the value when the entry gives it, else at the component's entry.
+            const Json* at = b.entry;
+            if (auto fs = b.entry->find("fields"); fs != b.entry->end() && fs->is_object())
+                if (auto v = fs->find(r.field); v != fs->end()) at = &*v;
+            addError(fmt::format("{}: {}: {}.{}: {}{}", where(b.scope->file, at), c.gameObject().path(), c.className(), r.field,
+                                 value, r.text));
         }
         for (auto t : cls.baseTypes)
-            if (auto* b = Registry::instance().find(t)) check(c, scope, *b);
+            if (auto* base = Registry::instance().find(t)) check(b, *base);
     };
-    for (auto& [c, scope] : built_) check(*c, *scope, c->classInfo());
+    for (auto& b : built_) check(b, b.component->classInfo());
     built_.clear();
 }
 
@@ -527,13 +667,11 @@ GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx
         ctx.error(fmt::format("bad template name \"{}\"", n));
         return nullptr;
     }
-    std::size_t errorsBefore = errors_.size();
     std::string display = "templates/" + n + ".json";
-    const Json* doc = readFile(templatePath(n), display);
+    std::string why;
+    const Json* doc = readFile(templatePath(n), display, &why);
     if (!doc) {
-        std::string why = errors_.back();
-        errors_.pop_back();
-        ctx.error(fmt::format("unknown template \"{}\" ({})", n, why));
+        if (!why.empty()) ctx.error(fmt::format("unknown template \"{}\"{} ({})", n, didYouMean(n, templateNames()), why));
         return nullptr;
     }
     // A template is built in a scope of its own, then moved out of the scene.
@@ -555,7 +693,6 @@ GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx
     mark(*root);
     world_.templateCache_[n] = root->id();
     newPrototypes_.push_back(root);
-    (void)errorsBefore;
     return root;
 }
 
@@ -569,22 +706,25 @@ SceneLoadResult buildSceneText(World& world, const std::string& text, const std:
     return b.buildText(text, displayName);
 }
 
-std::vector<std::string> checkBuild(const std::filesystem::path& assetRoot, const std::string& buildName) {
+std::vector<std::string> checkBuild(const std::filesystem::path& assetRoot, const std::string& buildName,
+                                    std::vector<std::string>* warnings) {
     std::vector<std::string> errors;
-    Build build = Build::load(assetRoot, buildName, errors);
+    Build build = Build::load(assetRoot, buildName, errors, warnings);
     if (!errors.empty()) return errors;
     for (auto& s : build.scenes) {
         WorldConfig cfg;
         cfg.assetRoot = assetRoot;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(assetRoot / s.file, ec)) {
-            errors.push_back(fmt::format("builds/{}.json: scene {} \"{}\": {}: no such file ({})", buildName, s.index,
-                                         s.name, s.file, (assetRoot / s.file).string()));
+            errors.push_back(fmt::format("{}: scene {} \"{}\": {}: no such file ({})",
+                                         s.where.empty() ? "builds/" + buildName + ".json" : s.where, s.index, s.name, s.file,
+                                         (assetRoot / s.file).string()));
             continue;
         }
         World scratch(cfg);
         SceneLoadResult r = buildScene(scratch, assetRoot / s.file, s.file);
         for (auto& e : r.errors) errors.push_back(e);
+        if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
     }
     return errors;
 }

@@ -2,8 +2,11 @@
 //
 // Everything is checked before a scene starts: syntax, unknown component classes and
 // fields, wrong value types, dangling references, paths through duplicate names, unknown
-// templates and assets. Each error names the file, the object path, the component and the
-// field. A scene with errors builds nothing; the format is described in docs/scene-format.md.
+// templates and assets. Each error names the file with the line and column of the value at
+// fault, the object path, the component and the field, quotes a value of the wrong type and
+// suggests the nearest known name for a misspelt class, field, key or template. A file's
+// errors come in one report (up to 50, then their count). A scene with errors builds
+// nothing; the format is described in docs/scene-format.md.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +21,9 @@ class GameObject;
 struct SceneLoadResult {
     std::vector<GameObject*> roots;    // built but not yet live (World::activateTree)
     std::vector<std::string> errors;   // empty on success
+    // What loads but is nearly always a slip (two siblings of one name, a negative scale, a
+    // second body on one object): told, not refused.
+    std::vector<std::string> warnings;
 };
 
 // Builds the objects of a scene file into the world. `displayName` names the file in errors.
@@ -26,6 +32,8 @@ SceneLoadResult buildScene(World& world, const std::filesystem::path& file, cons
 SceneLoadResult buildSceneText(World& world, const std::string& text, const std::string& displayName);
 
 // Checks every scene of a build in a scratch world; returns the errors (empty when all load).
-std::vector<std::string> checkBuild(const std::filesystem::path& assetRoot, const std::string& buildName);
+// The warnings of the build file and of its scenes go to `warnings` when given.
+std::vector<std::string> checkBuild(const std::filesystem::path& assetRoot, const std::string& buildName,
+                                    std::vector<std::string>* warnings = nullptr);
 
 }  // namespace eng

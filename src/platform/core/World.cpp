@@ -967,6 +967,7 @@ std::vector<std::string> World::loadSceneFile(int index) {
         sceneId_ = savedScene;
         return r.errors;
     }
+    for (auto& w : r.warnings) Log::warning(w);
     unloadScene();
     for (auto* root : r.roots) activateTree(*root);
     destructionPoint();  // a duplicate manager removing itself goes at once
@@ -1005,6 +1006,7 @@ std::vector<std::string> World::addSceneFile(const std::filesystem::path& file) 
     World* saved = tCurrent;
     tCurrent = this;
     SceneLoadResult r = buildScene(*this, file, file.string());
+    for (auto& w : r.warnings) Log::warning(w);
     if (r.errors.empty())
         for (auto* root : r.roots) activateTree(*root);
     tCurrent = saved;

@@ -6,12 +6,21 @@
 namespace eng {
 
 CONVOY_REGISTER(Button) {
+    c.summary("A clickable picture (or a rounded rectangle) that runs its bound operation when clicked: a press "
+              "that lands on it and is released over it again. Its caption is usually a Text on a child object; not "
+              "interactable, it swallows presses and does nothing.");
     widgetFields(c);
-    c.field("onClick", &Button::onClick);
-    c.field("interactable", &Button::interactable);
-    c.field("picture", &Button::picture);
-    c.field("color", &Button::color);
-    c.field("pressedColor", &Button::pressedColor);
+    c.field("onClick", &Button::onClick)
+        .meaning("What a click does: {\"object\", \"component\", \"op\", \"args\"} calls that component's operation, or "
+                 "GameObject.SetActive shows or hides an object.");
+    c.field("interactable", &Button::interactable)
+        .meaning("Whether it answers clicks; off, it is drawn and takes presses but does nothing.");
+    c.field("picture", &Button::picture)
+        .meaning("The button's picture, stretched over its rectangle; empty: a rounded rectangle of its colour.");
+    c.field("color", &Button::color)
+        .meaning("Tint of the picture (or colour of the rectangle) while it is not pressed.");
+    c.field("pressedColor", &Button::pressedColor)
+        .meaning("Tint while a press holds it.");
 }
 
 bool Button::click() {

@@ -9,12 +9,23 @@
 namespace eng {
 
 CONVOY_REGISTER(GridLayout) {
+    c.summary("Places the widgets of its active children in a grid of equal cells inside its rectangle, every GUI "
+              "pass: of 1 to maxColumns columns it takes the count whose cells can be largest and still fit, so a "
+              "landscape screen gets wide rows and a portrait one fewer columns of larger cells. It draws nothing.");
     widgetFields(c);
-    c.field("cellSize", &GridLayout::cellSize).range(1, 10000);
-    c.field("spacing", &GridLayout::spacing).range(0, 10000);
-    c.field("maxColumns", &GridLayout::maxColumns).range(1, 64);
-    c.field("minCellScale", &GridLayout::minCellScale).range(0.01, 100);
-    c.field("maxCellScale", &GridLayout::maxCellScale).range(0.01, 100);
+    c.field("cellSize", &GridLayout::cellSize)
+        .range(1, 10000)
+        .meaning("A cell's width and height in GUI pixels at a cell scale of 1; the cells keep this shape.");
+    c.field("spacing", &GridLayout::spacing)
+        .range(0, 10000)
+        .meaning("The gap between cells in GUI pixels at a cell scale of 1, scaled with the cells.");
+    c.field("maxColumns", &GridLayout::maxColumns).range(1, 64).meaning("The most columns the grid may take.");
+    c.field("minCellScale", &GridLayout::minCellScale)
+        .range(0.01, 100)
+        .meaning("The smallest the cells may be drawn, as a multiple of cellSize; below it the grid runs over its bottom edge.");
+    c.field("maxCellScale", &GridLayout::maxCellScale)
+        .range(0.01, 100)
+        .meaning("The largest the cells may be drawn, as a multiple of cellSize.");
 }
 
 GridLayout::Arrangement GridLayout::arrangementFor(int count, Vec2 area) const {

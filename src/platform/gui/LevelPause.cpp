@@ -7,7 +7,11 @@
 namespace eng {
 
 CONVOY_REGISTER(LevelPause) {
-    c.field("pauseButton", &LevelPause::pauseButton);
+    c.summary("Pauses a level the way its player would: when the window loses its focus, or the pad's Start is "
+              "pressed, it presses the level's pause button, unless the level already stands still (time scale 0), "
+              "or the button is hidden, covered or not interactable (under a result window, say).");
+    c.field("pauseButton", &LevelPause::pauseButton)
+        .meaning("The level's pause button; empty: the Button on this object.");
     c.op("Pause", &LevelPause::Pause);
 }
 

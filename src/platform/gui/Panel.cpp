@@ -3,10 +3,16 @@
 namespace eng {
 
 CONVOY_REGISTER(Panel) {
+    c.summary("A filled rectangle (or a picture) that groups widgets and takes the presses on it, so that what lies "
+              "under a window does not.");
     widgetFields(c);
-    c.field("color", &Panel::color);
-    c.field("picture", &Panel::picture);
-    c.field("fit", &Panel::fit).oneOf({"stretch", "cover", "contain"});
+    c.field("color", &Panel::color)
+        .meaning("The rectangle's colour, or the picture's tint.");
+    c.field("picture", &Panel::picture)
+        .meaning("A picture stretched over it; empty: a plain rectangle.");
+    c.field("fit", &Panel::fit)
+        .oneOf({"stretch", "cover", "contain"})
+        .meaning("How the picture fills the rectangle: stretched over it, covering it at the picture's own shape (the overhang cut off), or contained in it whole.");
 }
 
 void Panel::draw(DrawList& list, const Rect& rect) const {

@@ -8,11 +8,18 @@
 namespace eng {
 
 CONVOY_REGISTER(ScrollRect) {
+    c.summary("A horizontal scroll view: its content, usually a child wider than the view, slides left as the "
+              "position goes from 0 (its left edge shown) to 1 (its right edge shown). Dragging inside the view "
+              "scrolls; a scrollbar, when given, follows the position and drives it.");
     widgetFields(c);
-    c.field("content", &ScrollRect::content);
-    c.field("scrollbar", &ScrollRect::scrollbar);
-    c.field("horizontalPosition", &ScrollRect::position_);
-    c.field("color", &ScrollRect::color);
+    c.field("content", &ScrollRect::content)
+        .meaning("The widget's object that slides: its rectangle is wider than the view.");
+    c.field("scrollbar", &ScrollRect::scrollbar)
+        .meaning("A Scrollbar that shows and sets the position; empty: none.");
+    c.field("horizontalPosition", &ScrollRect::position_)
+        .meaning("Where the view starts: 0 the content's left edge, 1 its right edge.");
+    c.field("color", &ScrollRect::color)
+        .meaning("Colour of the view's background; transparent for none.");
     c.op("setHorizontalPosition", &ScrollRect::setHorizontalPosition);
 }
 

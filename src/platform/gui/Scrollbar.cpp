@@ -6,12 +6,19 @@
 namespace eng {
 
 CONVOY_REGISTER(Scrollbar) {
+    c.summary("A horizontal track with a handle, dragged (or pressed on the track) to move its value from 0 (handle "
+              "at the left end) to 1 (at the right); a ScrollRect follows it.");
     widgetFields(c);
-    c.field("value", &Scrollbar::value_);
-    c.field("handleSize", &Scrollbar::handleSize).range(0, 1);
-    c.field("interactable", &Scrollbar::interactable);
-    c.field("trackColor", &Scrollbar::trackColor);
-    c.field("handleColor", &Scrollbar::handleColor);
+    c.field("value", &Scrollbar::value_)
+        .meaning("Position of the handle, from 0 (left) to 1 (right).");
+    c.field("handleSize", &Scrollbar::handleSize).range(0, 1)
+        .meaning("Length of the handle as a fraction of the track.");
+    c.field("interactable", &Scrollbar::interactable)
+        .meaning("Whether the pointer can move it.");
+    c.field("trackColor", &Scrollbar::trackColor)
+        .meaning("Colour of the track.");
+    c.field("handleColor", &Scrollbar::handleColor)
+        .meaning("Colour of the handle.");
     c.op("setValue", &Scrollbar::setValue);
 }
 

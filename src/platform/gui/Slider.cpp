@@ -6,14 +6,24 @@
 namespace eng {
 
 CONVOY_REGISTER(Slider) {
+    c.summary("A bar filled from the left in proportion to its value between minValue and maxValue: a health or "
+              "progress bar, or a setting the pointer drags when interactable. The value always stays within its "
+              "range.");
     widgetFields(c);
-    c.field("minValue", &Slider::minValue);
-    c.field("maxValue", &Slider::maxValue);
-    c.field("value", &Slider::value_);
-    c.field("wholeNumbers", &Slider::wholeNumbers);
-    c.field("interactable", &Slider::interactable);
-    c.field("backgroundColor", &Slider::backgroundColor);
-    c.field("fillColor", &Slider::fillColor);
+    c.field("minValue", &Slider::minValue)
+        .meaning("The value of an empty bar.");
+    c.field("maxValue", &Slider::maxValue)
+        .meaning("The value of a full bar.");
+    c.field("value", &Slider::value_)
+        .meaning("The value shown; kept within minValue and maxValue.");
+    c.field("wholeNumbers", &Slider::wholeNumbers)
+        .meaning("Rounds the value to whole numbers (a count, a level).");
+    c.field("interactable", &Slider::interactable)
+        .meaning("Whether the pointer can drag it.");
+    c.field("backgroundColor", &Slider::backgroundColor)
+        .meaning("Colour of the empty part.");
+    c.field("fillColor", &Slider::fillColor)
+        .meaning("Colour of the filled part.");
     c.op("setValue", &Slider::setValue);
 }
 

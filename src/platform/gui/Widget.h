@@ -60,12 +60,21 @@ Widget* widgetOf(const GameObject& o);
 
 // Registers the placement fields of a widget class; call first in its CONVOY_REGISTER body.
 template <class T> void widgetFields(ClassBuilder<T>& c) {
-    c.template field<Vec2>("anchorMin", &T::anchorMin);
-    c.template field<Vec2>("anchorMax", &T::anchorMax);
-    c.template field<Vec2>("pivot", &T::pivot);
-    c.template field<Vec2>("position", &T::position);
-    c.template field<Vec2>("size", &T::size);
-    c.template field<bool>("takesPresses", &T::takesPresses);
+    c.template field<Vec2>("anchorMin", &T::anchorMin)
+        .meaning("The top-left anchor, as fractions of the parent's rectangle (x from the left, y from the top); equal "
+                 "anchors pin a point (docs/scene-format.md, Widget layout).");
+    c.template field<Vec2>("anchorMax", &T::anchorMax)
+        .meaning("The bottom-right anchor, as fractions of the parent's rectangle; different from anchorMin, the "
+                 "widget stretches between them.");
+    c.template field<Vec2>("pivot", &T::pivot)
+        .meaning("The point of the widget, as fractions of its own size from its top-left, that sits at the anchor.");
+    c.template field<Vec2>("position", &T::position)
+        .meaning("The pivot's offset from the anchor, in pixels (y grows downward).");
+    c.template field<Vec2>("size", &T::size)
+        .meaning("Width and height in pixels, added to the span between the anchors (with equal anchors, the whole "
+                 "size).");
+    c.template field<bool>("takesPresses", &T::takesPresses)
+        .meaning("Whether a press on it stops here instead of going to what lies under it.");
 }
 
 }  // namespace eng

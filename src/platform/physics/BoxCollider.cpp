@@ -6,10 +6,16 @@
 namespace eng {
 
 CONVOY_REGISTER(BoxCollider) {
+    c.summary("A box-shaped collider: a solid box for bodies and wheels to meet, or with isTrigger a box that "
+              "reports who enters it. Its box is `size` around `center` in the object's space and grows with the "
+              "object's scale; it belongs to the nearest Rigidbody on its object or above it, and without one it "
+              "stands still.");
     c.base<Collider>();
     detail::registerColliderFields(c);
-    c.field("center", &BoxCollider::center);
-    c.field("size", &BoxCollider::size).atLeast(0);
+    c.field("center", &BoxCollider::center)
+        .meaning("Middle of the box, in the object's own space (before its scale).");
+    c.field("size", &BoxCollider::size).atLeast(0)
+        .meaning("Width, height and length of the box along the object's x, y and z, before the object's scale.");
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(Vec3 scale, bool) {

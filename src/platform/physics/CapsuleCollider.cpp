@@ -5,12 +5,19 @@
 namespace eng {
 
 CONVOY_REGISTER(CapsuleCollider) {
+    c.summary("A capsule-shaped collider (a cylinder with round ends), for people and poles: `radius` and total "
+              "`height` around `center`, its axis along the object's x, y or z. It belongs to the nearest Rigidbody "
+              "on its object or above it.");
     c.base<Collider>();
     detail::registerColliderFields(c);
-    c.field("center", &CapsuleCollider::center);
-    c.field("radius", &CapsuleCollider::radius).atLeast(0);
-    c.field("height", &CapsuleCollider::height).atLeast(0);
-    c.field("direction", &CapsuleCollider::direction);
+    c.field("center", &CapsuleCollider::center)
+        .meaning("Middle of the capsule, in the object's own space.");
+    c.field("radius", &CapsuleCollider::radius).atLeast(0)
+        .meaning("Radius of the capsule and of its round ends, in metres before scale.");
+    c.field("height", &CapsuleCollider::height).atLeast(0)
+        .meaning("Whole length of the capsule, ends included, in metres before scale.");
+    c.field("direction", &CapsuleCollider::direction)
+        .meaning("The axis the capsule lies along: 0 is x, 1 is y (upright), 2 is z.");
 }
 
 void CapsuleCollider::dimensions(Vec3 scale, float& r, float& halfLine) const {

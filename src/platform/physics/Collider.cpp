@@ -7,7 +7,11 @@
 
 namespace eng {
 
-CONVOY_REGISTER(Collider) { detail::registerColliderFields(c); }
+CONVOY_REGISTER(Collider) {
+    c.summary("The base of every collider (box, sphere, capsule, mesh, terrain): a field that takes a Collider takes "
+              "any of them. Not put on objects by itself.");
+    detail::registerColliderFields(c);
+}
 
 Collider::~Collider() {
     if (link_->backend) link_->backend->remove(*this);

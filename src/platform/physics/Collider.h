@@ -85,9 +85,13 @@ private:
 namespace detail {
 // The fields every collider class shares, registered under the same names.
 template <class T> void registerColliderFields(ClassBuilder<T>& c) {
-    c.template field<bool>("isTrigger", &T::isTrigger);
-    c.template field<float>("friction", &T::friction);
-    c.template field<float>("bounciness", &T::bounciness);
+    c.template field<bool>("isTrigger", &T::isTrigger)
+        .meaning("A trigger: nothing bounces off it; it reports who enters, stays and leaves (to TriggerAction, "
+                 "ContactLog and the other classes with trigger moments on its object and on its body's object).");
+    c.template field<float>("friction", &T::friction)
+        .meaning("How much the surface grips what slides on it: 0 is ice; the two sides' values multiply.");
+    c.template field<float>("bounciness", &T::bounciness)
+        .meaning("How much of an impact's speed comes back as a bounce: 0 none, 1 all.");
 }
 // World point to the collider's shape frame and back (object pose, scale and offset).
 Vec3 toShapeFrame(const Collider& c, Vec3 worldPoint);

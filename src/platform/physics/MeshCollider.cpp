@@ -6,11 +6,18 @@
 namespace eng {
 
 CONVOY_REGISTER(MeshCollider) {
+    c.summary("A collider of triangles, for level geometry that a box cannot fit (ramps, walls of a course). The "
+              "triangles come from `vertices` and `triangles`, or from a primitive `mesh` when those are empty; on "
+              "a moving body it collides as the convex hull of its points.");
     c.base<Collider>();
     detail::registerColliderFields(c);
-    c.field("vertices", &MeshCollider::vertices);
-    c.field("triangles", &MeshCollider::triangles);
-    c.field("mesh", &MeshCollider::mesh);
+    c.field("vertices", &MeshCollider::vertices)
+        .meaning("Corner points in the object's space.");
+    c.field("triangles", &MeshCollider::triangles)
+        .meaning("Three indices into vertices per triangle, clockwise seen from the side that collides.");
+    c.field("mesh", &MeshCollider::mesh)
+        .meaning("Used when vertices are empty: \"primitive:box\" (the unit cube), \"primitive:plane\" (10 by 10, facing "
+                 "up) or \"primitive:quad\" (1 by 1, facing -z); other meshes collide as their unit box.");
 }
 
 namespace {

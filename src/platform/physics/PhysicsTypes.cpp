@@ -99,6 +99,28 @@ bool FieldCodec<RigidbodyConstraints>::load(RigidbodyConstraints& out, const Jso
     return true;
 }
 
+Json FieldCodec<RigidbodyConstraints>::schema() {
+    Json names = Json::array();
+    for (auto& [name, bits] : kConstraintNames) names.push_back(name);
+    Json one = {{"anyOf", Json::array({Json{{"enum", names}}, Json{{"type", "integer"}, {"minimum", 0}, {"maximum", 126}, {"multipleOf", 2}}})}};
+    return {{"anyOf", Json::array({one, Json{{"type", "array"}, {"items", one}}})}};
+}
+
+namespace {
+Json floatMembersSchema(std::initializer_list<const char*> names) {
+    Json props = Json::object();
+    for (const char* n : names) props[n] = {{"type", "number"}};
+    props["comment"] = Json::object();
+    return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
+}
+}  // namespace
+
+Json FieldCodec<JointSpring>::schema() { return floatMembersSchema({"spring", "damper", "targetPosition"}); }
+
+Json FieldCodec<WheelFrictionCurve>::schema() {
+    return floatMembersSchema({"extremumSlip", "extremumValue", "asymptoteSlip", "asymptoteValue", "stiffness"});
+}
+
 bool FieldCodec<JointSpring>::load(JointSpring& out, const Json& v, FieldLoadContext& ctx) {
     JointSpring s = out;
     if (!loadFloatMembers(v, {{"spring", &s.spring}, {"damper", &s.damper}, {"targetPosition", &s.targetPosition}}, ctx,

@@ -97,16 +97,19 @@ template <class T> struct Fresh {
 
 template <> struct FieldCodec<RigidbodyConstraints> {
     static std::string typeName() { return "constraints"; }
+    static Json schema();
     static bool load(RigidbodyConstraints& out, const Json& v, FieldLoadContext& ctx);
 };
 
 template <> struct FieldCodec<JointSpring> {
     static std::string typeName() { return "spring"; }
+    static Json schema();
     static bool load(JointSpring& out, const Json& v, FieldLoadContext& ctx);
 };
 
 template <> struct FieldCodec<WheelFrictionCurve> {
     static std::string typeName() { return "friction curve"; }
+    static Json schema();
     static bool load(WheelFrictionCurve& out, const Json& v, FieldLoadContext& ctx);
 };
 

@@ -11,13 +11,27 @@
 namespace eng {
 
 CONVOY_REGISTER(Rigidbody) {
-    c.field("mass", &Rigidbody::mass_);
-    c.field("drag", &Rigidbody::drag_).atLeast(0);
-    c.field("angularDrag", &Rigidbody::angularDrag_).atLeast(0);
-    c.field("useGravity", &Rigidbody::useGravity_);
-    c.field("isKinematic", &Rigidbody::isKinematic_);
-    c.field("constraints", &Rigidbody::constraints_);
-    c.field("centerOfMass", &Rigidbody::centerOfMass_);
+    c.summary("Makes its object a body that the physics moves: gravity, forces, collisions. The colliders on the "
+              "object and on its children without a body of their own form its shape; the wheels under it drive it. "
+              "Each fixed step it reads the forces the scripts queued and writes the object's position and "
+              "rotation.");
+    c.onePerObject();
+    c.field("mass", &Rigidbody::mass_)
+        .meaning("Mass in kilograms; it must be above 0 unless the body is kinematic.");
+    c.field("drag", &Rigidbody::drag_).atLeast(0)
+        .meaning("How fast moving slows by itself, like air resistance: 0 none.");
+    c.field("angularDrag", &Rigidbody::angularDrag_).atLeast(0)
+        .meaning("How fast turning slows by itself.");
+    c.field("useGravity", &Rigidbody::useGravity_)
+        .meaning("Whether the scene's gravity pulls the body.");
+    c.field("isKinematic", &Rigidbody::isKinematic_)
+        .meaning("A kinematic body is moved by its scripts, not by the physics: it pushes others and reports triggers "
+                 "but no force moves it.");
+    c.field("constraints", &Rigidbody::constraints_)
+        .meaning("Axes the body may not move along or turn about, in world space: a name such as \"FreezeRotation\" or "
+                 "\"FreezePositionY\", a list of names, or their bits.");
+    c.field("centerOfMass", &Rigidbody::centerOfMass_)
+        .meaning("Where the body balances, relative to the object's origin; lower makes a car harder to roll over.");
     // A body the physics moves needs a mass; a kinematic one is moved by its owner and has none to speak of.
     c.rule("mass", "must be above 0 on a body that is not kinematic",
            [](const Rigidbody& r) { return r.isKinematic() || r.mass() > 0; });

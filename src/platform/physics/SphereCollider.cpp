@@ -5,10 +5,15 @@
 namespace eng {
 
 CONVOY_REGISTER(SphereCollider) {
+    c.summary("A sphere-shaped collider of `radius` around `center`, for balls, rocks and round pickups; the radius "
+              "grows with the largest axis of the object's scale. It belongs to the nearest Rigidbody on its object "
+              "or above it.");
     c.base<Collider>();
     detail::registerColliderFields(c);
-    c.field("center", &SphereCollider::center);
-    c.field("radius", &SphereCollider::radius).atLeast(0);
+    c.field("center", &SphereCollider::center)
+        .meaning("Middle of the sphere, in the object's own space.");
+    c.field("radius", &SphereCollider::radius).atLeast(0)
+        .meaning("Radius in metres, before the object's scale.");
 }
 
 namespace {

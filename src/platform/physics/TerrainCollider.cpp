@@ -10,10 +10,16 @@
 namespace eng {
 
 CONVOY_REGISTER(TerrainCollider) {
+    c.summary("The ground: without heights, an endless flat plane through the object's origin facing its up; with "
+              "`heights`, a height field of size.x by size.z metres from the object's origin, size.y metres high at "
+              "its tallest. Wheels and bodies stand on it.");
     c.base<Collider>();
     detail::registerColliderFields(c);
-    c.field("heights", &TerrainCollider::heights);
-    c.field("size", &TerrainCollider::size);
+    c.field("heights", &TerrainCollider::heights)
+        .meaning("n × n heights from 0 to 1 (n² numbers), rows along z and columns along x; empty for a flat endless "
+                 "plane.");
+    c.field("size", &TerrainCollider::size)
+        .meaning("Width (x), greatest height (y) and length (z) of the height field, in metres.");
 }
 
 int TerrainCollider::columns() const {

@@ -10,11 +10,36 @@
 namespace eng {
 
 CONVOY_REGISTER(Animation) {
-    c.field("clips", &Animation::clips);
-    c.field("clip", &Animation::clip);
-    c.field("playAutomatically", &Animation::playAutomatically);
+    c.summary("Plays named clips that move and turn its object's descendants by keyframes (a soldier of primitives "
+              "walking, firing, reloading). Each frame it advances the playing clip by scaled time and sets the "
+              "local positions and rotations its tracks name; a clip that does not loop holds its last pose.");
+    c.field("clips", &Animation::clips)
+        .meaning("The clips: each {\"name\", \"length\" (seconds), \"loop\", \"tracks\"}, a track naming a descendant by path "
+                 "(\"Body/ArmR\", \"\" for the object itself) with keys in time order, each {\"t\", \"position\", \"rotation\"}.");
+    c.field("clip", &Animation::clip)
+        .meaning("The clip played from the start when playAutomatically is on; scripts and bindings start others with "
+                 "Play.");
+    c.field("playAutomatically", &Animation::playAutomatically)
+        .meaning("Whether `clip` starts by itself when the scene starts.");
     c.op("Play", &Animation::play);
     c.op("Stop", &Animation::stop);
+}
+
+Json FieldCodec<AnimationClip>::schema() {
+    Json vec3 = detail::numbersSchema(3, 3);
+    Json key = {{"type", "object"},
+                {"required", {"t"}},
+                {"properties", {{"t", {{"type", "number"}}}, {"position", vec3}, {"rotation", vec3}}}};
+    Json track = {{"type", "object"},
+                  {"required", {"path", "keys"}},
+                  {"properties", {{"path", {{"type", "string"}}}, {"keys", {{"type", "array"}, {"items", key}}}}}};
+    return {{"type", "object"},
+            {"required", {"name"}},
+            {"properties",
+             {{"name", {{"type", "string"}}},
+              {"length", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+              {"loop", {{"type", "boolean"}}},
+              {"tracks", {{"type", "array"}, {"items", track}}}}}};
 }
 
 bool FieldCodec<AnimationClip>::load(AnimationClip& out, const Json& v, FieldLoadContext& ctx) {

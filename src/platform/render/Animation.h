@@ -40,6 +40,7 @@ struct AnimationClip {
 
 template <> struct FieldCodec<AnimationClip> {
     static std::string typeName() { return "animation clip"; }
+    static Json schema();
     static bool load(AnimationClip& out, const Json& v, FieldLoadContext& ctx);
 };
 

@@ -8,11 +8,19 @@
 namespace eng {
 
 CONVOY_REGISTER(Camera) {
-    c.field("fieldOfView", &Camera::fieldOfView).range(1, 179);
-    c.field("nearClipPlane", &Camera::nearClipPlane).above(0);
-    c.field("farClipPlane", &Camera::farClipPlane);
-    c.field("depth", &Camera::depth);
-    c.field("backgroundColor", &Camera::backgroundColor);
+    c.summary("A view of the world. Of all enabled cameras on active objects, the one with the highest depth draws "
+              "the world (the first in scene order on a tie); it looks along its object's forward (+z) and clears "
+              "to its background colour. Renderers become visible and invisible against its view.");
+    c.field("fieldOfView", &Camera::fieldOfView).range(1, 179)
+        .meaning("Vertical angle of view in degrees: higher sees more, smaller.");
+    c.field("nearClipPlane", &Camera::nearClipPlane).above(0)
+        .meaning("Nearest distance it draws, in metres.");
+    c.field("farClipPlane", &Camera::farClipPlane)
+        .meaning("Farthest distance it draws, in metres.");
+    c.field("depth", &Camera::depth)
+        .meaning("Which camera draws when several are enabled: the highest.");
+    c.field("backgroundColor", &Camera::backgroundColor)
+        .meaning("The sky: the colour behind everything.");
 }
 
 Mat4 Camera::viewMatrix() const {

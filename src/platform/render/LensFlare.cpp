@@ -10,9 +10,15 @@ int gInstances = 0;
 }
 
 CONVOY_REGISTER(LensFlare) {
-    c.field("brightness", &LensFlare::brightness);
-    c.field("color", &LensFlare::color);
-    c.field("texture", &LensFlare::texture);
+    c.summary("A glow on the screen where its object appears, as a bright light seen through a lens (the sun, a "
+              "lamp, headlights). Each frame, while it is enabled and its object active, it projects its object "
+              "through the drawing camera and adds a sprite there, over everything (nothing hides it).");
+    c.field("brightness", &LensFlare::brightness)
+        .meaning("Size and strength of the glow: 1 is a quarter of the screen's height, 0 draws nothing.");
+    c.field("color", &LensFlare::color)
+        .meaning("Tint of the glow.");
+    c.field("texture", &LensFlare::texture)
+        .meaning("The glow's picture; empty: a soft white disc.");
 }
 
 LensFlare::LensFlare() { ++gInstances; }

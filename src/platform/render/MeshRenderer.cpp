@@ -5,8 +5,15 @@
 namespace eng {
 
 CONVOY_REGISTER(MeshRenderer) {
-    c.field("mesh", &MeshRenderer::mesh);
-    c.field("materials", &MeshRenderer::materials);
+    c.summary("Draws a mesh at its object's position, rotation and scale, coloured by its materials. While it is "
+              "enabled and inside the drawing camera's view it is visible: the components of its object get their "
+              "visible moment when that starts and invisible when it ends.");
+    c.field("mesh", &MeshRenderer::mesh)
+        .meaning("The shape: \"primitive:box\", \"sphere\", \"cylinder\", \"capsule\", \"plane\" or \"quad\", or a mesh file "
+                 "(\"meshes/tyre.obj\").");
+    c.field("materials", &MeshRenderer::materials)
+        .meaning("Materials of the mesh (\"materials/truck.json\"): colour, picture and its tiling; the first is used "
+                 "for the whole mesh, and none draws white.");
 }
 
 namespace {

@@ -12,23 +12,41 @@ namespace {
 int gInstances = 0;
 
 template <class T> void particleFields(ClassBuilder<T>& c) {
-    c.template field<float>("duration", &T::duration);
-    c.template field<bool>("loop", &T::loop);
-    c.template field<bool>("playOnAwake", &T::playOnAwake);
-    c.template field<bool>("emission", &T::emission);
-    c.template field<float>("emissionRate", &T::emissionRate).atLeast(0);
-    c.template field<float>("startLifetime", &T::startLifetime).atLeast(0);
-    c.template field<float>("startSpeed", &T::startSpeed);
-    c.template field<float>("startSize", &T::startSize);
-    c.template field<float>("spread", &T::spread);
-    c.template field<Vec3>("gravity", &T::gravity);
-    c.template field<Color>("startColor", &T::startColor);
-    c.template field<int>("maxParticles", &T::maxParticles).range(0, ParticleSystem::kParticleLimit);
-    c.template field<const Texture*>("texture", &T::texture);
+    c.template field<float>("duration", &T::duration)
+        .meaning("Seconds the system emits for before it stops (or starts again when it loops).");
+    c.template field<bool>("loop", &T::loop)
+        .meaning("Whether emission starts again after duration.");
+    c.template field<bool>("playOnAwake", &T::playOnAwake)
+        .meaning("Whether it starts playing by itself when it becomes enabled.");
+    c.template field<bool>("emission", &T::emission)
+        .meaning("The emission switch: off, nothing new comes out, while the particles already out live on.");
+    c.template field<float>("emissionRate", &T::emissionRate).atLeast(0)
+        .meaning("New particles per second of game time while playing.");
+    c.template field<float>("startLifetime", &T::startLifetime).atLeast(0)
+        .meaning("Seconds each particle lives.");
+    c.template field<float>("startSpeed", &T::startSpeed)
+        .meaning("Speed of each new particle in m/s, in a random direction within the cone.");
+    c.template field<float>("startSize", &T::startSize)
+        .meaning("Size of each new particle in metres.");
+    c.template field<float>("spread", &T::spread)
+        .meaning("Half-angle in degrees of the cone about the object's up that particles leave in; 0 straight up.");
+    c.template field<Vec3>("gravity", &T::gravity)
+        .meaning("Acceleration of the particles in m/s², added to their speed over their life (smoke rises, sparks "
+                 "fall).");
+    c.template field<Color>("startColor", &T::startColor)
+        .meaning("Colour of a new particle; it fades out over its life.");
+    c.template field<int>("maxParticles", &T::maxParticles).range(0, ParticleSystem::kParticleLimit)
+        .meaning("The most particles alive at once; past it, no new ones come out.");
+    c.template field<const Texture*>("texture", &T::texture)
+        .meaning("The particle's picture; empty: a soft disc.");
 }
 }  // namespace
 
 CONVOY_REGISTER(ParticleSystem) {
+    c.summary("An effect of many small camera-facing particles (smoke, sparks, fire, dust). While playing it emits "
+              "particles from its object's position, each leaving within a cone about the object's up and fading "
+              "out over its life; they move in game time, so a pause freezes them. Play, Stop and Clear start, stop "
+              "and empty it from a binding or a script.");
     particleFields(c);
     c.op("Play", &ParticleSystem::play);
     c.op("Stop", &ParticleSystem::stop);
@@ -36,8 +54,11 @@ CONVOY_REGISTER(ParticleSystem) {
 }
 
 CONVOY_REGISTER(ParticleEmitter) {
+    c.summary("An older form of ParticleSystem with one switch more, `emit`, that scripts turn on and off (a "
+              "vehicle's exhaust while the engine pulls). It takes every field of ParticleSystem.");
     particleFields(c);
-    c.field("emit", &ParticleEmitter::emit);
+    c.field("emit", &ParticleEmitter::emit)
+        .meaning("Whether it emits now; the vehicle scripts switch it with setEmit.");
     c.op("setEmit", &ParticleEmitter::setEmit);
     c.base<ParticleSystem>();
 }

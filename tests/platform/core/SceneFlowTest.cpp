@@ -109,7 +109,7 @@ TEST_F(SceneFlow, ABrokenSceneIsReportedAndTheCurrentSceneStays) {
     frames(1);
     world.loadScene(2);
     frames(1);
-    EXPECT_TRUE(logged(LogLevel::Error, "scenes/broken.json: /X: unknown component class \"Nope\""));
+    EXPECT_TRUE(logged(LogLevel::Error, "scenes/broken.json:1:52: /X: unknown component class \"Nope\""));
     EXPECT_EQ(world.sceneIndex(), 1);
     EXPECT_NE(world.findPath("/Level"), nullptr);
     EXPECT_EQ(world.findPath("/X"), nullptr);
@@ -118,7 +118,7 @@ TEST_F(SceneFlow, ABrokenSceneIsReportedAndTheCurrentSceneStays) {
 TEST_F(SceneFlow, CheckBuildReportsEveryBrokenScene) {
     auto errors = checkBuild(assets.path(), "t");
     ASSERT_EQ(errors.size(), 1u) << test::joined(errors);
-    EXPECT_NE(errors[0].find("scenes/broken.json: /X"), std::string::npos);
+    EXPECT_NE(errors[0].find("scenes/broken.json:1:52: /X"), std::string::npos);
     errors = checkBuild(assets.path(), "missing");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("unknown build \"missing\""), std::string::npos);

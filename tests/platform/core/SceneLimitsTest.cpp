@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SceneLimits,
     ::testing::Values(
         LimitCase{"mass of 0 on a dynamic body", component("Rigidbody", R"({"mass": 0})"),
-                  {"test.json: /A: Rigidbody.mass: 0.0 must be above 0 on a body that is not kinematic"}},
+                  {"test.json:1:84: /A: Rigidbody.mass: 0.0 must be above 0 on a body that is not kinematic"}},
         LimitCase{"negative mass", component("Rigidbody", R"({"mass": -3})"), {"/A: Rigidbody.mass", "must be above 0"}},
         LimitCase{"negative drag", component("Rigidbody", R"({"drag": -1})"), {"Rigidbody.drag: -1 is out of range (expected at least 0)"}},
         LimitCase{"negative font size", component("Text", R"({"fontSize": -28})"),
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"test.json:2:32: number 1e999 is too large"}},
         // Finite doubles that put an object out of any world, or overflow once stored as floats.
         LimitCase{"a position far out of the world", R"({"objects": [{"name": "A", "position": [0, 1e308, 0]}]})",
-                  {"test.json: /A: \"position\" must be a list of three finite numbers from -1e6 to 1e6"}},
+                  {"test.json:1:40: /A: \"position\" must be a list of three finite numbers from -1000000 to 1000000, got [0,1e+308,0]"}},
         LimitCase{"a scale beyond a float", R"({"objects": [{"name": "A", "scale": [1e39, 1, 1]}]})",
-                  {"/A: \"scale\" must be a list of three finite numbers from -1e6 to 1e6"}},
+                  {"/A: \"scale\" must be a list of three finite numbers from -1000000 to 1000000, got [1e+39,1,1]"}},
         LimitCase{"a rotation just out of range", R"({"objects": [{"name": "A", "rotation": [0, -1000001, 0]}]})",
                   {"/A: \"rotation\" must be a list"}},
         LimitCase{"a float field beyond a float", component("Rigidbody", R"({"drag": 1e39})"),
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"a vector field beyond a float", component("BoxCollider", R"({"center": [0, 1e39, 0]})"),
                   {"/A: BoxCollider.center"}},
         LimitCase{"unknown template inside an object", R"({"objects": [{"name": "A", "children": [{"template": "nothing", "name": "Crate"}]}]})",
-                  {"test.json: /A/Crate: unknown template \"nothing\""}}),
+                  {"test.json:1:54: /A/Crate: unknown template \"nothing\""}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 class SceneValues : public test::EngineTest {};
@@ -134,17 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"no position 0", R"({"name": "b", "scenes": [{"index": 1, "name": "One", "file": "scenes/one.json"}]})",
                   "builds/b.json: no scene at position 0"},
         BuildCase{"a position twice", R"({"name": "b", "scenes": [{"index": 0, "name": "One", "file": "scenes/one.json"},
-                  {"index": 0, "name": "Two", "file": "scenes/one.json"}]})", "builds/b.json: position 0 listed twice"},
+                  {"index": 0, "name": "Two", "file": "scenes/one.json"}]})", "builds/b.json:2:29: position 0 listed twice"},
         BuildCase{"a name twice", R"({"name": "b", "scenes": [{"index": 0, "name": "One", "file": "scenes/one.json"},
                   {"index": 1, "name": "One", "file": "scenes/one.json"}]})", "scene name \"One\" listed twice"},
         BuildCase{"a missing scene file", R"({"name": "b", "scenes": [{"index": 0, "name": "One", "file": "scenes/one.json"},
-                  {"index": 1, "name": "Gone", "file": "scenes/gone.json"}]})", "builds/b.json: scene 1 \"Gone\": scenes/gone.json: no such file"},
+                  {"index": 1, "name": "Gone", "file": "scenes/gone.json"}]})", "builds/b.json:2:56: scene 1 \"Gone\": scenes/gone.json: no such file"},
         BuildCase{"a position beyond the index's type (2^32 would wrap to 0)",
                   R"({"name": "b", "scenes": [{"index": 4294967296, "name": "One", "file": "scenes/one.json"}]})",
-                  "builds/b.json: position 4294967296 is out of range"},
+                  "builds/b.json:1:36: position 4294967296 is out of range"},
         BuildCase{"a negative position beyond the index's type",
                   R"({"name": "b", "scenes": [{"index": -2147483649, "name": "One", "file": "scenes/one.json"}]})",
-                  "builds/b.json: position -2147483649 is out of range"},
+                  "builds/b.json:1:36: position -2147483649 is out of range"},
         BuildCase{"a key twice", "{\"name\": \"b\",\n \"name\": \"c\", \"scenes\": []}", "builds/b.json:2:2: key \"name\" given twice"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 

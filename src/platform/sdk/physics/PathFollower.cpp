@@ -9,19 +9,38 @@
 #include "platform/physics/Rigidbody.h"
 
 CONVOY_REGISTER(PathFollower) {
-    c.field("pathGroup", &PathFollower::pathGroup);
-    c.field("maxSpeed", &PathFollower::maxSpeed);
-    c.field("cornerSpeed", &PathFollower::cornerSpeed);
-    c.field("fullBendAngle", &PathFollower::fullBendAngle);
-    c.field("acceleration", &PathFollower::acceleration);
-    c.field("lookAhead", &PathFollower::lookAhead);
-    c.field("startDistance", &PathFollower::startDistance);
-    c.field("rideHeight", &PathFollower::rideHeight);
-    c.field("wheelRadius", &PathFollower::wheelRadius);
-    c.field("laneOffset", &PathFollower::laneOffset);
-    c.field("groundMask", &PathFollower::groundMask);
-    c.field("wheels", &PathFollower::wheels);
-    c.field("frontWheels", &PathFollower::frontWheels);
+    c.summary("Drives a car along a prepared path (an opponent): a smooth closed curve through the positions of the "
+              "active children of pathGroup, in order. While enabled, each frame it moves the car along the curve "
+              "at up to maxSpeed, slowing for bends ahead, sets it on the ground below and spins its wheel meshes; "
+              "its body is made kinematic so that it pushes other cars without being pushed off. Disabled, the car "
+              "stands.");
+    c.field("pathGroup", &PathFollower::pathGroup)
+        .meaning("The object whose active children, in order, are the path's points.");
+    c.field("maxSpeed", &PathFollower::maxSpeed)
+        .meaning("Top speed on the straight, in m/s.");
+    c.field("cornerSpeed", &PathFollower::cornerSpeed)
+        .meaning("Speed in m/s at a bend of fullBendAngle or sharper.");
+    c.field("fullBendAngle", &PathFollower::fullBendAngle)
+        .meaning("How sharp a bend, in degrees over lookAhead, brings the car down to cornerSpeed.");
+    c.field("acceleration", &PathFollower::acceleration)
+        .meaning("How fast it speeds up and brakes, in m/s².");
+    c.field("lookAhead", &PathFollower::lookAhead)
+        .meaning("How far ahead along the curve, in metres, it looks for bends.");
+    c.field("startDistance", &PathFollower::startDistance)
+        .meaning("Where along the curve, in metres, the car starts; below 0: where it stands.");
+    c.field("rideHeight", &PathFollower::rideHeight)
+        .meaning("Height of the car's origin above the ground, in metres.");
+    c.field("wheelRadius", &PathFollower::wheelRadius)
+        .meaning("Radius of its wheel meshes, for their spin.");
+    c.field("laneOffset", &PathFollower::laneOffset)
+        .meaning("Metres to the right of the curve it drives (for cars side by side).");
+    c.field("groundMask", &PathFollower::groundMask)
+        .meaning("The layers the ground below the curve is on, as bits (bit n for layer n); put the car itself on "
+                 "another.");
+    c.field("wheels", &PathFollower::wheels)
+        .meaning("The wheel meshes that spin with the distance driven.");
+    c.field("frontWheels", &PathFollower::frontWheels)
+        .meaning("The wheel meshes that also turn into bends.");
     c.op("BuildPath", &PathFollower::BuildPath);
 }
 

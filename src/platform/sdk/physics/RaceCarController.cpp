@@ -12,31 +12,61 @@
 #include "platform/physics/Rigidbody.h"
 
 CONVOY_REGISTER(RaceCarController) {
-    c.field("wheelFL", &RaceCarController::wheelFL);
-    c.field("wheelFR", &RaceCarController::wheelFR);
-    c.field("wheelRL", &RaceCarController::wheelRL);
-    c.field("wheelRR", &RaceCarController::wheelRR);
-    c.field("centerOfMass", &RaceCarController::centerOfMass);
-    c.field("maxEngineTorque", &RaceCarController::maxEngineTorque);
-    c.field("peakTorqueRpm", &RaceCarController::peakTorqueRpm);
-    c.field("idleRpm", &RaceCarController::idleRpm);
-    c.field("maxRpm", &RaceCarController::maxRpm);
-    c.field("shiftUpRpm", &RaceCarController::shiftUpRpm);
-    c.field("shiftDownRpm", &RaceCarController::shiftDownRpm);
-    c.field("gearRatios", &RaceCarController::gearRatios);
-    c.field("reverseRatio", &RaceCarController::reverseRatio);
-    c.field("finalDrive", &RaceCarController::finalDrive);
-    c.field("maxBrakeTorque", &RaceCarController::maxBrakeTorque);
-    c.field("handBrakeTorque", &RaceCarController::handBrakeTorque);
-    c.field("holdBrakeTorque", &RaceCarController::holdBrakeTorque);
-    c.field("lowSpeedSteer", &RaceCarController::lowSpeedSteer);
-    c.field("highSpeedSteer", &RaceCarController::highSpeedSteer);
-    c.field("steerEaseSpeed", &RaceCarController::steerEaseSpeed);
-    c.field("steerRate", &RaceCarController::steerRate);
-    c.field("tractionSlip", &RaceCarController::tractionSlip);
-    c.field("stabilityGain", &RaceCarController::stabilityGain);
-    c.field("maxReverseSpeed", &RaceCarController::maxReverseSpeed);
-    c.field("guiSkin", &RaceCarController::guiSkin);
+    c.summary("The player's race car: on the car's root beside its Rigidbody and engine AudioSource, it drives four "
+              "WheelColliders from the \"Vertical\" (throttle, brake, reverse), \"Horizontal\" (steer) and \"Jump\" (hand "
+              "brake) inputs every physics step, with an engine torque curve, an automatic gearbox, speed-dependent "
+              "steering, traction and stability help, and draws a speedometer. Disabled, it holds the car with its "
+              "brakes.");
+    c.field("wheelFL", &RaceCarController::wheelFL)
+        .meaning("The front left wheel (it steers).");
+    c.field("wheelFR", &RaceCarController::wheelFR)
+        .meaning("The front right wheel (it steers).");
+    c.field("wheelRL", &RaceCarController::wheelRL)
+        .meaning("The rear left wheel (it drives and takes the hand brake).");
+    c.field("wheelRR", &RaceCarController::wheelRR)
+        .meaning("The rear right wheel (it drives and takes the hand brake).");
+    c.field("centerOfMass", &RaceCarController::centerOfMass)
+        .meaning("The body's centre of mass, set at start, relative to the car's origin.");
+    c.field("maxEngineTorque", &RaceCarController::maxEngineTorque)
+        .meaning("Engine torque at the top of its curve, in N·m at the crank.");
+    c.field("peakTorqueRpm", &RaceCarController::peakTorqueRpm)
+        .meaning("Engine speed of the most torque.");
+    c.field("idleRpm", &RaceCarController::idleRpm)
+        .meaning("Engine speed at rest.");
+    c.field("maxRpm", &RaceCarController::maxRpm)
+        .meaning("The highest engine speed; the drive is cut above it.");
+    c.field("shiftUpRpm", &RaceCarController::shiftUpRpm)
+        .meaning("Engine speed at which the gearbox shifts up.");
+    c.field("shiftDownRpm", &RaceCarController::shiftDownRpm)
+        .meaning("Engine speed at which it shifts down.");
+    c.field("gearRatios", &RaceCarController::gearRatios)
+        .meaning("The forward gears' ratios, first gear first.");
+    c.field("reverseRatio", &RaceCarController::reverseRatio)
+        .meaning("Ratio of the reverse gear.");
+    c.field("finalDrive", &RaceCarController::finalDrive)
+        .meaning("Ratio of the final drive, times every gear.");
+    c.field("maxBrakeTorque", &RaceCarController::maxBrakeTorque)
+        .meaning("Brake torque per wheel at full brake, in N·m.");
+    c.field("handBrakeTorque", &RaceCarController::handBrakeTorque)
+        .meaning("Brake torque on each rear wheel with the hand brake, in N·m.");
+    c.field("holdBrakeTorque", &RaceCarController::holdBrakeTorque)
+        .meaning("Brake torque on every wheel while the controller is disabled, in N·m.");
+    c.field("lowSpeedSteer", &RaceCarController::lowSpeedSteer)
+        .meaning("Steering range in degrees at rest.");
+    c.field("highSpeedSteer", &RaceCarController::highSpeedSteer)
+        .meaning("Steering range in degrees from steerEaseSpeed on.");
+    c.field("steerEaseSpeed", &RaceCarController::steerEaseSpeed)
+        .meaning("Speed in km/h at which the steering range has narrowed to highSpeedSteer.");
+    c.field("steerRate", &RaceCarController::steerRate)
+        .meaning("How fast the wheels turn towards the input, in degrees per second.");
+    c.field("tractionSlip", &RaceCarController::tractionSlip)
+        .meaning("Slip of the driven wheels in m/s beyond which the drive is cut.");
+    c.field("stabilityGain", &RaceCarController::stabilityGain)
+        .meaning("Share of a spin beyond what the steering asks for that is taken out each step (0 none).");
+    c.field("maxReverseSpeed", &RaceCarController::maxReverseSpeed)
+        .meaning("Top speed backwards, in km/h.");
+    c.field("guiSkin", &RaceCarController::guiSkin)
+        .meaning("Skin of the speedometer label.");
 }
 
 void RaceCarController::setDriverInput(float throttle, float steer, bool handBrake) {
