@@ -2,8 +2,8 @@
 # Installs what is missing, builds convoy and runs every test: the suite in the release
 # build, a check of the shipped scenes, the installed tree and the Debian package, the suite
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, a short soak of every scene of
-# every build in the sanitizer build (tools/soak.sh), and a short fuzzing run of every loader
-# (tools/fuzz.sh).
+# every build in the sanitizer build with a memory pass across scene reloads in the release
+# build (tools/soak.sh), and a short fuzzing run of every loader (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -32,8 +32,9 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" --output-junit ctest-report.xml
 python3 tools/skips.py build/asan/ctest-report.xml sanitizer --allow "sanitizer build|AddressSanitizer"
 
-echo "== short soak of every build (${CONVOY_SOAK_FRAMES:-200} frames per scene)"
-tools/soak.sh --frames "${CONVOY_SOAK_FRAMES:-200}" --reloads 6 ${CONVOY_SOAK_SEED:+--seed "$CONVOY_SOAK_SEED"}
+echo "== short soak of every build (${CONVOY_SOAK_FRAMES:-200} frames per scene; memory across ${CONVOY_SOAK_MEMORY_RELOADS:-300} reloads)"
+tools/soak.sh --frames "${CONVOY_SOAK_FRAMES:-200}" --reloads 6 --memory-reloads "${CONVOY_SOAK_MEMORY_RELOADS:-300}" \
+  ${CONVOY_SOAK_SEED:+--seed "$CONVOY_SOAK_SEED"}
 
 echo "== fuzzing the loaders"
 tools/fuzz.sh --seconds "${CONVOY_FUZZ_SECONDS:-30}" scene-loader

@@ -38,6 +38,29 @@ TEST_F(AdsTest, AShowWhileOnScreenIsRefusedAndACloseReRequestsTheSameUnit) {
     EXPECT_TRUE(a.ShowInterstitial()) << "the new interstitial loaded";
 }
 
+TEST_F(AdsTest, AnInterstitialShownAgainAndAgainKeepsTheLatestRequestsAndCountsEveryOne) {
+    // A long session, or a soak reloading a level that shows an ad thousands of times: the
+    // record of requests keeps its size while the counts go on.
+    sdk::AdSettings quick;
+    quick.admob.latency = 0.1;
+    quick.displayTime = 0.2;
+    ads.setSettings(quick);
+    AdMob a;
+    a.RequestInterstitial("unit-1");
+    const std::size_t capacity = ads.requests().capacity();
+    const int shows = 5 * static_cast<int>(sdk::AdRuntime::kKeptRequests) + 3;
+    for (int i = 0; i < shows; ++i) {
+        wait(0.5);  // loaded
+        ASSERT_TRUE(a.ShowInterstitial()) << "show " << i;
+        wait(0.5);  // closed and re-requested
+    }
+    EXPECT_EQ(requests(Network::AdMob, "interstitial"), shows + 1);
+    EXPECT_GE(ads.requests().size(), sdk::AdRuntime::kKeptRequests);
+    EXPECT_LE(ads.requests().size(), 2 * sdk::AdRuntime::kKeptRequests);
+    EXPECT_EQ(ads.requests().capacity(), capacity) << "sized at the first request and never again";
+    for (auto& r : ads.requests()) EXPECT_EQ(r.adUnit, "unit-1");
+}
+
 // An event script: outcomes of successive interstitial loads, with a show (and its close)
 // after every fill; then what the wrapper ends with.
 struct ScriptCase {

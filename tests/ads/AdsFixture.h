@@ -48,11 +48,7 @@ protected:
         return n;
     }
     // Requests made of a network in a format, so far.
-    int requests(sdk::Network n, const std::string& format) const {
-        int k = 0;
-        for (auto& r : ads.requests()) k += r.network == n && r.format == format;
-        return k;
-    }
+    int requests(sdk::Network n, const std::string& format) const { return ads.requestCount(n, format); }
 
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     std::size_t mark_ = 0;

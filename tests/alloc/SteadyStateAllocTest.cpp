@@ -60,8 +60,8 @@ TEST_P(SteadyState, FramesAfterWarmUpAllocateNothing) {
     eng::PrefStore prefs;
     for (auto& p : level.prefs) app::writePref(prefs, p);
     auto world = app::makeWorld(root, prefs, 1, build);
-    // The recording device keeps every sound event for the tests that read them, a list that
-    // grows with the run; a silent device stands in for it here.
+    // The recording device keeps the path of each clip the first time it plays (a window's
+    // sound, say, several seconds in); a silent device stands in for it here.
     world->audio().setDevice(std::make_unique<eng::AudioDevice>());
     sdk::AdRuntime::instance().attach(*world);
     auto errors = world->loadSceneNow(level.scene);

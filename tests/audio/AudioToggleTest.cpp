@@ -29,9 +29,11 @@ protected:
             else world.setTimeScale(1);
             frames(1, kDt);
             real += kDt;
-            auto& ev = world.audio().recording()->events;
-            for (; seen < ev.size(); ++seen)
-                if (ev[seen].kind == "play") plays.push_back({real, std::string(ev[seen].clip)});
+            const auto& rec = *world.audio().recording();
+            for (; seen < rec.recorded(); ++seen) {
+                const auto& e = rec.events()[seen - rec.dropped()];
+                if (e.kind == "play") plays.push_back({real, std::string(e.clip)});
+            }
         }
         return plays;
     }

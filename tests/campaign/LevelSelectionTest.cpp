@@ -126,7 +126,7 @@ TEST_F(Selection, MusicOffMutesTheScreenAndBackGoesToTheMenu) {
     frames(1);
     EXPECT_EQ(loads, std::vector<int>{0});
     bool silentClick = false;
-    for (auto& e : world.audio().recording()->events) silentClick = silentClick || (e.kind == "oneShot" && e.loudness == 0);
+    for (auto& e : world.audio().recording()->events()) silentClick = silentClick || (e.kind == "oneShot" && e.loudness == 0);
     EXPECT_TRUE(silentClick) << "the click plays silently";
 }
 

@@ -102,7 +102,7 @@ TEST_P(RaceStart, CountsDownAndReleasesEveryCarAtFiveSeconds) {
     EXPECT_GT(glm::length(world.findPath("/Opp1")->transform().position() - opp), 0.5f) << "the opponent runs";
     EXPECT_NEAR(lapTime(), 6.0f, 0.05f);
     int plays = 0;
-    for (auto& e : world.audio().recording()->events) plays += e.kind == "play";
+    for (auto& e : world.audio().recording()->events()) plays += e.kind == "play";
     EXPECT_EQ(plays, 4) << "one sound per picture";
 }
 

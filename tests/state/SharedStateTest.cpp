@@ -85,7 +85,7 @@ TEST_F(SharedState, ClickFeedbackPlaysAtTheHandlerAndIsSilentWhenMuted) {
     world.audio().setListenerVolume(0);
     state::clickFeedback(handler, &click);
     state::clickFeedback(handler, nullptr);
-    auto& events = world.audio().recording()->events;
+    auto& events = world.audio().recording()->events();
     std::vector<float> loud;
     for (auto& e : events)
         if (e.kind == "oneShot") {

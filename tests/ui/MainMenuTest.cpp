@@ -71,7 +71,7 @@ TEST_F(MainMenuTest, TheSoundButtonTogglesThePictureAndTheVolume) {
     }
     EXPECT_EQ(oneShots(), 3);
     // The click of the press that mutes already plays at the new volume.
-    auto& events = world.audio().recording()->events;
+    auto& events = world.audio().recording()->events();
     std::vector<float> loudness;
     for (auto& e : events)
         if (e.kind == "oneShot") loudness.push_back(e.loudness);

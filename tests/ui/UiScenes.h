@@ -76,13 +76,13 @@ protected:
     // One-shot plays of the clip so far (click feedback).
     int oneShots(const std::string& clip = kClick) {
         int n = 0;
-        for (auto& e : world.audio().recording()->events) n += e.kind == "oneShot" && e.clip == clip;
+        for (auto& e : world.audio().recording()->events()) n += e.kind == "oneShot" && e.clip == clip;
         return n;
     }
     // Plays of audio sources so far (the click of the panel menus and detectors).
     int sourcePlays() {
         int n = 0;
-        for (auto& e : world.audio().recording()->events) n += e.kind == "play";
+        for (auto& e : world.audio().recording()->events()) n += e.kind == "play";
         return n;
     }
     // Runs frames of dt until the scaled time reaches t.

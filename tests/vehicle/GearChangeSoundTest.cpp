@@ -27,7 +27,7 @@ protected:
             frames(1);
         }
         int n = 0;
-        for (auto& e : world.audio().recording()->events) n += e.kind == "oneShot" && e.clip == clip.path && e.loudness == 0.5f;
+        for (auto& e : world.audio().recording()->events()) n += e.kind == "oneShot" && e.clip == clip.path && e.loudness == 0.5f;
         return n;
     }
     eng::AudioClip clip;

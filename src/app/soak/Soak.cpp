@@ -39,7 +39,8 @@ namespace {
 
 // [SECTION] Memory
 
-// Resident size of this process in KiB.
+// Resident size of this process in KiB (reported only: the allocator's arenas and the pages it
+// keeps make it too noisy to check).
 long long residentKb() {
     std::ifstream in("/proc/self/statm");
     long long pages = 0, resident = 0;
@@ -47,13 +48,16 @@ long long residentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Heap bytes in use, in KiB. Under AddressSanitizer freed blocks sit in its quarantine and
-// keep the resident size up, so the growth check reads the allocator's live bytes there.
-long long heapKb() {
+// Heap bytes in use: what the program holds, whatever the allocator keeps for later. The
+// allocator's own count of live bytes: under AddressSanitizer its runtime's (freed blocks in
+// its quarantine are not counted), otherwise the C library's, arenas and mapped blocks together
+// (a large array lives in a mapping of its own).
+long long heapBytes() {
 #ifdef CONVOY_SOAK_ASAN
-    return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
-    return static_cast<long long>(mallinfo2().uordblks / 1024);
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
 #endif
 }
 
@@ -168,7 +172,8 @@ void Monkey::after(eng::World& w) {
 struct SceneResult {
     bool ok = true;
     long long presses = 0, sceneChanges = 0, quits = 0;
-    long long heapFirst = 0, heapLast = 0, rssFirst = 0, rssLast = 0;
+    long long heapFirst = 0, heapLast = 0;  // bytes, after the warm-up and after the last reload
+    long long rssFirst = 0, rssLast = 0;    // KiB
 };
 
 class SceneSoak {
@@ -195,9 +200,12 @@ private:
 
 void SceneSoak::fail(const std::string& what) {
     r_.ok = false;
-    std::fprintf(stderr, "convoy-soak: %s scene %d frame %lld: %s (replay: convoy-soak --build %s --scene %d --seed %llu --frames %lld)\n",
+    std::fprintf(stderr,
+                 "convoy-soak: %s scene %d frame %lld: %s (replay: convoy-soak --build %s --scene %d --seed %llu "
+                 "--frames %lld --warmup-reloads %d --reloads %d --reload-frames %d --max-growth-kb %lld)\n",
                  build_.name.c_str(), index_, frame_, what.c_str(), build_.name.c_str(), index_,
-                 static_cast<unsigned long long>(o_.seed), o_.frames);
+                 static_cast<unsigned long long>(o_.seed), o_.frames, o_.warmupReloads, o_.reloads, o_.reloadFrames,
+                 o_.maxGrowthKb);
 }
 
 void SceneSoak::open() {
@@ -246,9 +254,16 @@ SceneResult SceneSoak::run() {
     }
     r_.presses = monkey.presses;
     // The same scene, loaded again and again without input: what one load leaves behind
-    // must not pile up.
+    // must not pile up. The first reloads warm up (caches filling, pools and lists reaching
+    // their working size); the heap is read after them and after the last reload, both times
+    // at the same point of a reload's cycle (after its frames).
     if (world_->suspended() && !sdk::AdRuntime::instance().showing()) world_->setSuspended(false);
-    for (int k = 0; k < o_.reloads && r_.ok; ++k) {
+    const int total = o_.warmupReloads + o_.reloads;
+    for (int k = 0; k < total && r_.ok; ++k) {
+        if (k == o_.warmupReloads) {
+            r_.heapFirst = heapBytes();
+            r_.rssFirst = residentKb();
+        }
         auto errors = world_->loadSceneNow(index_);
         for (auto& e : errors) fail("reload error: " + e);
         for (int f = 0; f < o_.reloadFrames; ++f)
@@ -256,18 +271,14 @@ SceneResult SceneSoak::run() {
                 ++r_.quits;
                 open();
             }
-        if (k == 0) {
-            r_.heapFirst = heapKb();
-            r_.rssFirst = residentKb();
-        }
     }
-    r_.heapLast = heapKb();
+    r_.heapLast = heapBytes();
     r_.rssLast = residentKb();
-    long long growth = underAsan() ? r_.heapLast - r_.heapFirst : r_.rssLast - r_.rssFirst;
-    if (r_.ok && growth > o_.maxGrowthKb)
-        fail(fmt::format("memory grew by {} KiB over {} reloads ({} {} -> {} KiB)", growth, o_.reloads,
-                         underAsan() ? "heap" : "resident", underAsan() ? r_.heapFirst : r_.rssFirst,
-                         underAsan() ? r_.heapLast : r_.rssLast));
+    const double growthKb = static_cast<double>(r_.heapLast - r_.heapFirst) / 1024.0;
+    if (r_.ok && growthKb > static_cast<double>(o_.maxGrowthKb))
+        fail(fmt::format("the heap grew by {:.1f} KiB over {} reloads, {:.1f} KiB per 1000 (limit {} KiB; {:.1f} -> {:.1f} KiB)",
+                         growthKb, o_.reloads, growthKb * 1000.0 / o_.reloads, o_.maxGrowthKb,
+                         r_.heapFirst / 1024.0, r_.heapLast / 1024.0));
     close();
     eng::Log::removeSink(sink);
     return r_;
@@ -293,16 +304,19 @@ int run(const Options& o) {
         std::fprintf(stderr, "convoy-soak: %s\n", e.what());
         return 2;
     }
-    std::printf("soak %s: seed %llu, %lld frames per scene, %d reloads\n", o.build.c_str(),
-                static_cast<unsigned long long>(o.seed), o.frames, o.reloads);
+    std::printf("soak %s: seed %llu, %lld frames per scene, %d reloads after %d to warm up (%s heap)\n", o.build.c_str(),
+                static_cast<unsigned long long>(o.seed), o.frames, o.reloads, o.warmupReloads,
+                underAsan() ? "sanitizer" : "C library");
     int failed = 0;
     for (const auto& s : build.scenes) {
         if (o.scene && s.index != *o.scene) continue;
         SceneResult r = SceneSoak(o, root, build, s.index).run();
-        std::printf("  scene %d %-24s %s  presses %lld, scene loads %lld, quits %lld, %s %lld -> %lld KiB\n", s.index,
-                    s.name.c_str(), r.ok ? "ok  " : "FAIL", r.presses, r.sceneChanges, r.quits,
-                    underAsan() ? "heap" : "resident", underAsan() ? r.heapFirst : r.rssFirst,
-                    underAsan() ? r.heapLast : r.rssLast);
+        const double growthKb = static_cast<double>(r.heapLast - r.heapFirst) / 1024.0;
+        std::printf("  scene %d %-24s %s  presses %lld, scene loads %lld, quits %lld, heap %.1f -> %.1f KiB "
+                    "(%+.1f, %+.1f KiB per 1000 reloads), resident %lld -> %lld KiB\n",
+                    s.index, s.name.c_str(), r.ok ? "ok  " : "FAIL", r.presses, r.sceneChanges, r.quits,
+                    r.heapFirst / 1024.0, r.heapLast / 1024.0, growthKb, growthKb * 1000.0 / o.reloads, r.rssFirst,
+                    r.rssLast);
         std::fflush(stdout);
         if (!r.ok) ++failed;
     }

@@ -12,22 +12,31 @@ std::string_view RecordingAudioDevice::keep(const std::string& path) {
     return *it;
 }
 
+void RecordingAudioDevice::record(Event e) {
+    if (events_.capacity() < 2 * kKept) events_.reserve(2 * kKept);
+    if (events_.size() == 2 * kKept) {
+        events_.erase(events_.begin(), events_.begin() + kKept);
+        dropped_ += kKept;
+    }
+    events_.push_back(std::move(e));
+}
+
 void RecordingAudioDevice::play(const AudioSource& s) {
-    events.push_back({"play", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
+    record({"play", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::pause(const AudioSource& s) {
-    events.push_back({"pause", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
+    record({"pause", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::unpause(const AudioSource& s) {
-    events.push_back({"unpause", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
+    record({"unpause", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::stop(const AudioSource& s) {
-    events.push_back({"stop", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
+    record({"stop", s.clip ? keep(s.clip->path) : std::string_view(), s.volume, s.transform().position(), false});
 }
 void RecordingAudioDevice::playOneShot(const AudioClip& clip, Vec3 position, float loudness) {
-    events.push_back({"oneShot", keep(clip.path), loudness, position, false});
+    record({"oneShot", keep(clip.path), loudness, position, false});
 }
-void RecordingAudioDevice::listener(float volume, bool paused) { events.push_back({"listener", "", volume, {0, 0, 0}, paused}); }
+void RecordingAudioDevice::listener(float volume, bool paused) { record({"listener", "", volume, {0, 0, 0}, paused}); }
 
 AudioSystem::AudioSystem() : device_(std::make_unique<RecordingAudioDevice>()) {}
 

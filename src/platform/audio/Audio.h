@@ -38,10 +38,15 @@ public:
     virtual void forget(const AudioSource&) {}
 };
 
-// Keeps what would sound, for tests and traces. Each clip's path is kept once, so recording
-// a sound that played before allocates nothing but the list's growth.
+// Keeps what would sound, for tests and traces: the most recent events, in the order they
+// came. Once 2 x kKept are held the oldest kKept go (dropped() counts them), so a long run or
+// a soak of many scene loads holds the same memory from its first sound on: the list is sized
+// for the most it keeps at the first event, and each clip's path is kept once.
 class RecordingAudioDevice : public AudioDevice {
 public:
+    // At least this many of the latest events are kept (at most twice as many).
+    static constexpr std::size_t kKept = 1024;
+
     struct Event {
         std::string kind;  // "play", "pause", "unpause", "stop", "oneShot", "listener"
         std::string_view clip;  // the clip's path, kept by the device
@@ -56,10 +61,17 @@ public:
     void playOneShot(const AudioClip& clip, Vec3 position, float loudness) override;
     void listener(float volume, bool paused) override;
 
-    std::vector<Event> events;
+    // The kept events, oldest first.
+    const std::vector<Event>& events() const { return events_; }
+    // Events recorded since the device was made, and how many of the oldest were let go.
+    std::size_t recorded() const { return dropped_ + events_.size(); }
+    std::size_t dropped() const { return dropped_; }
 
 private:
+    void record(Event e);
     std::string_view keep(const std::string& path);
+    std::vector<Event> events_;
+    std::size_t dropped_ = 0;
     std::set<std::string, std::less<>> paths_;
 };
 

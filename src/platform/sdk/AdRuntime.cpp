@@ -133,6 +133,7 @@ void AdRuntime::reset() {
     if (world_ && showing_) world_->setSuspended(false);
     pending_.clear();
     requests_.clear();
+    requestCounts_.clear();
     showing_.reset();
     showingKeep_.reset();
     showingClosed_ = nullptr;
@@ -181,6 +182,13 @@ std::optional<std::string> AdRuntime::outcome(Network n) {
 
 void AdRuntime::requestLoad(RequestRecord record, Alive alive, std::function<void(std::optional<std::string>)> done) {
     Network n = record.network;
+    auto counted = std::find_if(requestCounts_.begin(), requestCounts_.end(),
+                                [&](const RequestCount& c) { return c.network == n && c.format == record.format; });
+    if (counted == requestCounts_.end()) requestCounts_.push_back({n, record.format, 1});
+    else ++counted->count;
+    if (requests_.capacity() < 2 * kKeptRequests) requests_.reserve(2 * kKeptRequests);
+    if (requests_.size() == 2 * kKeptRequests)
+        requests_.erase(requests_.begin(), requests_.begin() + kKeptRequests);
     requests_.push_back(std::move(record));
     Pending p;
     p.due = now_ + settings_.of(n).latency;
@@ -189,6 +197,12 @@ void AdRuntime::requestLoad(RequestRecord record, Alive alive, std::function<voi
     // The outcome is drawn when the load resolves, in the order loads resolve.
     p.run = [this, n, done = std::move(done)] { done(outcome(n)); };
     pending_.push_back(std::move(p));
+}
+
+int AdRuntime::requestCount(Network n, std::string_view format) const {
+    for (auto& c : requestCounts_)
+        if (c.network == n && c.format == format) return c.count;
+    return 0;
 }
 
 void AdRuntime::post(Alive alive, std::function<void()> event) {

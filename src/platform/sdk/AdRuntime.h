@@ -134,7 +134,13 @@ public:
     // ---- Read-only state, for front-ends ----
     const std::optional<ShowingAd>& showing() const { return showing_; }
     std::optional<BannerState> banner() const;
+    // The latest ad requests, oldest first (tests check their extras): at least
+    // kKeptRequests, at most twice as many. A game played for hours, or a soak that reloads a
+    // scene showing an ad thousands of times, holds the same memory for them throughout.
+    static constexpr std::size_t kKeptRequests = 32;
     const std::vector<RequestRecord>& requests() const { return requests_; }
+    // Requests made of a network in a format since the runtime was attached, kept or not.
+    int requestCount(Network n, std::string_view format) const;
     // Called for every opened, closed and failed show (convoy-sim's "ad" trace events).
     std::function<void(const AdNotice&)> onNotice;
 
@@ -178,6 +184,12 @@ private:
     std::mt19937_64 gen_{1};
     std::vector<Pending> pending_;
     std::vector<RequestRecord> requests_;
+    struct RequestCount {
+        Network network;
+        std::string format;
+        int count;
+    };
+    std::vector<RequestCount> requestCounts_;  // one per network and format asked for
     std::optional<ShowingAd> showing_;
     std::shared_ptr<const void> showingKeep_;
     std::function<void(CloseReason)> showingClosed_;

@@ -26,7 +26,7 @@ TEST_F(Audio, OneShotsFollowTheListenerVolume) {
     world.audio().playClipAtPoint(&clip, {1, 2, 3});
     world.audio().playClipAtPoint(nullptr, {0, 0, 0});  // no clip: nothing
     std::vector<float> loudness;
-    for (auto& e : rec().events)
+    for (auto& e : rec().events())
         if (e.kind == "oneShot") loudness.push_back(e.loudness);
     EXPECT_EQ(loudness, (std::vector<float>{0.5f, 0.0f}));
 }
@@ -91,7 +91,7 @@ TEST_P(PlayOnAwake, ASourceWithAClipStartsWhenItsObjectGoesLiveUnlessTheSceneSay
     frames(1);
     EXPECT_EQ(s->isPlaying(), c.playing);
     int plays = 0;
-    for (auto& e : world.audio().recording()->events) plays += e.kind == "play";
+    for (auto& e : world.audio().recording()->events()) plays += e.kind == "play";
     EXPECT_EQ(plays, c.playing ? 1 : 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Audio, PauseKeepsThePlacePlayAndStopRewindAndMuteGoesOnPlaying) {
     EXPECT_FALSE(s.isPlaying());
     EXPECT_DOUBLE_EQ(s.playbackTime(), 0);
     std::vector<std::string> kinds;
-    for (auto& e : rec().events)
+    for (auto& e : rec().events())
         if (e.kind != "listener") kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"play", "pause", "unpause", "pause", "play", "stop"}))
         << "the device hears a resume as such, so that it does not start the clip over";
@@ -152,6 +152,36 @@ TEST_F(Audio, ASourceStartedUnderTheListenerPauseWaitsForIt) {
     world.audio().setListenerPaused(false);
     frames(30, 1.0 / 60);
     EXPECT_GT(s.playbackTime(), 0.4);
+}
+
+TEST_F(Audio, TheRecordingKeepsTheLatestEventsInOrderInTheMemoryOfItsFirstSound) {
+    // A long headless run (a soak reloading a scene thousands of times): the list must not
+    // grow with it, nor the paths it keeps.
+    AudioClip other;
+    other.path = "sounds/click.wav";
+    const std::size_t total = 10 * RecordingAudioDevice::kKept + 7;
+    world.audio().playClipAtPoint(&clip, {0, 0, 0});
+    const std::size_t capacity = rec().events().capacity();
+    const void* path = rec().events().front().clip.data();
+    for (std::size_t i = 1; i < total; ++i)
+        world.audio().playClipAtPoint(i % 2 ? &other : &clip, {static_cast<float>(i), 0, 0});
+    const auto& events = rec().events();
+    EXPECT_EQ(events.capacity(), capacity) << "the list is sized at the first event and never again";
+    EXPECT_GE(events.size(), RecordingAudioDevice::kKept);
+    EXPECT_LE(events.size(), 2 * RecordingAudioDevice::kKept);
+    EXPECT_EQ(rec().recorded(), total);
+    EXPECT_EQ(rec().dropped() + events.size(), total);
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const std::size_t i = rec().dropped() + k;
+        ASSERT_EQ(events[k].position.x, static_cast<float>(i)) << "kept event " << k;
+        ASSERT_EQ(events[k].clip, i % 2 ? other.path : clip.path);
+    }
+    EXPECT_EQ(events.back().position.x, static_cast<float>(total - 1)) << "the latest event is kept";
+    for (auto& e : events) {
+        if (e.clip == clip.path) {
+            ASSERT_EQ(e.clip.data(), path) << "each clip's path is kept once";
+        }
+    }
 }
 
 // A device that, like the desktop's, keeps every source it was handed until it is stopped or
