@@ -888,15 +888,19 @@ void readOnlyStoreIsReadButNotTouched() {
 // ---------------------------------------------------------------------------------------------
 // Failed writes
 
-// Holds the store's write lock from another connection.
-class WriteLockHolder {
+// Holds a lock on the store from another connection: by default its write lock; with
+// kExclusive, the whole file, so that it can neither be read nor written (as another program
+// that opened it in exclusive locking mode and wrote to it).
+class LockHolder {
 public:
-    explicit WriteLockHolder(const fs::path& p) {
+    static constexpr const char* kWrite = "BEGIN IMMEDIATE";
+    static constexpr const char* kExclusive = "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;";
+    explicit LockHolder(const fs::path& p, const char* sql = kWrite) {
         sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            ADD_FAILURE() << "cannot take the write lock: " << sqlite3_errmsg(db_);
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot take the lock: " << sqlite3_errmsg(db_);
     }
-    ~WriteLockHolder() { release(); }
+    ~LockHolder() { release(); }
     void release() {
         if (!db_) return;
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -919,7 +923,7 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
     // Blocked writes: one error, naming the first key and the file, however many writes fail;
     // the session still sees the values.
     {
-        WriteLockHolder lock(file);
+        LockHolder lock(file);
         LogCapture log;
         s.setInt("volume", 2);
         s.setString("name", "ann");
@@ -948,7 +952,7 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
 
     // So does save(); and after the good write above, a new failure is said again.
     {
-        WriteLockHolder lock(file);
+        LockHolder lock(file);
         LogCapture blocked;
         s.setFloat("gamma", 1.25f);
         EXPECT_EQ(complaints(blocked).size(), 1u) << describe(blocked);
@@ -958,28 +962,6 @@ TEST_F(PrefStoreFile, WriteBlockedByALockIsReportedKeptAndRetried) {
     EXPECT_TRUE(complaints(log).empty()) << describe(log);
     EXPECT_EQ(PrefStore(file).getFloat("gamma"), 1.25f);
 }
-
-// Holds the store locked from another connection so that it can neither be read nor written
-// (as another program that opened it in exclusive locking mode and wrote to it).
-class ExclusiveLockHolder {
-public:
-    explicit ExclusiveLockHolder(const fs::path& p) {
-        sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
-                         nullptr, nullptr, nullptr) != SQLITE_OK)
-            ADD_FAILURE() << "cannot take the exclusive lock: " << sqlite3_errmsg(db_);
-    }
-    ~ExclusiveLockHolder() { release(); }
-    void release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 // A store another program holds locked when the game starts: the start goes on after a short
 // wait, what the game writes meanwhile is kept, and it lands once the lock frees, at the next
@@ -1002,7 +984,7 @@ TEST_F(PrefStoreFile, LockedAtStartPlaysOnAndSavesOnceTheLockFrees) {
             first.setInt("volume", 1);
             first.setString("name", "ann");
         }
-        ExclusiveLockHolder lock(f);
+        LockHolder lock(f, LockHolder::kExclusive);
         LogCapture log;
         auto start = std::chrono::steady_clock::now();
         PrefStore s(f);
