@@ -11,6 +11,7 @@
 // t + lead in the recording. (On a loaded machine the recording may also fall a little
 // behind: then t lies up to that lag earlier.) Checks after a moment start at its latest
 // place, checks before it end at its earliest, each with a margin.
+#include <cstdio>
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -115,6 +116,14 @@ TEST_P(DesktopLevels, TheRunEndsWellTracesEverySceneAndStillSoundsAfterTheLast) 
     const double last = t.ofKind("scene").back()["t"].get<double>();
     std::size_t sounding = 0;
     for (std::size_t i = index(last + lead + kMargin); i < t.windows.size(); ++i) sounding += t.windows[i].db > kSounding;
+    // The figures, for whoever reads the test's output.
+    std::vector<double> after;
+    for (std::size_t i = index(last + lead + kMargin); i < t.windows.size(); ++i) after.push_back(t.windows[i].db);
+    std::sort(after.begin(), after.end());
+    std::printf("recording: %.1f s for %.1f s of game time; after the last scene change (%.1f s): %zu of %zu windows "
+                "sounding, median %.1f dBFS, loudest %.1f dBFS\n",
+                length, end, last, sounding, after.size(), after.empty() ? -120.0 : after[after.size() / 2],
+                after.empty() ? -120.0 : after.back());
     // More than the click that starts a level: the level's own sound.
     EXPECT_GE(sounding, 10u) << "half a second of sound after the last scene change, at " << last << " s (lead " << lead
                              << " s); " << test::describe(t.windows);
