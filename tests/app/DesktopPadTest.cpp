@@ -71,9 +71,11 @@ TEST(DesktopPad, APadComesAndGoesMidLevelAndLosingTheFocusPausesIt) {
     std::ostringstream sh;
     sh << "#!/bin/sh\n"
        << convoyPath() << " --build campaign --scene 2 --static Level_Selection.isLevel_1=true --prefs "
-       << (dir.path() / "prefs.sqlite3").string() << " --timeline " << timeline.string() << " --bench 6 2>" << log << " &\n"
+       << (dir.path() / "prefs.sqlite3").string() << " --timeline " << timeline.string() << " --seconds 5 2>" << log << " &\n"
        << "game=$!\n"
-       << "for i in $(seq 1 100); do grep -q 'gamepad pulled out' " << log << " && break; sleep 0.05; done\n"
+       // Game time, not the wall clock's: a slow build (the sanitizer's) still pulls the pad
+       // out before the focus goes, and still has time left to see it go.
+       << "for i in $(seq 1 600); do grep -q 'gamepad pulled out' " << log << " && break; sleep 0.05; done\n"
        << "xmessage -timeout 10 'another window' &\n"
        << "other=$!\n"
        << "for i in $(seq 1 50); do w=$(xdotool search --class Xmessage 2>/dev/null | head -1); "

@@ -369,8 +369,35 @@ std::string didYouMean(std::string_view name, const std::vector<std::string>& kn
     return n.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", n);
 }
 
+namespace {
+// The value as compact JSON, written only as far as `max` characters and eight levels deep, so
+// that quoting a value nested thousands deep (which the loader refuses) neither recurses that
+// deep nor writes it all.
+void quoteInto(const Json& v, std::string& out, std::size_t max, int depth) {
+    if (out.size() > max) return;
+    if (!v.is_array() && !v.is_object()) {
+        out += v.dump();
+        return;
+    }
+    if (depth >= 8) {
+        out += v.is_array() ? "[...]" : "{...}";
+        return;
+    }
+    out += v.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= max; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (v.is_object()) out += Json(it.key()).dump() + ":";
+        quoteInto(*it, out, max, depth + 1);
+    }
+    out += v.is_array() ? ']' : '}';
+}
+}  // namespace
+
 std::string quoteValue(const Json& v, std::size_t max) {
-    std::string text = v.dump();
+    std::string text;
+    quoteInto(v, text, max, 0);
     if (text.size() > max) text = text.substr(0, max > 3 ? max - 3 : 0) + "...";
     return text;
 }
