@@ -769,6 +769,7 @@ std::vector<std::pair<std::string, PrefValue>> PrefStore::readFile(const std::fi
         if (!fs::is_regular_file(path, ec)) return {};
         Impl reader;
         reader.path = path;
+        reader.openUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);  // a lock may hold it briefly
         // Without a write-ahead log, everything committed is in the file itself.
         reader.loadReadOnly(!pathExists(withSuffix(path, "-wal")));
         return {reader.cache.begin(), reader.cache.end()};
