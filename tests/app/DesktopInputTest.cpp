@@ -15,13 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/PrefStore.h"
+#include "support/DesktopRun.h"
 #include "support/Needs.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
-// The desktop binary sits beside convoy-sim.
-std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
+using test::convoyPath;
+
 
 
 std::string readText(const std::filesystem::path& p) {

@@ -13,27 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
+#include "support/DesktopRun.h"
 #include "support/Needs.h"
 
 namespace {
 
-std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
+using test::convoyPath;
+using test::DesktopRun;
+using test::shell;
 
-struct PadRun {
-    int code = -1;
-    std::string err;
-};
-
-PadRun shell(const std::string& cmd, const std::filesystem::path& errFile) {
-    PadRun r;
-    int status = std::system((cmd + " 2>" + errFile.string() + " >/dev/null").c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
-}
 
 const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ";
 
@@ -45,7 +33,7 @@ TEST(DesktopPad, TheChooserIsPickedWithTheVirtualPadsStickAndSouth) {
         {"at": 0.9, "do": "pad", "button": "start", "held": true}, {"at": 1.0, "do": "pad", "button": "start", "held": false},
         {"at": 1.2, "do": "pad", "button": "south", "held": true}, {"at": 1.3, "do": "pad", "button": "south", "held": false},
         {"at": 1.6, "do": "pad", "plug": false}])");
-    PadRun r = shell(std::string(kXvfb) + convoyPath() + " --build hub --prefs " + (dir.path() / "prefs.sqlite3").string() +
+    DesktopRun r = shell(std::string(kXvfb) + convoyPath() + " --build hub --prefs " + (dir.path() / "prefs.sqlite3").string() +
                       " --timeline " + timeline.string() + " --screenshot " + (dir.path() / "shot.png").string() +
                       " --frames 110",
                   dir.path() / "err.txt");
@@ -90,7 +78,7 @@ TEST(DesktopPad, APadComesAndGoesMidLevelAndLosingTheFocusPausesIt) {
     std::string cmd = kXvfb;
     cmd += "sh ";
     cmd += script.string();
-    PadRun r = shell(cmd, dir.path() / "err.txt");
+    DesktopRun r = shell(cmd, dir.path() / "err.txt");
     ASSERT_EQ(r.code, 0) << r.err;
     auto plugged = r.err.find("gamepad plugged in"), pulled = r.err.find("gamepad pulled out"),
          paused = r.err.find("the window lost its focus: the level is paused");

@@ -27,30 +27,16 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/PrefStore.h"
+#include "support/DesktopRun.h"
 #include "support/Needs.h"
 #include "support/EngineFixture.h"
 #include "support/SimProcess.h"
 
 namespace {
 
-// The desktop binary sits beside convoy-sim.
-std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
-
-struct DesktopRun {
-    int code = -1;
-    std::string err;
-};
-
-DesktopRun shell(const std::string& cmd, const std::filesystem::path& errFile) {
-    DesktopRun r;
-    int status = std::system((cmd + " 2>" + errFile.string() + " >/dev/null").c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
-}
+using test::convoyPath;
+using test::DesktopRun;
+using test::shell;
 
 
 struct Pixel {

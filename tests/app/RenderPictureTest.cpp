@@ -23,17 +23,19 @@
 #pragma GCC diagnostic pop
 
 #include "platform/physics/PhysicsScenes.h"
+#include "support/DesktopRun.h"
 #include "support/Needs.h"
 #include "support/EngineFixture.h"
 #include "support/SceneJson.h"
 
 namespace {
 
+using test::convoyPath;
+
 using test::scene::comp;
 using test::scene::Json;
 using test::scene::obj;
 
-std::string convoyPath() { return (std::filesystem::path(CONVOY_SIM_PATH).parent_path() / "convoy").string(); }
 
 Json placed(Json o, Json rotation, Json scale) {
     o["rotation"] = rotation;
