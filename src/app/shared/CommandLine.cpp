@@ -2,9 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/shared/Version.h"
+
 namespace app {
 
+std::string versionLine(std::string_view program) {
+    std::string line = std::string(program) + " " + kVersion;
+    if (*kCommit) line += std::string(" (git ") + kCommit + ")";
+    return line;
+}
+
 void addCommonOptions(CLI::App& app, CommonOptions& o) {
+    app.set_version_flag("--version", versionLine(app.get_name()), "Print the program's name and version, and exit");
     app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
     app.add_option("--scene", o.scene, "Scene-list position to start at");
     app.add_option("--prefs", o.prefsPath,
@@ -31,7 +40,7 @@ void addCommonOptions(CLI::App& app, CommonOptions& o) {
 std::optional<int> parse(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
