@@ -27,7 +27,8 @@ restore() {
   rm -rf "$tmp"
 }
 trap restore EXIT
-prefix=$tmp/prefix
+# A space in the prefix: the menu entry must quote the program's path.
+prefix="$tmp/installed games"
 fail() { echo "test-install: $*" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
@@ -55,8 +56,9 @@ for program in convoy convoy-sim; do
 done
 no_build_path "$prefix"
 exec_line=$(grep '^Exec=' "${apps[0]}")
-[ "$exec_line" = "Exec=$prefix/games/convoy" ] || fail "the menu entry does not start the installed program: $exec_line"
-"${exec_line#Exec=}" --version >/dev/null || fail "the menu entry's program does not run: $exec_line"
+[ "$exec_line" = "Exec=\"$prefix/games/convoy\"" ] || fail "the menu entry does not start the installed program: $exec_line"
+exec_program=${exec_line#Exec=\"}
+"${exec_program%\"}" --version >/dev/null || fail "the menu entry's program does not run: $exec_line"
 for size in 16 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   [ -f "$icon" ] || fail "missing icon $icon"

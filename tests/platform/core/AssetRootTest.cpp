@@ -41,10 +41,11 @@ protected:
     // folder of the machine that built the program is compiled in).
     std::vector<AssetRootCandidate> scratchCandidates(const std::filesystem::path& exe, const char* env) {
         auto c = assetRootCandidates(exe, env);
-        for (auto& candidate : c)
-            if (!candidate.path.empty())
-                EXPECT_TRUE(candidate.path.string().starts_with(dir.path().string()))
-                    << candidate.path << " (" << candidate.origin << ") is outside " << dir.path();
+        for (auto& candidate : c) {
+            if (candidate.path.empty()) continue;
+            EXPECT_TRUE(candidate.path.string().starts_with(dir.path().string()))
+                << candidate.path << " (" << candidate.origin << ") is outside " << dir.path();
+        }
         return c;
     }
     test::TempDir dir;
