@@ -155,6 +155,11 @@ endif()
 # dpkg-shlibdeps adds the packages of the libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# The files' dates in the packages are the release's (Debian's SOURCE_DATE_EPOCH, the changelog's
+# date), unless the environment names one, so that the same sources give the same .deb bytes.
+file(WRITE ${CONVOY_GENERATED_DIST}/cpack-options.cmake
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${CONVOY_RELEASE_EPOCH})\nendif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${CONVOY_GENERATED_DIST}/cpack-options.cmake)
 
 # The first line of each description is its synopsis; the lines after it are wrapped within 80
 # columns as they appear in the control file (each is indented by one space there).
