@@ -1,18 +1,12 @@
 #include "app/shared/CommandLine.h"
+#include "app/shared/Version.h"
 
 #include <CLI/CLI.hpp>
 
-#include "app/shared/Version.h"
-
 namespace app {
 
-std::string versionLine(std::string_view program) {
-    std::string line = std::string(program) + " " + kVersion;
-    if (*kCommit) line += std::string(" (git ") + kCommit + ")";
-    return line;
-}
-
 void addCommonOptions(CLI::App& app, CommonOptions& o) {
+    // --version: the name and version (app/shared/Version.h), then exit 0 like --help (parse below).
     app.set_version_flag("--version", versionLine(app.get_name()), "Print the program's name and version, and exit");
     app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
     app.add_option("--scene", o.scene, "Scene-list position to start at");

@@ -1,10 +1,9 @@
 // CommandLine: the options convoy and convoy-sim share, with the same names, texts and
-// meanings, and the parse step with the programs' exit statuses (help and version 0, bad arguments 2).
+// meanings, and the parse step with the programs' exit statuses (help 0, bad arguments 2).
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace CLI {
@@ -29,16 +28,11 @@ struct CommonOptions {
     std::string controls = "keyboard";
 };
 
-// Adds --build, --scene, --prefs, --pref, --static, --autopilot, --assets, --seed, --ads, --controls
-// and --version (which prints versionLine(the app's name)).
+// Adds --build, --scene, --prefs, --pref, --static, --autopilot, --assets, --seed, --ads and --controls.
 void addCommonOptions(CLI::App& app, CommonOptions& o);
 
-// "PROGRAM VERSION", with " (git COMMIT)" when built from a git checkout: "convoy-sim 0.2.0 (git
-// 0123456789ab)" (app/shared/Version.h).
-std::string versionLine(std::string_view program);
-
-// Parses the command line. Returns the status to exit with (after --help or --version: 0; on a
-// bad argument, with CLI11's message printed: 2), or nothing when the program should go on.
+// Parses the command line. Returns the status to exit with (after --help: 0; on a bad
+// argument, with CLI11's message printed: 2), or nothing when the program should go on.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
 
 }  // namespace app
