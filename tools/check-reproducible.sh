@@ -30,15 +30,17 @@ for tree in "${trees[@]}"; do
   mkdir -p "$(dirname "$tree")"
   git clone -q --no-local --no-checkout "$src" "$tree"
   git -C "$tree" checkout -q --detach "$commit"
-  (
-    cd "$tree"
-    export CCACHE_DISABLE=1
-    cmake --preset release -DCONVOY_TESTS=OFF -DCONVOY_BENCH=OFF >"$tree.configure.log"
-    # What the packages hold: the two programs, their manual pages and the changelog.
-    cmake --build --preset release -j "$jobs" --target convoy convoy-sim convoy-man-pages convoy-changelog \
-      >"$tree.build.log"
-    cpack --config build/release/CPackConfig.cmake -B build/package >"$tree.cpack.log"
-  ) || { echo "check-reproducible: the build in $tree failed; see $tree.*.log" >&2; exit 1; }
+  log=$tree.log
+  # What the packages hold: the two programs, their manual pages and the changelog.
+  if ! (cd "$tree" && export CCACHE_DISABLE=1 &&
+      cmake --preset release -DCONVOY_TESTS=OFF -DCONVOY_BENCH=OFF &&
+      cmake --build --preset release -j "$jobs" --target convoy convoy-sim convoy-man-pages convoy-changelog &&
+      cpack --config build/release/CPackConfig.cmake -B build/package) >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "check-reproducible: the build in $tree failed; its output: $log (kept)" >&2
+    trap - EXIT
+    exit 1
+  fi
 done
 
 status=0
