@@ -53,6 +53,7 @@ for deb in "$a"/*.deb; do
   for side in a b; do
     from=$a/$name
     [ $side = b ] && from=$other
+    mkdir -p "$tmp/x/$side/$name"
     dpkg-deb -x "$from" "$tmp/x/$side/$name/data"
     dpkg-deb -e "$from" "$tmp/x/$side/$name/control"
   done
