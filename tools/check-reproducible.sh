@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages twice from the committed sources (HEAD), in two folders of
-# different names and depths, with ccache off, and checks that the packages hold the same
-# bytes: every packaged file (the programs first), the control files, and the .deb files.
+# different names and depths, with the "package" presets and ccache off, and checks that the
+# packages hold the same bytes: every packaged file (the programs first), the control files,
+# and the .deb files.
 # A difference names the file, and for a program the first strings that differ.
 # Run by hand: it makes two release builds of its own (not part of tools/test.sh).
 # Usage: tools/check-reproducible.sh [--jobs N] [--keep]
@@ -31,11 +32,9 @@ for tree in "${trees[@]}"; do
   git clone -q --no-local --no-checkout "$src" "$tree"
   git -C "$tree" checkout -q --detach "$commit"
   log=$tree.log
-  # What the packages hold: the two programs, their manual pages and the changelog.
+  # The packages' own build (the "package" presets), as the README gives it.
   if ! (cd "$tree" && export CCACHE_DISABLE=1 &&
-      cmake --preset release -DCONVOY_TESTS=OFF -DCONVOY_BENCH=OFF &&
-      cmake --build --preset release -j "$jobs" --target convoy convoy-sim convoy-man-pages convoy-changelog &&
-      cpack --config build/release/CPackConfig.cmake -B build/package) >"$log" 2>&1; then
+      cmake --preset package && cmake --build --preset package -j "$jobs" && cpack --preset package) >"$log" 2>&1; then
     tail -n 30 "$log" >&2
     echo "check-reproducible: the build in $tree failed; its output: $log (kept)" >&2
     trap - EXIT
