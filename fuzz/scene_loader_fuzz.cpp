@@ -18,7 +18,7 @@
 #include "platform/core/World.h"
 
 #ifndef CONVOY_DEFAULT_ASSET_DIR
-#error "CONVOY_DEFAULT_ASSET_DIR comes with convoy_platform"
+#error "CONVOY_DEFAULT_ASSET_DIR comes with convoy_source_assets"
 #endif
 
 namespace {

@@ -19,9 +19,9 @@ packages=(
   xvfb xauth libgl1-mesa-dri x11-utils xdotool
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # the installed tree's test: the package (cpack -G DEB with dpkg-shlibdeps, which needs file),
-  # the desktop entry's and metainfo's validators, the manual pages' check
-  dpkg-dev file desktop-file-utils appstream man-db
+  # the installed tree's test: the packages (cpack with dpkg-shlibdeps, which needs file), the
+  # desktop entry's and metainfo's validators, the manual pages' check, the packages' check
+  dpkg-dev file desktop-file-utils appstream man-db lintian
 )
 
 missing=()

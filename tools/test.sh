@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds convoy and runs every test: the suite in the release
-# build, a check of the shipped scenes, the installed tree and the Debian package, the suite
+# build, a check of the shipped scenes, the installed tree and the Debian packages, the suite
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, a short soak of every scene of
 # every build in the sanitizer build with a memory pass across scene reloads in the release
 # build (tools/soak.sh), and a short fuzzing run of every loader (tools/fuzz.sh).
@@ -23,7 +23,7 @@ ctest --preset release -j "$jobs" --output-junit ctest-report.xml
 python3 tools/skips.py build/release/ctest-report.xml release
 for build in assets/builds/*.json; do build/bin/convoy-sim --check --build "$(basename "$build" .json)"; done
 
-echo "== installed tree and Debian package (from the release build)"
+echo "== installed tree and Debian packages (from the release build)"
 tools/test-install.sh build/release
 
 echo "== sanitizer build and tests"

@@ -1,4 +1,5 @@
 #include "app/shared/CommandLine.h"
+#include "app/shared/Version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +9,8 @@
 namespace app {
 
 void addCommonOptions(CLI::App& app, CommonOptions& o) {
+    // --version: the name and version (app/shared/Version.h), then exit 0 like --help (parse below).
+    app.set_version_flag("--version", versionLine(app.get_name()), "Print the program's name and version, and exit");
     app.add_option("--build", o.build, "Build (scene list) to run, from assets/builds/NAME.json");
     app.add_option("--scene", o.scene, "Scene-list position to start at");
     app.add_option("--prefs", o.prefsPath,
@@ -62,7 +65,7 @@ void addTraceOptions(CLI::App& app, TraceOptions& o) {
 std::optional<int> parse(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

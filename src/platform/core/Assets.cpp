@@ -28,17 +28,17 @@ std::vector<AssetRootCandidate> assetRootCandidates(const std::filesystem::path&
     namespace fs = std::filesystem;
     std::vector<AssetRootCandidate> out;
     fs::path bin = exe.parent_path();
-    // <prefix>/bin/convoy -> <prefix>/share/convoy
+    // <prefix>/games/convoy -> <prefix>/share/convoy
     out.push_back({bin.empty() ? fs::path() : (bin / CONVOY_INSTALLED_ASSET_DIR).lexically_normal(), "installed"});
     out.push_back({env && *env ? fs::path(env) : fs::path(), "$CONVOY_ASSETS"});
-    // build/bin/convoy-sim -> <tree>/assets
+    // build/bin/convoy-sim -> <tree>/assets; a build folder outside the source tree has a link
+    // bin/assets to it. No path of the build machine is compiled in.
     std::error_code ec;
     for (fs::path p = bin; !p.empty() && p != p.root_path(); p = p.parent_path())
         if (fs::is_directory(p / "assets" / "builds", ec)) {
             out.push_back({p / "assets", "build tree"});
             break;
         }
-    out.push_back({fs::path(CONVOY_DEFAULT_ASSET_DIR), "build tree"});
     return out;
 }
 
@@ -66,9 +66,7 @@ AssetRootSearch findAssetRoot(const std::vector<AssetRootCandidate>& candidates)
     return s;
 }
 
-std::filesystem::path defaultAssetRoot() {
-    return findAssetRoot(assetRootCandidates()).found.value_or(std::filesystem::path(CONVOY_DEFAULT_ASSET_DIR));
-}
+std::filesystem::path defaultAssetRoot() { return findAssetRoot(assetRootCandidates()).found.value_or(std::filesystem::path()); }
 
 namespace {
 MeshFileReader gMeshFileReader = nullptr;

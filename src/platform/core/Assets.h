@@ -108,10 +108,11 @@ struct AssetRootCandidate {
     std::string origin;          // "installed", "$CONVOY_ASSETS", "build tree"
 };
 
-// The places an asset root is looked for, in order: share/convoy beside the program's bin/
-// folder (an installed tree), $CONVOY_ASSETS, then the build tree's assets/ (the first one found
-// in the program's folder or above it, then the one compiled in). `exe` is the program's path
-// (empty when unknown) and `env` the value of $CONVOY_ASSETS (null when unset).
+// The places an asset root is looked for, in order: share/convoy beside the program's folder
+// (an installed tree: PREFIX/games/convoy reads PREFIX/share/convoy), $CONVOY_ASSETS, then the
+// build tree's assets/ (the first assets/ with a builds/ folder in the program's folder or above
+// it). `exe` is the program's path (empty when unknown) and `env` the value of $CONVOY_ASSETS
+// (null when unset).
 std::vector<AssetRootCandidate> assetRootCandidates(const std::filesystem::path& exe, const char* env);
 // The same for this process (/proc/self/exe and its environment).
 std::vector<AssetRootCandidate> assetRootCandidates();
@@ -124,7 +125,8 @@ struct AssetRootSearch {
     std::string looked;
 };
 AssetRootSearch findAssetRoot(const std::vector<AssetRootCandidate>& candidates);
-// The first candidate that is an asset root, else the build tree's compiled-in folder.
+// The first candidate that is an asset root, else an empty path (asset paths then resolve
+// against the working folder).
 std::filesystem::path defaultAssetRoot();
 
 }  // namespace eng

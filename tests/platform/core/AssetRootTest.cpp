@@ -37,11 +37,15 @@ protected:
         dir.write(std::filesystem::relative(exe, dir.path()).string(), "");
         return exe;
     }
-    // The candidates without the compiled-in build tree (which is always last and exists here).
+    // The candidates of a program in the scratch folder: nothing outside it is looked at (no
+    // folder of the machine that built the program is compiled in).
     std::vector<AssetRootCandidate> scratchCandidates(const std::filesystem::path& exe, const char* env) {
         auto c = assetRootCandidates(exe, env);
-        EXPECT_EQ(c.back().path, std::filesystem::path(CONVOY_DEFAULT_ASSET_DIR));
-        c.pop_back();
+        for (auto& candidate : c) {
+            if (candidate.path.empty()) continue;
+            EXPECT_TRUE(candidate.path.string().starts_with(dir.path().string()))
+                << candidate.path << " (" << candidate.origin << ") is outside " << dir.path();
+        }
         return c;
     }
     test::TempDir dir;
@@ -83,13 +87,24 @@ TEST_F(AssetTree, WhenNothingIsFoundEveryPlaceLookedIsNamed) {
     EXPECT_EQ(findAssetRoot(scratchCandidates(exe, "")).looked, unset.looked) << "an empty variable counts as unset";
 }
 
-TEST(AssetRoot, AProgramOfUnknownPlaceStillFindsTheVariableAndTheBuildTree) {
+TEST(AssetRoot, AProgramOfUnknownPlaceStillFindsTheVariable) {
     test::TempDir dir;
     dir.write("mine/builds/campaign.json", "{}");
     auto c = assetRootCandidates({}, (dir.path() / "mine").c_str());
-    ASSERT_GE(c.size(), 3u);
+    ASSERT_EQ(c.size(), 2u);
     EXPECT_TRUE(c[0].path.empty()) << "no installed tree without the program's path";
     EXPECT_EQ(*findAssetRoot(c).found, dir.path() / "mine");
+}
+
+TEST(AssetRoot, AProgramBuiltOutsideTheSourceTreeFindsItThroughTheLinkBesideIt) {
+    // A build folder elsewhere (cmake -B /somewhere) links bin/assets to the source tree's.
+    test::TempDir dir;
+    dir.write("source/assets/builds/campaign.json", "{}");
+    dir.write("elsewhere/bin/convoy-sim", "");
+    std::filesystem::create_directory_symlink(dir.path() / "source/assets", dir.path() / "elsewhere/bin/assets");
+    AssetRootSearch s = findAssetRoot(assetRootCandidates(dir.path() / "elsewhere/bin/convoy-sim", nullptr));
+    ASSERT_TRUE(s.found) << s.looked;
+    EXPECT_EQ(std::filesystem::canonical(*s.found), std::filesystem::canonical(dir.path() / "source/assets"));
 }
 
 TEST(AssetRoot, TheTestProgramFindsTheBuildTreesAssets) {
