@@ -4,13 +4,11 @@
 // (and in once more) as a player would, and checks that the run ends as asked, that the trace
 // shows every scene change, and that the game still sounds after the last one.
 //
-// The trace's times are the game's unscaled clock; the recording runs on the wall clock from
-// the moment the device opens. The game's clock leaves out the time scenes take to load (the
-// first frame after a load counts one fixed step), so the recording runs ahead of it by up to
-// the difference of their lengths at the end: a moment t of the trace lies between t and
-// t + lead in the recording. (On a loaded machine the recording may also fall a little
-// behind: then t lies up to that lag earlier.) Checks after a moment start at its latest
-// place, checks before it end at its earliest, each with a margin.
+// The trace's times are the game's unscaled clock, which leaves out the time scenes take to
+// load and falls behind on a loaded machine; the recording runs on real time from the moment
+// the device opens, and so does each desktop trace line's "wall", by which a moment of the
+// trace is found in the recording. Checks after a moment start a margin after it, checks
+// before it end a margin before.
 #include <cstdio>
 #include <algorithm>
 #include <ostream>
@@ -107,34 +105,37 @@ TEST_P(DesktopLevels, TheRunEndsWellTracesEverySceneAndStillSoundsAfterTheLast) 
     for (auto& s : t.ofKind("scene")) scenes.push_back(s["name"].get<std::string>());
     ASSERT_EQ(scenes, c.scenes) << t.err;
 
-    const double length = static_cast<double>(t.windows.size()) * kWindow, end = ends[0]["t"].get<double>();
-    const double lead = std::max(0.0, length - end), lag = std::max(0.0, end - length);
-    EXPECT_LT(lead + lag, 3.0) << "the recording and the game's clock keep roughly in step";
+    // The recording runs on real time, from the moment the sound device opened; the trace's
+    // "wall" counts from there too, so a moment of the trace is found in the recording even
+    // where a loaded machine made the game's own clock fall behind.
+    const double length = static_cast<double>(t.windows.size()) * kWindow;
+    ASSERT_TRUE(ends[0].contains("wall")) << "the desktop's trace lines carry their real time";
+    EXPECT_NEAR(length, ends[0]["wall"].get<double>(), 1.5) << "the recording and the real time keep in step";
     auto index = [&](double seconds) {
         return std::min(t.windows.size(), static_cast<std::size_t>(std::max(0.0, seconds) / kWindow));
     };
-    const double last = t.ofKind("scene").back()["t"].get<double>();
+    const double last = t.ofKind("scene").back()["wall"].get<double>();
     std::size_t sounding = 0;
-    for (std::size_t i = index(last + lead + kMargin); i < t.windows.size(); ++i) sounding += t.windows[i].db > kSounding;
+    for (std::size_t i = index(last + kMargin); i < t.windows.size(); ++i) sounding += t.windows[i].db > kSounding;
     // The figures, for whoever reads the test's output.
     std::vector<double> after;
-    for (std::size_t i = index(last + lead + kMargin); i < t.windows.size(); ++i) after.push_back(t.windows[i].db);
+    for (std::size_t i = index(last + kMargin); i < t.windows.size(); ++i) after.push_back(t.windows[i].db);
     std::sort(after.begin(), after.end());
+    const double end = ends[0]["t"].get<double>();
     std::printf("recording: %.1f s for %.1f s of game time; after the last scene change (%.1f s): %zu of %zu windows "
                 "sounding, median %.1f dBFS, loudest %.1f dBFS\n",
                 length, end, last, sounding, after.size(), after.empty() ? -120.0 : after[after.size() / 2],
                 after.empty() ? -120.0 : after.back());
     // More than the click that starts a level: the level's own sound.
-    EXPECT_GE(sounding, 10u) << "half a second of sound after the last scene change, at " << last << " s (lead " << lead
-                             << " s); " << test::describe(t.windows);
+    EXPECT_GE(sounding, 10u) << "half a second of sound after the last scene change, at " << last << " s; " << test::describe(t.windows);
 
     if (!c.silencedBy.empty()) {
         double opened = -1;
         for (auto& w : t.ofKind("watch"))
-            if (w["target"] == c.silencedBy && w["active"] == true) opened = w["t"].get<double>();
+            if (w["target"] == c.silencedBy && w["active"] == true) opened = w["wall"].get<double>();
         ASSERT_GT(opened, 0) << c.silencedBy << " never opened";
-        ASSERT_LT(opened + lead + 1.5, last) << "the window stays open a while before the last scene change";
-        for (std::size_t i = index(opened + lead + kMargin); i < index(last - lag - kMargin); ++i)
+        ASSERT_LT(opened + 1.5, last) << "the window stays open a while before the last scene change";
+        for (std::size_t i = index(opened + kMargin); i < index(last - kMargin); ++i)
             EXPECT_LT(t.windows[i].db, kSilence) << "window " << i << "; " << test::describe(t.windows);
     }
 }

@@ -439,6 +439,11 @@ int Desktop::run() {
     renderer_ = renderer.get();
     w.setRenderer(std::move(renderer));
     chooseQuality();
+    // The trace's "wall" counts real seconds from the moment the sound device opens, where a
+    // recording of it starts (from here when there is none).
+    trace_->setWallClock([opened = std::chrono::steady_clock::now()] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    });
     if (auto sound = eng::OpenAlDevice::open(w.assets())) {
         sound_ = sound.get();
         w.audio().setDevice(std::move(sound));

@@ -58,6 +58,9 @@ public:
     // Lets go of the world and the store before they go (nothing more is written but by hand).
     void detach();
 
+    // Every line from here on also carries "wall", the seconds `clock` gives (Trace.h).
+    void setWallClock(std::function<double()> clock) { trace_.setWallClock(std::move(clock)); }
+
     // After each frame: state, watches, values and samples.
     void afterFrame();
     // One event at the current frame and time.

@@ -26,6 +26,7 @@ void Trace::event(std::uint64_t frame, double t, const char* kind, const nlohman
     j["frame"] = frame;
     // Round to microseconds so that traces diff cleanly.
     j["t"] = std::round(t * 1e6) / 1e6;
+    if (wall_) j["wall"] = std::round(wall_() * 1e6) / 1e6;
     j["kind"] = kind;
     for (auto& [k, v] : fields.items()) j[k] = v;
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,8 +24,13 @@ public:
     bool enabled() const { return out_ != nullptr; }
     // Writes one event; `fields` is merged after frame, t and kind.
     void event(std::uint64_t frame, double t, const char* kind, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    // From here on every line also carries "wall": the seconds `clock` gives (the desktop's
+    // real time since its sound device opened, so that a line can be found in a recording of
+    // that device even when a loaded machine made the game's clock fall behind).
+    void setWallClock(std::function<double()> clock) { wall_ = std::move(clock); }
 
 private:
+    std::function<double()> wall_;
     std::FILE* out_ = nullptr;
     bool owned_ = false;
 };
