@@ -35,6 +35,7 @@ struct Reader {
     std::string& error;
     std::string where;
     bool ok = true;
+    bool withAt = true;  // "at" is one of the keys (a timeline's actions; a request's take none)
 
     bool fail(const std::string& msg) {
         if (ok) error = where + ": " + msg;
@@ -65,7 +66,7 @@ struct Reader {
     void onlyKeys(std::initializer_list<const char*> keys) {
         for (auto& item : a.items()) {
             const std::string& k = item.key();
-            if (k == "at" || k == "do" || k == "comment") continue;
+            if ((withAt && k == "at") || k == "do" || k == "comment") continue;
             if (std::none_of(keys.begin(), keys.end(), [&](const char* x) { return k == x; }))
                 fail(fmt::format("unknown key \"{}\"", k));
         }
@@ -108,6 +109,10 @@ void parsePad(Reader& r, const json& a, Action& act) {
         r.onlyKeys({"button", "held"});
     }
 }
+
+std::optional<Action> parseAction(const json& a, std::size_t i, const std::string& file, bool withAt, double now,
+                                  std::string& error);
+bool checkPad(const std::vector<Action>& actions, const std::string& file, bool& plugged, std::string& error);
 }  // namespace
 
 std::string Action::describe() const {
@@ -116,7 +121,7 @@ std::string Action::describe() const {
     else if (kind == Kind::Touch) what += " " + std::to_string(touchId);
     else if (!object.empty()) what += " " + object;
     else if (!name.empty()) what += " " + name;
-    return fmt::format("timeline action {} ({} at {} s)", index, what, at);
+    return fmt::format("{} {} ({} at {} s)", source, index, what, at);
 }
 
 std::optional<std::vector<Action>> parseTimeline(const std::string& text, const std::string& file, std::string& error) {
@@ -132,16 +137,54 @@ std::optional<std::vector<Action>> parseTimeline(const std::string& text, const 
     }
     std::vector<Action> out;
     for (std::size_t i = 0; i < doc.size(); ++i) {
-        const json& a = doc[i];
-        Reader r{a, error, fmt::format("{}: action {}", file, i)};
+        auto act = parseAction(doc[i], i, file, true, 0, error);
+        if (!act) return std::nullopt;
+        out.push_back(std::move(*act));
+    }
+    // Stable: actions at the same moment keep their file order.
+    std::stable_sort(out.begin(), out.end(), [](const Action& a, const Action& b) { return a.at < b.at; });
+    bool plugged = false;
+    if (!checkPad(out, file, plugged, error)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<Action>> parseActions(const json& list, const std::string& where, double now, bool& padPlugged,
+                                                std::string& error) {
+    if (!list.is_array()) {
+        error = where + ": a list of actions";
+        return std::nullopt;
+    }
+    std::vector<Action> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto act = parseAction(list[i], i, where, false, now, error);
+        if (!act) return std::nullopt;
+        act->source = "requested action";
+        out.push_back(std::move(*act));
+    }
+    bool plugged = padPlugged;
+    if (!checkPad(out, where, plugged, error)) return std::nullopt;
+    padPlugged = plugged;
+    return out;
+}
+
+namespace {
+
+std::optional<Action> parseAction(const json& a, std::size_t i, const std::string& file, bool withAt, double now,
+                                  std::string& error) {
+        Reader r{a, error, fmt::format("{}: action {}", file, i), true, withAt};
         if (!a.is_object()) {
             r.fail("an action is a JSON object");
             return std::nullopt;
         }
         Action act;
         act.index = i;
+        act.at = now;
         std::string what;
-        if (!r.number("at", act.at) || !r.string("do", what)) return std::nullopt;
+        if (!withAt && a.contains("at")) {
+            r.fail("takes no \"at\": the actions of a request apply at once");
+            return std::nullopt;
+        }
+        if ((withAt && !r.number("at", act.at)) || !r.string("do", what)) return std::nullopt;
         if (act.at < 0) {
             r.fail("\"at\" must not be negative");
             return std::nullopt;
@@ -245,28 +288,29 @@ std::optional<std::vector<Action>> parseTimeline(const std::string& text, const 
             r.fail("unknown action (axis, button, key, tilt, touch, press, click, call, move, pad, focus)");
         }
         if (!r.ok) return std::nullopt;
-        out.push_back(std::move(act));
-    }
-    // Stable: actions at the same moment keep their file order.
-    std::stable_sort(out.begin(), out.end(), [](const Action& a, const Action& b) { return a.at < b.at; });
-    // The pad's axes and buttons need it plugged in; it is plugged in and pulled out in turn.
-    bool plugged = false;
-    for (const Action& act : out) {
+        return act;
+}
+
+// The pad's axes and buttons need it plugged in; it is plugged in and pulled out in turn.
+bool checkPad(const std::vector<Action>& actions, const std::string& file, bool& plugged, std::string& error) {
+    for (const Action& act : actions) {
         if (act.kind != Action::Kind::Pad) continue;
         std::string where = fmt::format("{}: action {} (pad)", file, act.index);
         if (act.padPart == Action::PadPart::Plug) {
             if (act.held == plugged) {
                 error = where + (plugged ? ": the pad is plugged in already" : ": no pad is plugged in to pull out");
-                return std::nullopt;
+                return false;
             }
             plugged = act.held;
         } else if (!plugged) {
             error = where + fmt::format(": no pad is plugged in at {} s (plug one in first: "
                                         "{{\"do\": \"pad\", \"plug\": true}})", act.at);
-            return std::nullopt;
+            return false;
         }
     }
-    return out;
+    return true;
 }
+
+}  // namespace
 
 }  // namespace app
