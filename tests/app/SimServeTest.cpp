@@ -183,7 +183,7 @@ TEST(SimServe, ListObjectsPrintsTheScenesPaths) {
         {"name": "Truck", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}],
          "children": [{"name": "Cab", "children": [{"name": "Seat"}]}, {"name": "Hidden Light", "active": false,
                        "components": [{"type": "Light"}]}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Play"}]}
+        {"name": "Canvas", "components": [{"type": "Text"}], "children": [{"name": "Play"}]}
     ]})");
     test::TempDir run;
     test::SimRun paths = test::runSim(run.path(), {"--build", "tiny", "--assets", level.path().string(), "--list-objects"});
@@ -194,7 +194,7 @@ TEST(SimServe, ListObjectsPrintsTheScenesPaths) {
     ASSERT_EQ(classes.code, 0) << classes.err;
     EXPECT_EQ(classes.out,
               "/Truck\n  Rigidbody\n  BoxCollider\n/Truck/Cab\n/Truck/Cab/Seat\n/Truck/Hidden Light\n  Light\n"
-              "/Canvas\n  Canvas\n/Canvas/Play\n");
+              "/Canvas\n  Text\n/Canvas/Play\n");
 
     // Two siblings of one name: the second is listed, and told on stderr to have no path of its own.
     level.write("scenes/a.json", R"({"objects": [{"name": "Cone"}, {"name": "Cone"}]})");
