@@ -94,7 +94,9 @@ TEST(SimServe, RequestsAndTheirAnswers) {
         } else {
             ASSERT_TRUE(a.contains("error")) << a;
             EXPECT_NE(a["error"].get<std::string>().find(c.error), std::string::npos) << a["error"];
-            if (c.frame >= 0) EXPECT_EQ(a.value("frame", -1LL), c.frame) << a;
+            if (c.frame >= 0) {
+                EXPECT_EQ(a.value("frame", -1LL), c.frame) << a;
+            }
         }
     }
     // The answer to quit: the run's last event, with the store.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -395,6 +396,7 @@ ojson Runner::request(const std::string& line, long long number, bool& quit) {
 }
 
 int Runner::serve() {
+    std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe fails instead of ending the process
     prepare();
     std::vector<ojson> events;
     collect_ = &events;
@@ -404,8 +406,8 @@ int Runner::serve() {
     for (long long number = 1; !quit && std::getline(std::cin, line); ++number) {
         ojson a = request(line, number, quit);
         std::string text = a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        // A reader that went away ends the run as the end of input does.
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) break;
     }
     if (!quit) prefs_->save();  // the end of input ends the run too
     return 0;
