@@ -61,6 +61,15 @@ SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& 
     return runCommand(quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir / "prefs.sqlite3").string()), dir, args);
 }
 
+SimRun runSimWithInput(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& input) {
+    std::filesystem::path in = dir / "in.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    std::vector<std::string> all = args;
+    std::string cmd = quote(CONVOY_SIM_PATH) + " --quiet --prefs " + quote((dir / "prefs.sqlite3").string());
+    for (auto& a : all) cmd += " " + quote(a);
+    return runCommand(cmd + " <" + quote(in.string()), dir, {});
+}
+
 SimRun runSimWithDataHome(const std::filesystem::path& dir, const std::filesystem::path& dataHome,
                           const std::vector<std::string>& args) {
     return runCommand("XDG_DATA_HOME=" + quote(dataHome.string()) + " " + quote(CONVOY_SIM_PATH) + " --quiet", dir, args);

@@ -23,6 +23,8 @@ struct SimRun {
 
 // Runs convoy-sim --quiet --prefs DIR/prefs.sqlite3 ARGS..., with stderr kept in DIR.
 SimRun runSim(const std::filesystem::path& dir, const std::vector<std::string>& args);
+// Runs convoy-sim --quiet --prefs DIR/prefs.sqlite3 ARGS... with `input` on its standard input.
+SimRun runSimWithInput(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& input);
 // Runs convoy-sim --quiet ARGS... on the user's stores, with XDG_DATA_HOME set to DATA_HOME
 // and stderr kept in DIR.
 SimRun runSimWithDataHome(const std::filesystem::path& dir, const std::filesystem::path& dataHome,

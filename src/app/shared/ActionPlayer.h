@@ -73,6 +73,12 @@ public:
     // After each frame (the direct route releases a pointer that an action pressed).
     void afterFrame(eng::World& w) { route().afterFrame(w); }
     bool done() const { return next_ >= actions_.size(); }
+    // Adds actions after the ones there (their times no earlier than the last one's).
+    void append(std::vector<Action> actions) {
+        for (auto& a : actions) actions_.push_back(std::move(a));
+    }
+    // Drops the actions not yet applied (a reference of one did not resolve).
+    void dropPending() { actions_.resize(next_); }
     // Plays the actions of the program's own devices (pad and focus): convoy-sim feeds them to
     // its input mapping, convoy to a virtual pad and the window's events. Without it they are
     // an ActionError.

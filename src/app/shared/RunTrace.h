@@ -50,6 +50,8 @@ public:
     // Opens --trace FILE ("-": standard output; none: nothing is written). False when the file
     // cannot be written.
     bool open();
+    // Keeps every event in `into` instead of writing it, whatever --trace says.
+    void collect(std::vector<nlohmann::ordered_json>& into) { trace_.collect(into); }
     bool enabled() const { return trace_.enabled(); }
 
     // From here on the world's log lines and scene loads, the store's writes, and the build

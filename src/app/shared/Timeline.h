@@ -20,6 +20,7 @@ struct Action {
     Kind kind;
     double at = 0;
     std::size_t index = 0;  // position in the file, for messages
+    const char* source = "timeline action";  // what messages call it: "timeline action 3 (...)"
     std::string name;       // axis / button name (the pad's too); operation for call
     float value = 0;
     bool held = false;      // button, key; pad: plugged in, button held; focus: focused
@@ -39,5 +40,11 @@ struct Action {
 
 // Parses a timeline; on failure, `error` names the action and what is wrong.
 std::optional<std::vector<Action>> parseTimeline(const std::string& text, const std::string& file, std::string& error);
+// Parses a list of actions that apply at once (convoy-sim --serve's requests): the actions
+// of a timeline without "at", all at `now`. `padPlugged` is whether the pad is plugged in
+// before them; on success it is whether it is after them. On failure, `error` starts with
+// `where` and names the action and what is wrong.
+std::optional<std::vector<Action>> parseActions(const nlohmann::json& list, const std::string& where, double now,
+                                                bool& padPlugged, std::string& error);
 
 }  // namespace app

@@ -21,7 +21,7 @@ bool Trace::open(const std::string& path) {
 }
 
 void Trace::event(std::uint64_t frame, double t, const char* kind, const nlohmann::ordered_json& fields) {
-    if (!out_) return;
+    if (!enabled()) return;
     nlohmann::ordered_json j;
     j["frame"] = frame;
     // Round to microseconds so that traces diff cleanly.
@@ -29,6 +29,10 @@ void Trace::event(std::uint64_t frame, double t, const char* kind, const nlohman
     if (wall_) j["wall"] = std::round(wall_() * 1e6) / 1e6;
     j["kind"] = kind;
     for (auto& [k, v] : fields.items()) j[k] = v;
+    if (collect_) {
+        collect_->push_back(std::move(j));
+        return;
+    }
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);

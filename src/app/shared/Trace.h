@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,9 @@ public:
 
     // "-" writes to stdout; empty writes nothing. Returns false when the file cannot be opened.
     bool open(const std::string& path);
-    bool enabled() const { return out_ != nullptr; }
+    // Keeps the events in `into` instead of writing them (convoy-sim --serve answers with them).
+    void collect(std::vector<nlohmann::ordered_json>& into) { collect_ = &into; }
+    bool enabled() const { return out_ != nullptr || collect_ != nullptr; }
     // Writes one event; `fields` is merged after frame, t and kind.
     void event(std::uint64_t frame, double t, const char* kind, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
     // From here on every line also carries "wall": the seconds `clock` gives (the desktop's
@@ -33,6 +36,7 @@ private:
     std::function<double()> wall_;
     std::FILE* out_ = nullptr;
     bool owned_ = false;
+    std::vector<nlohmann::ordered_json>* collect_ = nullptr;
 };
 
 }  // namespace app

@@ -19,6 +19,9 @@ struct Options : app::CommonOptions, app::TraceOptions {
     std::string screen = "1280x720";
     bool check = false;
     bool quiet = false;
+    bool serve = false;           // --serve: the step protocol on standard input and output
+    bool listObjects = false;     // --list-objects
+    bool listComponents = false;  // --components: with --list-objects, each object's classes
 };
 
 // Exit status: 0 on a completed run (or a passed check), 2 on bad arguments or bad input

@@ -43,7 +43,21 @@ int main(int argc, char** argv) {
     sec->excludes(fr);
     app.add_option("--screen", o.screen, "Screen size WxH in pixels");
     app::addTraceOptions(app, o);
-    app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
+    auto* check = app.add_flag("--check", o.check, "Validate every scene of the build and exit (non-zero on errors)");
+    auto* serve = app.add_flag("--serve", o.serve,
+                               "Step protocol for bots: read one JSON request a line on standard input ({\"step\": N, "
+                               "\"do\": [actions]}, {\"reset\": true}, {\"quit\": true}) and answer one JSON line each "
+                               "on standard output with the frames' trace events (docs/convoy-sim.md)");
+    auto* listObjects = app.add_flag("--list-objects", o.listObjects,
+                                     "Print the object paths of the build's scene --scene, one a line in scene order, "
+                                     "inactive objects included, and exit");
+    app.add_flag("--components", o.listComponents, "With --list-objects: each path followed by its component classes, "
+                                                    "one an indented line")
+        ->needs(listObjects);
+    serve->excludes(check)->excludes(listObjects)->excludes(sec)->excludes(fr)->excludes(app.get_option("--timeline"))
+        ->excludes(app.get_option("--trace"));
+    listObjects->excludes(check)->excludes(sec)->excludes(fr)->excludes(app.get_option("--timeline"))
+        ->excludes(app.get_option("--trace"));
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
     std::string listClass;
     auto* list = app.add_option("--list-components", listClass,

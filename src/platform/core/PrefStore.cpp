@@ -636,6 +636,35 @@ void PrefStore::setString(std::string_view key, std::string_view v) {
     }
 }
 
+void PrefStore::erase(std::string_view key) {
+    if (forwards(key)) {
+        impl_->forwardTo->erase(key);
+        return;
+    }
+    std::string failure;
+    try {
+        std::lock_guard lock(impl_->mutex);
+        auto& d = *impl_;
+        if (!d.db && d.locked) d.reopenIfFree(kLockedRetryMs);
+        if (d.db) {
+            sqlite3_stmt* del = nullptr;
+            int rc = sqlite3_prepare_v2(d.db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_step(del);
+            }
+            if (rc != SQLITE_DONE)
+                failure = fmt::format("prefs: cannot remove '{}' from {} ({})", key, quoted(d.path), d.errmsg());
+            sqlite3_finalize(del);
+        }
+        if (auto p = d.pending.find(key); p != d.pending.end()) d.pending.erase(p);
+        if (auto it = d.cache.find(key); it != d.cache.end()) d.cache.erase(it);
+    } catch (const std::exception& e) {
+        failure = fmt::format("prefs: cannot remove '{}' ({})", key, e.what());
+    }
+    if (!failure.empty()) Log::error(failure);
+}
+
 // Log lines are written after the store's lock is released, so that a log sink may use the store.
 void PrefStore::set(std::string_view key, PrefValue v) {
     if (forwards(key)) {

@@ -76,6 +76,9 @@ public:
     void setInt(std::string_view key, int v);
     void setFloat(std::string_view key, float v);
     void setString(std::string_view key, std::string_view v);
+    // Removes the key (from the store it is forwarded to, for a forwarded key). The write
+    // listener is not called. A disk failure is logged; the key is gone for the session.
+    void erase(std::string_view key);
 
     // Checkpoint: retries writes that failed earlier (and a store locked at open, waiting up
     // to two seconds for it) and folds the journal into the file. Cheap; every successful

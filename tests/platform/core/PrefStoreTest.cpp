@@ -503,6 +503,35 @@ TEST_F(PrefStoreFile, ForwardedKeysLiveInTheOtherStoreAndTheRestStayHere) {
     EXPECT_EQ(settings.getInt("val", -1), 0);
 }
 
+TEST_F(PrefStoreFile, EraseRemovesAKeyFromTheFileOrFromTheStoreItIsForwardedTo) {
+    fs::path other = dir.path() / "settings.sqlite3";
+    int heard = 0;
+    {
+        PrefStore s(file);
+        s.forwardKeys({"val"}, std::make_unique<PrefStore>(other));
+        s.setInt("count", 3);
+        s.setString("name", "x");
+        s.setInt("val", 1);
+        s.setWriteListener([&](const std::string&, const PrefValue&) { ++heard; });
+        s.erase("count");
+        s.erase("val");
+        s.erase("never");  // a key that was never there: nothing happens
+        EXPECT_FALSE(s.has("count"));
+        EXPECT_FALSE(s.has("val"));
+        const std::vector<std::pair<std::string, PrefValue>> left = {{"name", std::string("x")}};
+        EXPECT_EQ(s.all(), left);
+        s.setInt("count", 4);  // written again after its removal
+    }
+    EXPECT_EQ(heard, 1) << "a removal is no write";
+    const std::vector<std::pair<std::string, PrefValue>> own = {{"count", 4}, {"name", std::string("x")}};
+    EXPECT_EQ(PrefStore::readFile(file), own);
+    EXPECT_TRUE(PrefStore::readFile(other).empty()) << "the forwarded key went from the other store's file";
+    PrefStore memory;
+    memory.setInt("a", 1);
+    memory.erase("a");
+    EXPECT_FALSE(memory.has("a"));
+}
+
 TEST_F(PrefStoreFile, ReadFileReadsAStoreAndLeavesAnythingElseAlone) {
     std::unique_ptr<PrefStore> live;  // a store another program has open, its last write still in the journal
     struct Case {
