@@ -113,6 +113,27 @@ public:
         dir_.write("builds/" + name + ".json", build.dump(1));
     }
 
+    // The scenes of scenes/DIR without their music (the root object "Music"), for cases that
+    // measure other sounds out of silence.
+    void withoutMusic(const std::string& dir) {
+        fs::path real = fs::path(CONVOY_DEFAULT_ASSET_DIR) / "scenes" / dir, here = dir_.path() / "scenes" / dir;
+        fs::remove(here);
+        fs::create_directories(here);
+        for (auto& f : fs::directory_iterator(real)) {
+            if (f.path().extension() != ".json") {
+                fs::create_symlink(f.path(), here / f.path().filename());
+                continue;
+            }
+            std::ifstream in(f.path());
+            Json scene = Json::parse(in);
+            Json kept = Json::array();
+            for (auto& o : scene["objects"])
+                if (o["name"] != "Music") kept.push_back(o);
+            scene["objects"] = kept;
+            dir_.write("scenes/" + dir + "/" + f.path().filename().string(), scene.dump(1));
+        }
+    }
+
     // A 16-bit mono clip at 22050 Hz.
     void addClip(const std::string& relative, const std::vector<float>& samples) {
         std::string data;
@@ -209,8 +230,9 @@ void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 class MenuClick : public DesktopAudio, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuClick, PressingPlayInTheMainMenuClicksOutOfSilenceUnlessTheMusicIsSwitchedOff) {
-    // The campaign's main menu has no sound of its own; Play (lower right) clicks and opens
-    // the level selection, which is silent too.
+    // Without its music (tested below), the campaign's main menu has no sound of its own;
+    // Play (lower right) clicks and opens the level selection, which is silent too.
+    assets.withoutMusic("campaign");
     Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630)}), 2.0, GetParam().options);
     RECORDED(t);
     auto b = bursts(t.windows, kSounding);
@@ -231,8 +253,41 @@ INSTANTIATE_TEST_SUITE_P(Switch, MenuClick,
                          ::testing::Values(MenuCase{"MusicOn", {}, true}, MenuCase{"MusicSwitchedOff", {"--pref val=1"}, false}),
                          [](const auto& info) { return info.param.name; });
 
+// The menu's theme throughout the menu; a level's loop quieter than it; nothing with the
+// music switched off ("val" = 1), in the menu and in the level.
+TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesBoth) {
+    struct Case {
+        const char* name;
+        int scene;
+        int val;
+    };
+    const Case cases[] = {{"menu", 0, 0}, {"level", 1, 0}, {"menu, music off", 0, 1}, {"level, music off", 1, 1}};
+    double menu = 0, level = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Take t = record(assets.path(), "rally", Json::array(), 2.5,
+                        {"--scene " + std::to_string(c.scene), "--pref val=" + std::to_string(c.val)});
+        RECORDED(t);
+        if (c.val == 1) {
+            for (auto& w : t.windows) EXPECT_LT(w.db, kSilence) << describe(t.windows);
+            continue;
+        }
+        auto b = bursts(t.windows, kSounding);
+        ASSERT_FALSE(b.empty()) << describe(t.windows);
+        EXPECT_EQ(b.size(), 1u) << "a loop, without a gap; " << describe(t.windows);
+        double at = median(dbs(part(t.windows, 0.2, 1.0)));
+        (c.scene == 0 ? menu : level) = at;
+    }
+    EXPECT_GT(menu, -36) << "the theme is heard";
+    EXPECT_LT(menu, -16) << "under the clicks";
+    EXPECT_LT(level, menu - 4) << "the level's loop is quieter";
+    EXPECT_GT(level, -50) << "and still heard";
+}
+
 TEST_F(DesktopAudio, TheCampaignClicksIntoLevelOneWhereTheTruckIsHeardDriving) {
-    // Play in the main menu, level 1 in the level selection, then the autopilot drives.
+    // Play in the main menu, level 1 in the level selection, then the autopilot drives; the
+    // menus' music (tested below) is left out, so the first click sounds out of silence.
+    assets.withoutMusic("campaign");
     Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630), press(2.0, "/Canvas/Buttons/Level1")}), 6.0,
                     {"--autopilot", "--pref SoundOn=True"});
     RECORDED(t);
