@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -116,7 +117,33 @@ public:
     // The scenes of scenes/DIR without their music (the root object "Music"), for cases that
     // measure other sounds out of silence.
     void withoutMusic(const std::string& dir) {
-        fs::path real = fs::path(CONVOY_DEFAULT_ASSET_DIR) / "scenes" / dir, here = dir_.path() / "scenes" / dir;
+        editFiles("scenes/" + dir, [](Json& scene) {
+            Json kept = Json::array();
+            for (auto& o : scene["objects"])
+                if (o["name"] != "Music") kept.push_back(o);
+            scene["objects"] = kept;
+        });
+    }
+    // The scenes of scenes/DIR, and every template, with each source but the music's muted,
+    // so that the music is all that sounds.
+    void onlyMusic(const std::string& dir) {
+        std::function<void(Json&)> mute = [&](Json& o) {
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c["type"] == "AudioSource") c["fields"]["mute"] = true;
+            if (o.contains("children"))
+                for (auto& k : o["children"]) mute(k);
+        };
+        editFiles("scenes/" + dir, [&](Json& scene) {
+            for (auto& o : scene["objects"])
+                if (o["name"] != "Music") mute(o);
+        });
+        editFiles("templates", mute);
+    }
+
+    // Replaces the folder FOLDER of the assets by copies of its JSON files, each edited by `edit`.
+    void editFiles(const std::string& folder, const std::function<void(Json&)>& edit) {
+        fs::path real = fs::path(CONVOY_DEFAULT_ASSET_DIR) / folder, here = dir_.path() / folder;
         fs::remove(here);
         fs::create_directories(here);
         for (auto& f : fs::directory_iterator(real)) {
@@ -125,12 +152,9 @@ public:
                 continue;
             }
             std::ifstream in(f.path());
-            Json scene = Json::parse(in);
-            Json kept = Json::array();
-            for (auto& o : scene["objects"])
-                if (o["name"] != "Music") kept.push_back(o);
-            scene["objects"] = kept;
-            dir_.write("scenes/" + dir + "/" + f.path().filename().string(), scene.dump(1));
+            Json data = Json::parse(in);
+            edit(data);
+            dir_.write(folder + "/" + f.path().filename().string(), data.dump(1));
         }
     }
 
@@ -262,6 +286,8 @@ TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesB
         int val;
     };
     const Case cases[] = {{"menu", 0, 0}, {"level", 1, 0}, {"menu, music off", 0, 1}, {"level, music off", 1, 1}};
+    // The music alone: the level's car and everything else that sounds are muted.
+    assets.onlyMusic("rally");
     double menu = 0, level = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,14 +298,14 @@ TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesB
             for (auto& w : t.windows) EXPECT_LT(w.db, kSilence) << describe(t.windows);
             continue;
         }
-        auto b = bursts(t.windows, kSounding);
+        auto b = bursts(t.windows, kSounding, 2);
         ASSERT_FALSE(b.empty()) << describe(t.windows);
         EXPECT_EQ(b.size(), 1u) << "a loop, without a gap; " << describe(t.windows);
         double at = median(dbs(part(t.windows, 0.2, 1.0)));
         (c.scene == 0 ? menu : level) = at;
     }
-    EXPECT_GT(menu, -36) << "the theme is heard";
-    EXPECT_LT(menu, -16) << "under the clicks";
+    EXPECT_GT(menu, -38) << "the theme is heard";
+    EXPECT_LT(menu, -22) << "under the clicks and the engines";
     EXPECT_LT(level, menu - 4) << "the level's loop is quieter";
     EXPECT_GT(level, -50) << "and still heard";
 }
