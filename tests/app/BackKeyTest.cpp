@@ -1,9 +1,9 @@
 // The back key (Escape) in every level of every game, on the shipped scenes run headless: it
 // opens the level's own pause window and stops time, and pressed again it resumes through the
-// window's Resume; it does nothing under a result window (even one that leaves time running)
-// nor during a race's countdown. In the rescue levels the back key keeps its menu's meaning,
-// the leave question: time stands still under it, the pause window does not open, a second
-// press does nothing more, and No lets time run again.
+// window's Resume (the pad's Start likewise); it does nothing under a result window (even one
+// that leaves time running) nor during a race's countdown. In the rescue levels the back key
+// keeps its menu's meaning, the leave question: time stands still under it, the pause window
+// does not open, a second press does nothing more, and No lets time run again.
 #include <string>
 #include <vector>
 
@@ -64,6 +64,13 @@ TEST_P(BackKey, PausesAndResumesEveryLevelButNotUnderAResultWindow) {
         EXPECT_TRUE(level.shows(c.pause)) << "and it stays up";
         level.tap(eng::Key::Escape);
         EXPECT_FALSE(level.shows(c.pause)) << "Escape again resumes";
+        EXPECT_EQ(level.timeScale(), 1);
+        // The pad's Start does the same.
+        level.tapStart();
+        EXPECT_TRUE(level.shows(c.pause)) << "Start pauses";
+        EXPECT_EQ(level.timeScale(), 0);
+        level.tapStart();
+        EXPECT_FALSE(level.shows(c.pause)) << "Start again resumes";
         EXPECT_EQ(level.timeScale(), 1);
 
         for (const char* result : c.results) {

@@ -61,6 +61,19 @@ public:
         world_->input().setKey(k, false);
         world_->frame(kDt);
     }
+    // The pad's Start tapped: a pad plugged in, Start down for one frame, then up.
+    void tapStart() {
+        eng::PadState pad;
+        pad.connected = true;
+        world_->input().setPad(pad);
+        world_->frame(kDt);
+        pad.start = true;
+        world_->input().setPad(pad);
+        world_->frame(kDt);
+        pad.start = false;
+        world_->input().setPad(pad);
+        world_->frame(kDt);
+    }
     // Whether the object at `path` is live (false when there is none).
     bool shows(const std::string& path) const {
         eng::GameObject* o = world_->findPath(path);
