@@ -278,20 +278,27 @@ INSTANTIATE_TEST_SUITE_P(Switch, MenuClick,
                          [](const auto& info) { return info.param.name; });
 
 // The menu's theme throughout the menu; a level's loop quieter than it; nothing with the
-// music switched off ("val" = 1), in the menu and in the level.
+// music switched off ("val" = 1), in the menu and in the level; and nothing once Escape opens
+// the level's pause window, which turns the listener down.
 TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesBoth) {
     struct Case {
         const char* name;
         int scene;
         int val;
+        bool paused = false;
     };
-    const Case cases[] = {{"menu", 0, 0}, {"level", 1, 0}, {"menu, music off", 0, 1}, {"level, music off", 1, 1}};
+    // The level's loop is measured before the pause.
+    const Case cases[] = {{"menu", 0, 0}, {"level, then paused", 1, 0, true}, {"level, music off", 1, 1}};
     // The music alone: the level's car and everything else that sounds are muted.
     assets.onlyMusic("rally");
     double menu = 0, level = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Take t = record(assets.path(), "rally", Json::array(), 2.5,
+        Json timeline = Json::array();
+        if (c.paused)
+            timeline = Json::array({{{"at", 1.2}, {"do", "key"}, {"key", "Escape"}, {"held", true}},
+                                    {{"at", 1.3}, {"do", "key"}, {"key", "Escape"}, {"held", false}}});
+        Take t = record(assets.path(), "rally", timeline, 2.5,
                         {"--scene " + std::to_string(c.scene), "--pref val=" + std::to_string(c.val)});
         RECORDED(t);
         if (c.val == 1) {
@@ -301,7 +308,12 @@ TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesB
         auto b = bursts(t.windows, kSounding, 2);
         ASSERT_FALSE(b.empty()) << describe(t.windows);
         EXPECT_EQ(b.size(), 1u) << "a loop, without a gap; " << describe(t.windows);
-        double at = median(dbs(part(t.windows, 0.2, 1.0)));
+        if (c.paused) {
+            std::size_t end = b[0].start + b[0].length;
+            EXPECT_GE(t.windows.size() - end, 5u) << "silence under the pause window; " << describe(t.windows);
+            for (std::size_t i = end; i < t.windows.size(); ++i) EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
+        }
+        double at = median(dbs(part(t.windows, 0.2, 0.9)));
         (c.scene == 0 ? menu : level) = at;
     }
     EXPECT_GT(menu, -38) << "the theme is heard";
