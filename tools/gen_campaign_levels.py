@@ -27,7 +27,7 @@ import sys
 
 from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
-    settings_button, settings_window, write_settings_template, level_pause
+    settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -277,7 +277,8 @@ def window(name, title, title_color, buttons, extra=(), components=()):
             slot += 1
         kids.append(b)
     box = panel("Box", (0.3, 0.15), (0.7, 0.85), (0.1, 0.12, 0.08, 1), children=kids)
-    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False, components=components)
+    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False,
+                 components=[*components, music_duck()])
 
 
 def scene():
@@ -357,7 +358,7 @@ def scene():
         obj("HUD", children=[
             text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
-            button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause()]),
+            button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause("/Canvas/pauseWindow/Box/Resume")]),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
             # it is shown and hides itself when pressed.
             picture_button("SoundButton", (0.86, 0.07), "textures/menu/sound_on.png",
@@ -570,7 +571,7 @@ def main(argv):
     for name, data in TEMPLATES.items():
         write_json(os.path.join(root, "templates", f"{name}.json"), data)
     path = os.path.join(root, "scenes", "campaign", "campaign.json")
-    write_json(path, scene())
+    write_json(path, with_music(scene()))
     print(f"wrote {os.path.relpath(path)}: {len(LEVELS)} levels, and {len(TEMPLATES)} templates")
 
 

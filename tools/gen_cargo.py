@@ -16,7 +16,7 @@ import sys
 
 from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_component, scenery, sign, vehicle, \
     windmill
-from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
+from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
                       settings_button, settings_window, pause_button)
@@ -213,7 +213,7 @@ def menu_scene():
         button("SoundOff", (0.93, 0.08), "", bind(menu, "GameMenu", "Soundoff"), (1, 1, 1, 1), (110, 55),
                picture="textures/menu/sound_off.png", active=False),
     ])
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
+    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.1, 0.12, 0.16, 0.95), children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(menu, "GameMenu", "Yes"), (0.7, 0.35, 0.3, 1), (170, 75)),

@@ -20,7 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
-from scenelib import (centred, is_level, pause_button, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
+from scenelib import (centred, is_level, pause_button, with_music, music_duck, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
@@ -397,7 +397,7 @@ def menu_scene():
         button("SoundOff", (0.92, 0.08), "Sound Off", bind(menu, "main_menu", "soundf"), (0.5, 0.3, 0.3, 1),
                size=(150, 60), font=24, active=False),
     ])
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
+    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.1, 0.12, 0.08, 0.95), children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(menu, "main_menu", "yes"), (0.7, 0.35, 0.3, 1), (170, 75)),
@@ -593,7 +593,7 @@ def main(argv):
         write_json(f"{root}/materials/garage_{name}.json", data)
     listing = []
     for name, stem, data in scenes():
-        write_json(f"{root}/{SCENE_DIR}/{stem}.json", data)
+        write_json(f"{root}/{SCENE_DIR}/{stem}.json", with_music(data))
         listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/garage.json", build_file("garage", listing))
     print(f"wrote the garage build: {len(listing)} scenes, {len(VEHICLES)} templates, {len(MATERIALS)} materials")

@@ -16,7 +16,7 @@ on three (a race's best times take two).
 
 import sys
 
-from scenelib import CLICK, bind, button, comp, instance, obj, panel, set_active, text, write_build
+from scenelib import CLICK, bind, button, comp, instance, music_duck, obj, panel, set_active, text, write_build
 
 # The settings window: the Settings button (top right) opens it; it is last in the canvas, over
 # everything, and while it is open the chooser leaves the keys to it.
@@ -81,7 +81,7 @@ def card(i, game):
 
 
 def chooser_scene():
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
+    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.12, 0.13, 0.1, 1), children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(CHOOSER, "GameChooser", "Yes"), (0.7, 0.35, 0.3, 1), (170, 75)),

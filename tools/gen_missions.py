@@ -22,7 +22,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (centred, write_build, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
+from scenelib import (centred, write_build, music_duck, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
@@ -634,7 +634,7 @@ def menu_scene():
             comp("Button", anchorMin=[0.93, 0.08], anchorMax=[0.93, 0.08], size=[110, 55], position=[0, 0],
                  color=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.25], onClick=bind(menu, "Main_menu", "Sound"))]),
     ])
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
+    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.1, 0.12, 0.08, 0.95), children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(menu, "Main_menu", "yes"), (0.7, 0.35, 0.3, 1), (170, 75)),

@@ -24,7 +24,7 @@ import wave
 
 from gen_missions import ad_manager, route_component, scene_start
 from gen_rally import panel_menu_scene
-from scenelib import (centred, is_level, pause_button, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
+from scenelib import (centred, is_level, pause_button, with_music, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
                       assets_root,
@@ -403,7 +403,7 @@ def main(argv):
     tone(f"{root}/sounds/race_go.wav", [(990, 0.6)])
     listing = []
     for name, stem, data in scenes():
-        write_json(f"{root}/{SCENE_DIR}/{stem}.json", data)
+        write_json(f"{root}/{SCENE_DIR}/{stem}.json", with_music(data))
         listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/race.json", build_file("race", listing))
     print(f"wrote the race build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")

@@ -22,7 +22,7 @@ import sys
 
 from gen_missions import (ad_manager, check_clear, route_component, scene_start, scenery, sign,
                           start_panel, windmill)
-from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
+from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
                       window, zone_clearance, Rng, scatter, tree,
@@ -332,7 +332,7 @@ def panel_menu_scene(title, backdrop, buttons, locks, lock_count, look):
         button("SoundOff", (0.93, 0.08), "", bind(menu, "MainMenu", "SoundOff"), (1, 1, 1, 1), (110, 55),
                picture="textures/menu/sound_off.png", active=False),
     ])
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
+    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=look["box_color"], children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(menu, "MainMenu", "Yes"), (0.7, 0.35, 0.3, 1), (170, 75)),

@@ -18,7 +18,7 @@ progress component that advances "count".
 import sys
 
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
-from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
+from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
                       settings_button, settings_window, pause_button)
@@ -157,7 +157,9 @@ def level_scene():
                       ["Everyone is on board and safe."], components=[comp("LevelProgress")])
     complete["children"][0]["children"].append(FINAL[0])
     hud = obj("HUD", active=False, children=[
-        pause_button(bind(lm, "Mainmainu", "Pause"), color=(0.45, 0.35, 0.35, 1)),
+        # Mainmainu's back key opens the leave question here, so the back key does not pause;
+        # a QuitHold keeps the level still while the question is up.
+        pause_button(bind(lm, "Mainmainu", "Pause"), color=(0.45, 0.35, 0.35, 1), back_key=False),
         obj("Sound", components=[
             comp("Image", anchorMin=[0.85, 0.08], anchorMax=[0.85, 0.08], size=[110, 55], position=[0, 0],
                  picture=SOUND[0], takesPresses=False),
@@ -166,7 +168,7 @@ def level_scene():
         text("Objective", (0.5, 0.06), (900, 50), "Reach the people waiting at the flare", 30)])
     opening = panel("Opening", (0.3, 0.02), (0.7, 0.14), (0.45, 0.08, 0.06, 0.9), children=[
         text("Caption", (0.5, 0.5), (500, 60), "Rescue team, go!", 40, (1, 0.9, 0.5, 1))])
-    leave = panel("LeaveWindow", color=(0, 0, 0, 0.6), active=False, children=[
+    leave = panel("LeaveWindow", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.12, 0.08, 0.08, 1), children=[
             text("Question", (0.5, 0.25), (500, 80), "Leave this rescue?", 44),
             button("Yes", (0.3, 0.7), "Yes", manu, (0.7, 0.35, 0.3, 1), (170, 75)),
@@ -192,7 +194,8 @@ def level_scene():
                      pauser="/Canvas/PauseWindow", restart="/Canvas/PauseWindow/Box/Restart",
                      resume="/Canvas/PauseWindow/Box/Resume", sound_button="/Canvas/HUD/Sound", soundImages=SOUND,
                      moreGamesUrl=MORE_GAMES_URL),
-                comp("AudioSource", clip=CLICK, playOnAwake=False)]),
+                comp("AudioSource", clip=CLICK, playOnAwake=False),
+                comp("TimeHold", window="/Canvas/LeaveWindow")]),
             *groups, truck, chase_camera("/Vehicle", 11, 4.5), canvas,
         ],
     }
@@ -223,7 +226,7 @@ def menu_scene():
             comp("Button", anchorMin=[0.93, 0.08], anchorMax=[0.93, 0.08], size=[110, 55], position=[0, 0],
                  color=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.25], onClick=bind(menu, "Mainmainu", "Sound"))]),
     ])
-    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, children=[
+    quit_panel = panel("QuitPanel", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.12, 0.08, 0.08, 0.95), children=[
             text("Question", (0.5, 0.25), (500, 80), "Quit the game?", 46),
             button("Yes", (0.3, 0.7), "Yes", bind(menu, "Mainmainu", "Quityes"), (0.7, 0.35, 0.3, 1), (170, 75)),

@@ -2,7 +2,7 @@
 """Writes the small synthesised sound effects under assets/sounds/ (16-bit WAV, 22050 Hz).
 
 Everything here is made from sines and seeded noise, so a run always writes the same bytes.
-The loops (engine_loop, car_engine, skid, music_loop) are a whole number of periods of every
+The loops (engine_loop, car_engine, skid, music_loop, level_loop) are a whole number of periods of every
 component they contain, so they wrap round without a click.
 
 Sounds heard at a point in the world are mono; the interface sounds (click, countdown) are
@@ -283,6 +283,39 @@ def music_loop():
     return [math.tanh(1.2 * s) for s in out]
 
 
+def level_loop():
+    """Sixteen seconds under a level, quieter and sparser than the menu's theme: at 90 bpm, six
+    bars of Am - F - C - G - Am - E as long soft pads with a low bass note on the first and third
+    beats of each bar, and a single high bell on each bar's last beat. Every note starts and ends
+    inside the loop, so it wraps round without a click."""
+    beat = 60 / 90
+    bars = 6
+    n = int(RATE * beat * 4 * bars)
+    midi = lambda m: 440 * 2 ** ((m - 69) / 12)
+    chords = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62), (57, 60, 64), (52, 56, 59)]
+    out = [0.0] * n
+
+    def add(start, length, freq, level, attack, release, harmonics=((1, 1.0),), decay=0.0):
+        s0 = int(start * RATE)
+        m = int(length * RATE)
+        for k in range(m):
+            i = s0 + k
+            if i >= n:
+                break
+            t = k / RATE
+            g = min(1, t / attack) * min(1, (length - t) / release) * math.exp(-t * decay) * level
+            out[i] += g * sum(a * math.sin(TAU * freq * h * t) for h, a in harmonics)
+
+    for bar, chord in enumerate(chords):
+        t0 = bar * 4 * beat
+        for note in chord:  # pad, swelling in and out over the bar
+            add(t0, 4 * beat, midi(note), 0.1, 0.8, 0.9, ((1, 1.0), (2, 0.12)))
+        for b in (0, 2):  # bass on beats one and three
+            add(t0 + b * beat, 1.8 * beat, midi(chord[0] - 24), 0.28, 0.02, 0.3, ((1, 1.0), (2, 0.25)), decay=1.5)
+        add(t0 + 3 * beat, 0.9 * beat, midi(chord[2] + 12), 0.05, 0.005, 0.2, ((1, 1.0), (2.76, 0.2)), decay=4)
+    return [math.tanh(1.1 * s) for s in out]
+
+
 def radio(rng, seconds, syllables, pitch):
     """A field radio: a squelch chirp, a burst of band-limited "voice" (noise through two
     moving formants, chopped into syllables) over light static, and a closing squelch."""
@@ -342,6 +375,7 @@ SOUNDS = {
     'countdown_go.wav': (lambda rng: beep(0.45, 1320), 0.65, 2),
     'impact.wav': (impact, 0.85, 1),
     'music_loop.wav': (lambda rng: music_loop(), 0.5, 1),
+    'level_loop.wav': (lambda rng: level_loop(), 0.4, 1),
     'car_engine.wav': (car_engine, 0.8, 1),
     'gear_change.wav': (gear_change, 0.8, 1),
     'click.wav': (click, 0.7, 2),

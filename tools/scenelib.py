@@ -351,6 +351,34 @@ def bar(name, anchor, size, lo, hi, value, fill, background=(0.12, 0.12, 0.12, 0
                                         interactable=False, fillColor=list(fill), backgroundColor=list(background))])
 
 
+# [SECTION] Music
+
+MENU_THEME = "sounds/music_loop.wav"
+LEVEL_LOOP = "sounds/level_loop.wav"
+MENU_MUSIC_VOLUME = 0.3
+LEVEL_MUSIC_VOLUME = 0.14
+
+
+def music(level):
+    """The scene's music (Music over a looping flat AudioSource): the menu theme, or a level's
+    quieter loop. The source's own volume stays 0; Music sets it each frame from the music
+    switch ("val") and the windows up, under the listener volume."""
+    clip, volume = (LEVEL_LOOP, LEVEL_MUSIC_VOLUME) if level else (MENU_THEME, MENU_MUSIC_VOLUME)
+    return obj("Music", components=[comp("AudioSource", clip=clip, loop=True, volume=0),
+                                    comp("Music", volume=volume)])
+
+
+def with_music(data):
+    """The scene with its music added as its last root object (a level's loop for a level)."""
+    data["objects"].append(music(is_level(data)))
+    return data
+
+
+def music_duck():
+    """For a window's root: the music is ducked while the window is up (MusicDuck)."""
+    return comp("MusicDuck")
+
+
 def window(name, title, title_color, buttons, lines=(), components=(), active=False):
     """A centred window: a title, optional lines of text under it and a column of buttons,
     given as (object name, caption, binding). The box is opaque, so that a window opened over
@@ -367,21 +395,32 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     for i, (bname, label, binding) in enumerate(buttons):
         kids.append(button(bname, (0.5, top + step * i), label, binding, size=size, font=font))
     box = panel("Box", (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 1), children=kids)
-    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active, components=components)
+    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
+                 components=[*components, music_duck()])
 
 
-def level_pause():
+PAUSE_RESUME = "/Canvas/PauseWindow/Box/Resume"
+
+
+def level_pause(resume=PAUSE_RESUME, back_key=True):
     """The level's pause (LevelPause), for the HUD's pause button object: it presses that button
-    when the window loses its focus or is minimised, so the level's own pause window opens,
-    unless the level stands still or a window covers the button. A scene that carries it is a
-    level: write_build marks it so in the scene list (the pad's Start pauses there)."""
-    return comp("LevelPause")
+    when the window loses its focus or is minimised, or the back key or the pad's Start goes
+    down, so the level's own pause window opens, unless the level stands still or a window
+    covers the button; the back key or Start again presses the pause window's `resume` button.
+    `back_key` off leaves the back key to a class of the level that gives it a meaning of its
+    own. A scene that carries it is a level: write_build marks it so in the scene list (the
+    pad's Start pauses there)."""
+    fields = {"resumeButton": resume}
+    if not back_key:
+        fields["backKey"] = False
+    return comp("LevelPause", **fields)
 
 
-def pause_button(binding, anchor=(0.95, 0.08), color=(0.4, 0.45, 0.35, 1), size=(90, 70)):
+def pause_button(binding, anchor=(0.95, 0.08), color=(0.4, 0.45, 0.35, 1), size=(90, 70), resume=PAUSE_RESUME,
+                 back_key=True):
     """The HUD's pause button, bound to the level's pause operation, with the level's pause."""
     o = button("PauseButton", anchor, "II", binding, color, size)
-    o["components"].append(level_pause())
+    o["components"].append(level_pause(resume, back_key))
     return o
 
 
@@ -478,7 +517,7 @@ def settings_template():
         tabs, sound, controls, display,
         button("Close", (0.5, 0.925), "Close", op("Close"), size=(220, 64), font=28)])
     o = panel("SettingsWindow", (0, 0), (1, 1), (0, 0, 0, 0.45), children=[box], active=False,
-              components=[comp("SettingsWindow", ButtonClick=CLICK)])
+              components=[comp("SettingsWindow", ButtonClick=CLICK), music_duck()])
     return {"name": o.pop("name"), "comment": "the settings window (written by tools/scenelib.py): a canvas's last "
             "child, opened by a button bound to SettingsWindow.Open on the instance", **o}
 
@@ -610,7 +649,7 @@ def write_build(argv, name, scene_dir, scenes, templates=None, materials=None):
         write_json(f"{root}/materials/{name}_{material}.json", data)
     listing = []
     for scene, stem, data in scenes:
-        write_json(f"{root}/{scene_dir}/{stem}.json", data)
+        write_json(f"{root}/{scene_dir}/{stem}.json", with_music(data))
         listing.append((scene, f"{scene_dir}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/{name}.json", build_file(name, listing))
     print(f"wrote the {name} build: {len(listing)} scenes, {len(templates)} templates, {len(materials)} materials")

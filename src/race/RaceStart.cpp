@@ -1,5 +1,7 @@
 #include "race/RaceStart.h"
 
+#include "platform/core/World.h"
+#include "platform/gui/LevelPause.h"
 #include "platform/sdk/physics/RaceCarController.h"
 
 namespace race {
@@ -17,6 +19,8 @@ eng::Routine countdown(eng::Ref<eng::GameObject> self, CountdownParts parts) {
         if (next) next->setActive(true);
         if (sound) sound->Play();
     };
+    // The back key does not pause the race while it counts down.
+    eng::LevelPause::Hold backKey = self ? eng::LevelPause::hold(self->world()) : eng::LevelPause::Hold{};
     co_await eng::seconds(1);
     show(nullptr, parts.count3, parts.sound3);
     co_await eng::seconds(1);
@@ -27,6 +31,7 @@ eng::Routine countdown(eng::Ref<eng::GameObject> self, CountdownParts parts) {
     show(parts.count1, parts.go, parts.soundGo);
     co_await eng::seconds(1);
     if (parts.go) parts.go->setActive(false);
+    backKey.release();
     for (const auto& o : parts.opponents)
         if (PathFollower* f = o.get()) f->setEnabled(true);
     if (self)

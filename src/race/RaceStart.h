@@ -5,8 +5,8 @@
 // opponent's PathFollower, so every car stands. On start it runs `loadCount`: after 1 s the
 // pictures 3, 2, 1 and go are shown one second apart, each with its sound (the previous one
 // hidden); one second after go, the go picture is hidden and the opponents (in field order)
-// and then the player's controller are enabled. Waits count scaled seconds, so a pause holds
-// the picture that is up.
+// and then the player's controller are enabled; until then the level's back key is held
+// (LevelPause). Waits count scaled seconds, so a pause holds the picture that is up.
 #pragma once
 
 #include <vector>

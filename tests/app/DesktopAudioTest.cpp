@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -113,6 +114,50 @@ public:
         dir_.write("builds/" + name + ".json", build.dump(1));
     }
 
+    // The scenes of scenes/DIR without their music (the root object "Music"), for cases that
+    // measure other sounds out of silence.
+    void withoutMusic(const std::string& dir) {
+        editFiles("scenes/" + dir, [](Json& scene) {
+            Json kept = Json::array();
+            for (auto& o : scene["objects"])
+                if (o["name"] != "Music") kept.push_back(o);
+            scene["objects"] = kept;
+        });
+    }
+    // The scenes of scenes/DIR, and every template, with each source but the music's muted,
+    // so that the music is all that sounds.
+    void onlyMusic(const std::string& dir) {
+        std::function<void(Json&)> mute = [&](Json& o) {
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c["type"] == "AudioSource") c["fields"]["mute"] = true;
+            if (o.contains("children"))
+                for (auto& k : o["children"]) mute(k);
+        };
+        editFiles("scenes/" + dir, [&](Json& scene) {
+            for (auto& o : scene["objects"])
+                if (o["name"] != "Music") mute(o);
+        });
+        editFiles("templates", mute);
+    }
+
+    // Replaces the folder FOLDER of the assets by copies of its JSON files, each edited by `edit`.
+    void editFiles(const std::string& folder, const std::function<void(Json&)>& edit) {
+        fs::path real = fs::path(CONVOY_DEFAULT_ASSET_DIR) / folder, here = dir_.path() / folder;
+        fs::remove(here);
+        fs::create_directories(here);
+        for (auto& f : fs::directory_iterator(real)) {
+            if (f.path().extension() != ".json") {
+                fs::create_symlink(f.path(), here / f.path().filename());
+                continue;
+            }
+            std::ifstream in(f.path());
+            Json data = Json::parse(in);
+            edit(data);
+            dir_.write(folder + "/" + f.path().filename().string(), data.dump(1));
+        }
+    }
+
     // A 16-bit mono clip at 22050 Hz.
     void addClip(const std::string& relative, const std::vector<float>& samples) {
         std::string data;
@@ -209,8 +254,9 @@ void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 class MenuClick : public DesktopAudio, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuClick, PressingPlayInTheMainMenuClicksOutOfSilenceUnlessTheMusicIsSwitchedOff) {
-    // The campaign's main menu has no sound of its own; Play (lower right) clicks and opens
-    // the level selection, which is silent too.
+    // Without its music (tested below), the campaign's main menu has no sound of its own;
+    // Play (lower right) clicks and opens the level selection, which is silent too.
+    assets.withoutMusic("campaign");
     Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630)}), 2.0, GetParam().options);
     RECORDED(t);
     auto b = bursts(t.windows, kSounding);
@@ -231,8 +277,55 @@ INSTANTIATE_TEST_SUITE_P(Switch, MenuClick,
                          ::testing::Values(MenuCase{"MusicOn", {}, true}, MenuCase{"MusicSwitchedOff", {"--pref val=1"}, false}),
                          [](const auto& info) { return info.param.name; });
 
+// The menu's theme throughout the menu; a level's loop quieter than it; nothing with the
+// music switched off ("val" = 1), in the menu and in the level; and nothing once Escape opens
+// the level's pause window, which turns the listener down.
+TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesBoth) {
+    struct Case {
+        const char* name;
+        int scene;
+        int val;
+        bool paused = false;
+    };
+    // The level's loop is measured before the pause.
+    const Case cases[] = {{"menu", 0, 0}, {"level, then paused", 1, 0, true}, {"level, music off", 1, 1}};
+    // The music alone: the level's car and everything else that sounds are muted.
+    assets.onlyMusic("rally");
+    double menu = 0, level = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json timeline = Json::array();
+        if (c.paused)
+            timeline = Json::array({{{"at", 1.2}, {"do", "key"}, {"key", "Escape"}, {"held", true}},
+                                    {{"at", 1.3}, {"do", "key"}, {"key", "Escape"}, {"held", false}}});
+        Take t = record(assets.path(), "rally", timeline, 2.5,
+                        {"--scene " + std::to_string(c.scene), "--pref val=" + std::to_string(c.val)});
+        RECORDED(t);
+        if (c.val == 1) {
+            for (auto& w : t.windows) EXPECT_LT(w.db, kSilence) << describe(t.windows);
+            continue;
+        }
+        auto b = bursts(t.windows, kSounding, 2);
+        ASSERT_FALSE(b.empty()) << describe(t.windows);
+        EXPECT_EQ(b.size(), 1u) << "a loop, without a gap; " << describe(t.windows);
+        if (c.paused) {
+            std::size_t end = b[0].start + b[0].length;
+            EXPECT_GE(t.windows.size() - end, 5u) << "silence under the pause window; " << describe(t.windows);
+            for (std::size_t i = end; i < t.windows.size(); ++i) EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
+        }
+        double at = median(dbs(part(t.windows, 0.2, 0.9)));
+        (c.scene == 0 ? menu : level) = at;
+    }
+    EXPECT_GT(menu, -38) << "the theme is heard";
+    EXPECT_LT(menu, -22) << "under the clicks and the engines";
+    EXPECT_LT(level, menu - 4) << "the level's loop is quieter";
+    EXPECT_GT(level, -50) << "and still heard";
+}
+
 TEST_F(DesktopAudio, TheCampaignClicksIntoLevelOneWhereTheTruckIsHeardDriving) {
-    // Play in the main menu, level 1 in the level selection, then the autopilot drives.
+    // Play in the main menu, level 1 in the level selection, then the autopilot drives; the
+    // menus' music (tested below) is left out, so the first click sounds out of silence.
+    assets.withoutMusic("campaign");
     Take t = record(assets.path(), "campaign", Json::array({click(1.0, 1088, 630), press(2.0, "/Canvas/Buttons/Level1")}), 6.0,
                     {"--autopilot", "--pref SoundOn=True"});
     RECORDED(t);
