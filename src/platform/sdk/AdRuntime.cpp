@@ -159,6 +159,13 @@ void AdRuntime::detach() {
     world_ = nullptr;
     settings_ = AdSettings{};
     onNotice = nullptr;
+    mayCover = nullptr;
+    drawn_ = true;
+}
+
+void AdRuntime::setDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (!drawn && showing_ && showing_->drawn && !closeAsked_) closeAsked_ = CloseReason::Completed;
 }
 
 void AdRuntime::scriptOutcome(Network n, std::optional<std::string> failure) {
@@ -249,12 +256,14 @@ bool AdRuntime::beginShow(Network n, std::string format, std::shared_ptr<const v
     s.networkName = networkName(n);
     s.format = std::move(format);
     s.shownAt = now_;
-    s.closesAt = now_ + settings_.displayTime;
+    s.drawn = drawn_ && (!mayCover || mayCover());
+    // An undrawn ad holds nothing up: it is over at the next boundary.
+    s.closesAt = s.drawn ? now_ + settings_.displayTime : now_;
     showing_ = s;
     showingKeep_ = std::move(keep);
     showingClosed_ = std::move(closed);
     closeAsked_.reset();
-    if (world_) world_->setSuspended(true);
+    if (world_ && s.drawn) world_->setSuspended(true);
     notice("opened", n, showing_->format);
     return true;
 }
@@ -265,7 +274,7 @@ void AdRuntime::finishShow(CloseReason reason) {
     auto keep = std::move(showingKeep_);
     showing_.reset();
     closeAsked_.reset();
-    if (world_) world_->setSuspended(false);
+    if (world_ && s.drawn) world_->setSuspended(false);
     notice("closed", s.network, s.format);
     if (closed) {
         try {
