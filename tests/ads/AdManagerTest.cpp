@@ -372,7 +372,8 @@ TEST_F(AdsTest, ARemovedManagerDisposesItsFacebookAds) {
 // A host may show ads undrawn (the desktop by default, or under a window an ad must not
 // cover): each network's show then goes through the same steps and callbacks as one watched to
 // its end, but suspends nothing and is over at the next boundary.
-enum class Drawing { Drawn, Undrawn, Covered, SwitchedOffWhileShown };
+// CoveredAfterTheShow: the window the ad must not cover comes up after the show, in its frame.
+enum class Drawing { Drawn, Undrawn, Covered, CoveredAfterTheShow, SwitchedOffWhileShown };
 
 struct UndrawnCase {
     const char* name;
@@ -393,15 +394,19 @@ TEST_P(Undrawn, ShowsRunTheirCallbacksAsWatchedToTheEnd) {
     ads.onNotice = [&](const sdk::AdNotice& n) { notices.push_back(n.what); };
     if (drawing == Drawing::Undrawn) ads.setDrawn(false);
     if (drawing == Drawing::Covered) ads.mayCover = [] { return false; };
+    int asked = 0;
+    if (drawing == Drawing::CoveredAfterTheShow) ads.mayCover = [&asked] { return asked++ == 0; };
     mark();
     m.ShowSequence(0);
     ASSERT_TRUE(ads.showing()) << c.name;
-    const bool held = drawing == Drawing::Drawn || drawing == Drawing::SwitchedOffWhileShown;
+    const bool held = drawing == Drawing::Drawn || drawing == Drawing::CoveredAfterTheShow ||
+                      drawing == Drawing::SwitchedOffWhileShown;
     EXPECT_EQ(ads.showing()->drawn, held);
     EXPECT_EQ(world.suspended(), held) << "only a drawn ad holds the game";
     if (drawing == Drawing::SwitchedOffWhileShown) ads.setDrawn(false);
     step(1);
     EXPECT_EQ(bool(ads.showing()), drawing == Drawing::Drawn) << "an undrawn ad is over at the next boundary";
+    EXPECT_EQ(world.suspended(), drawing == Drawing::Drawn);
     for (int i = 0; i < 100 && ads.showing(); ++i) step(1);
     EXPECT_FALSE(world.suspended());
     Lines got;
@@ -410,10 +415,11 @@ TEST_P(Undrawn, ShowsRunTheirCallbacksAsWatchedToTheEnd) {
     EXPECT_EQ(got, c.expected) << c.name;
     EXPECT_EQ(notices, (std::vector<std::string>{"opened", "closed"}));
     ads.onNotice = nullptr;
+    ads.mayCover = nullptr;
 }
 
 std::string undrawnName(const ::testing::TestParamInfo<std::tuple<UndrawnCase, Drawing>>& info) {
-    const char* modes[] = {"Drawn", "Undrawn", "Covered", "SwitchedOffWhileShown"};
+    const char* modes[] = {"Drawn", "Undrawn", "Covered", "CoveredAfterTheShow", "SwitchedOffWhileShown"};
     return std::string(std::get<0>(info.param).name) + "_" + modes[static_cast<int>(std::get<1>(info.param))];
 }
 
@@ -441,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                         [](AdManager& m) { m.ShowSequence(0); },  // requests the interstitial
                         {"0", "ADMOBINTERSTITIAL", "HandleInterstitialOpened event received",
                          "HandleInterstitialClosing event received", "HandleInterstitialClosed event received"}}),
-        ::testing::Values(Drawing::Drawn, Drawing::Undrawn, Drawing::Covered, Drawing::SwitchedOffWhileShown)),
+        ::testing::Values(Drawing::Drawn, Drawing::Undrawn, Drawing::Covered, Drawing::CoveredAfterTheShow,
+                          Drawing::SwitchedOffWhileShown)),
     undrawnName);
 
 }  // namespace

@@ -504,17 +504,22 @@ TEST_P(DesktopGameAds, AdsAreDrawnOnlyWhenAskedFor) {
     const GameAdCase& c = GetParam();
     CONVOY_NEEDS_XVFB();
     test::TempDir dir;
-    // Level 7 chosen on the menu, whose ad manager lives on; then three pauses, each resumed
-    // but the last, which between them ask for the Facebook interstitial once it has loaded.
-    std::string pauses =
-        R"([{"at": 0.3, "do": "call", "object": "/Canvas/LevelPanel", "component": "level_Selection", "op": "level_7"}, )";
-    for (int i = 0; i < 3; ++i)
-        pauses += std::string(i ? ", " : "") + R"({"at": )" + std::to_string(2.3 + 0.2 * i) +
-                  R"(, "do": "call", "object": "/Vehicle", "component": "slider", "op": "pause"})" +
-                  (i < 2 ? R"(, {"at": )" + std::to_string(2.4 + 0.2 * i) +
-                               R"(, "do": "call", "object": "/Vehicle", "component": "slider", "op": "resume"})"
-                         : std::string());
-    dir.write("pauses.json", pauses + "]");
+    // Level 7 chosen on the menu, whose ad manager lives on; then two pauses, each resumed, and
+    // a third window: between them they ask for the Facebook interstitial once it has loaded.
+    // The third is the pause window again, or the fail window of Stop (which asks for its ad
+    // before it shows the window).
+    for (const char* last : {"pause", "Stop"}) {
+        std::string calls =
+            R"([{"at": 0.3, "do": "call", "object": "/Canvas/LevelPanel", "component": "level_Selection", "op": "level_7"})";
+        for (int i = 0; i < 3; ++i) {
+            auto call = [&](double at, const std::string& op) {
+                calls += R"(, {"at": )" + std::to_string(at) + R"(, "do": "call", "object": "/Vehicle", "component": "slider", "op": ")" + op + "\"}";
+            };
+            call(2.3 + 0.2 * i, i < 2 ? "pause" : last);
+            if (i < 2) call(2.4 + 0.2 * i, "resume");
+        }
+        dir.write(std::string(last) + ".json", calls + "]");
+    }
     std::string args = c.args;
     for (auto at = args.find("DIR"); at != std::string::npos; at = args.find("DIR")) args.replace(at, 3, dir.path().string());
     auto png = dir.path() / "shot.png", trace = dir.path() / "trace.jsonl";
@@ -561,7 +566,9 @@ INSTANTIATE_TEST_SUITE_P(
         GameAdCase{"ShowAdsDrawsTheAd", "--scene 0 --show-ads --ads-show-at 2.3 --ads-show-at 2.5 --ads-show-at 2.7", 200,
                    {{640, 360, kAd, true}}, "drawn"},
         GameAdCase{"TheStoredSwitchDrawsTheBanner", "--scene 0 --pref showAds=1", 120, {{640, 712, kBanner, true}}, "none"},
-        GameAdCase{"NoAdOverThePauseWindowEvenWhenDrawn", "--scene 0 --pref count=9 --show-ads --timeline DIR/pauses.json", 200,
+        GameAdCase{"NoAdOverThePauseWindowEvenWhenDrawn", "--scene 0 --pref count=9 --show-ads --timeline DIR/pause.json", 200,
+                   {{640, 360, kAd, false}}, "undrawn"},
+        GameAdCase{"NoAdOverTheFailWindowEvenWhenDrawn", "--scene 0 --pref count=9 --show-ads --timeline DIR/Stop.json", 200,
                    {{640, 360, kAd, false}}, "undrawn"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -241,6 +241,13 @@ void AdRuntime::advance(double dt) {
             eng::Log::error(std::string("ad event handler failed: ") + e.what());
         }
     }
+    // A window that the ad must not cover may have come up after the show, in the same frame
+    // (a handler that asks for its ad before it opens its window): the ad goes by undrawn.
+    if (showing_ && showing_->drawn && !closeAsked_ && mayCover && !mayCover()) {
+        showing_->drawn = false;
+        if (world_) world_->setSuspended(false);
+        closeAsked_ = CloseReason::Completed;
+    }
     // Then the ad on screen, after its own opening events.
     if (showing_ && !closeAsked_ && now_ + 1e-9 >= showing_->closesAt) closeAsked_ = CloseReason::Completed;
     if (showing_ && closeAsked_) finishShow(*closeAsked_);

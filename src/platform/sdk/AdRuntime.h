@@ -155,7 +155,8 @@ public:
     // boundary as watched to its end.
     void setDrawn(bool drawn);
     bool drawn() const { return drawn_; }
-    // Asked at each show while drawn; false shows that one undrawn (a window is up that the
+    // Asked at each show while drawn, and at each boundary while a drawn ad shows; false
+    // shows that one undrawn, or ends it there as watched to its end (a window is up that the
     // ad must not cover). Empty: every show is drawn. detach clears it.
     std::function<bool()> mayCover;
 
