@@ -5,8 +5,9 @@ tables below. Run from anywhere: python3 tools/gen_missions.py [--out ASSETS_DIR
 
 Three kinds of level, each in a table of its own, driven in order from the vehicle's start:
 - road construction (1-3): a planned road of gravel whose asphalt pieces appear as the dump
-  truck reaches the marker of each piece; the road's end block (tag "hhh", solid, a child of
-  the last piece) ends the task when the truck drives into it;
+  truck reaches the marker of each piece; the road's end block (tag "hhh", solid, at the end
+  of the last piece) shows once every piece is laid and ends the task when the truck drives
+  into it, the HUD counting the markers left until then;
 - animal pick-up (4-6): a transporter fetches four sea turtles from a rescue pool ("Pick") and
   takes them to the water's edge ("Finish", switched on once the turtles are aboard), along
   causeways and past quarry pits that fail the level ("fail") from level 5;
@@ -101,7 +102,7 @@ PARKING_LEVELS = [
 LEVEL_COUNT = len(ROAD_LEVELS) + len(ANIMAL_LEVELS) + len(PARKING_LEVELS)
 
 ROAD_TEXT = "Build the road: drive over every marker and the road is laid in front of you. " \
-            "Drive into the end block to finish. Mind the barrels!"
+            "Once it is all laid, drive into the end block to finish. Mind the barrels!"
 ANIMAL_TEXT = "Pick up the sea turtles at the rescue pool and take them to the sea."
 ANIMAL_FAIL_TEXT = " Keep out of the water and the quarry pits!"
 PARKING_TEXT = "Follow the glowing cubes to the parking bay and park until the bar is full. " \
@@ -269,14 +270,17 @@ def road_level(n, row):
     pieces = len(route) - 1
     children = [obj("Plan", children=road_pieces(route, ROAD_WIDTH + 2, GRAVEL, "Plan", y=0.004))]
     roads = road_pieces(route, ROAD_WIDTH, ASPHALT, "Road", y=0.012, active=False)
-    # The end block, a child of the last piece: it exists only once the road is laid.
+    # The end block, at the end of the last piece: hidden until every piece of the road is laid
+    # (ShowWhenAllShown on "Roads"), so that no marker may be left out.
     last_len = math.hypot(route[-1][0] - route[-2][0], route[-1][1] - route[-2][1])
-    roads[-1]["children"].append(solid("EndBlock", (0, -0.012, last_len / 2), (ROAD_WIDTH, 1.4, 1.6), CONCRETE,
-                                       "hhh", children=[mesh("Stripe", (0, 1.1, 0), (ROAD_WIDTH + 0.02, 0.3, 1.62),
-                                                             ORANGE)]))
-    roads[-1]["children"].append(text("EndHint", (0.5, 0.12), (900, 50), "Drive into the end block", 30,
-                                      (1, 0.85, 0.3, 1)))
-    children.append(obj("Roads", children=roads))
+    end_block = solid("EndBlock", (0, -0.012, last_len / 2), (ROAD_WIDTH, 1.4, 1.6), CONCRETE,
+                      "hhh", children=[mesh("Stripe", (0, 1.1, 0), (ROAD_WIDTH + 0.02, 0.3, 1.62), ORANGE)])
+    end_block["active"] = False
+    roads[-1]["children"].append(end_block)
+    children.append(obj("Roads", components=[comp(
+        "ShowWhenAllShown", pieces=[f"/Level/Roads/Road{i}" for i in range(1, pieces + 1)],
+        targets=[f"/Level/Roads/Road{pieces}/EndBlock"], counter="/Canvas/HUD/MarkersLeft", label="Markers left: ",
+        doneLabel="Drive into the end block")], children=roads))
     markers = []
     for i, tag in enumerate(tags, 1):
         a, b = route[i - 1], route[i]
@@ -332,7 +336,8 @@ def road_level(n, row):
     cs = "/Canvas"
     canvas = level_canvas(
         n, ROAD_TEXT,
-        [text("Objective", (0.5, 0.06), (900, 50), "Lay the road: drive over the markers", 30)],
+        [text("Objective", (0.5, 0.06), (900, 50), "Lay the road: drive over every marker", 30),
+         text("MarkersLeft", (0.5, 0.12), (900, 50), "", 30, (1, 0.85, 0.3, 1))],
         (bind(cs, "CanvesScripts", "pause"),
          [("Resume", "Resume", bind(cs, "CanvesScripts", "resume")),
           ("Restart", "Restart", bind(cs, "CanvesScripts", "Restart")),

@@ -22,7 +22,7 @@ CONVOY_REGISTER(slider) {
     c.summary("The life bar of an obstacle-course level and the handlers of its windows: colliding with a hazard "
               "(\"sad\") costs 25 life and opens the fail window at 0; a pick-up trigger (\"happy\") is taken, gives "
               "back 25 life and 25 points; colliding with the goal (\"hmmm\") opens the complete window and stops "
-              "time.");
+              "time, unless the level has failed since it started.");
     c.field("life", &slider::life)
         .meaning("The life bar (0 to 150); its starting value comes from the scene.");
     c.field("number", &slider::number)
@@ -56,12 +56,15 @@ void slider::onCollisionEnter(const eng::CollisionInfo& info) {
         life->setValue(life->value() - kLifeStep);
         if (life->value() == 0) {
             // Failing leaves the time scale running.
+            failed_ = true;
             fail1->setActive(true);
             state::requestAd();
             world().audio().setListenerVolume(0);
         }
     }
-    if (missions::otherTagged(info, "hmmm")) {
+    // A failed level stays failed: time runs on under the fail window, but reaching the goal
+    // then neither completes the level nor counts as progress.
+    if (missions::otherTagged(info, "hmmm") && !failed_) {
         complete->setActive(true);
         world().audio().setListenerVolume(0);
         // Progress never passes the position of the scene in which the goal was reached.
@@ -116,6 +119,7 @@ void slider::next() {
 }
 
 void slider::Stop() {
+    failed_ = true;
     world().setTimeScale(0);
     state::requestAd();
     fail1->setActive(true);

@@ -1,7 +1,8 @@
 // slider: the life bar of an obstacle-course level and the handlers of its windows.
 // Colliding with a hazard ("sad") costs 25 life and opens the fail window at 0; a pick-up
 // trigger ("happy") is taken away, gives back 25 life and adds 25 points; colliding with the
-// goal ("hmmm") opens the complete window, advances "count" and stops time.
+// goal ("hmmm") opens the complete window, advances "count" and stops time, unless the level
+// has failed (life at 0, or Stop()) since it started.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -34,4 +35,6 @@ private:
     void onCollisionEnter(const eng::CollisionInfo& info) override;
     void onTriggerEnter(const eng::ContactInfo& info) override;
     void showNumber();
+
+    bool failed_ = false;  // the fail window has been opened in this level
 };

@@ -20,7 +20,7 @@
 CONVOY_REGISTER(SettingsWindow) {
     c.summary("The settings screen, a window on a dimmed backdrop over a menu or a pause window, with pages Sound "
               "(effects and music), Controls (keyboard or touch and tilt, key bindings, dead zone, tilt "
-              "sensitivity) and Display (full screen, resolution, quality). Every change is stored and takes effect "
+              "sensitivity) and Display (full screen, resolution, quality, test ads drawn on the desktop). Every change is stored and takes effect "
               "at once; it works while the game is paused.");
     c.field("ButtonClick", &SettingsWindow::ButtonClick)
         .meaning("The buttons' click.");
@@ -34,6 +34,7 @@ CONVOY_REGISTER(SettingsWindow) {
     c.op("RestoreDefaults", &SettingsWindow::RestoreDefaults);
     c.op("ToggleFullscreen", &SettingsWindow::ToggleFullscreen);
     c.op("SetQuality", &SettingsWindow::SetQuality);
+    c.op("ToggleTestAds", &SettingsWindow::ToggleTestAds);
 }
 
 namespace {
@@ -101,6 +102,7 @@ void SettingsWindow::refresh() {
     fullscreen_ = Settings::getInt(prefs, keys::fullscreen);
     setCaption("Box/Display/Fullscreen/Caption", fmt::format("Full screen: {}", onOff(fullscreen_ == 1)));
     setCaption("Box/Display/Scale/Label", fmt::format("Rendering resolution: {:.0f}%", scale_));
+    setCaption("Box/Display/TestAds/Caption", fmt::format("Show test ads: {}", onOff(Settings::getInt(prefs, keys::showAds) == 1)));
     std::string quality = Settings::getString(prefs, keys::renderQuality);
     for (const char* q : kQualities)
         if (eng::Transform* t = transform().find(fmt::format("Box/Display/Quality_{}", q)))
@@ -188,6 +190,13 @@ void SettingsWindow::ToggleFullscreen() {
 void SettingsWindow::SetQuality(const std::string& quality) {
     state::clickFeedback(*this, ButtonClick);
     Settings::set(world().prefs(), keys::renderQuality, quality);
+    refresh();
+}
+
+void SettingsWindow::ToggleTestAds() {
+    state::clickFeedback(*this, ButtonClick);
+    bool on = Settings::getInt(world().prefs(), keys::showAds) == 1;
+    Settings::set(world().prefs(), keys::showAds, on ? 0 : 1);
     refresh();
 }
 

@@ -1,7 +1,8 @@
 // SettingsWindow: the settings screen, a window on a dimmed backdrop that opens over a menu or
 // a level's pause window. Its three pages are Sound (effects "SoundOn", music "val"),
 // Controls (keyboard or touch-and-tilt, the key bindings, the gamepad dead zone and the tilt
-// sensitivity) and Display (full screen, rendering resolution, quality). Every change is
+// sensitivity) and Display (full screen, rendering resolution, quality, whether the desktop
+// draws its test ads: "showAds"). Every change is
 // stored at once through state::Settings and takes effect at once: controls in the input,
 // music as the menus' music buttons do (LiveMenu.musicBool and the listener volume, which
 // stays 0 while a window has frozen the game; resuming applies the setting).
@@ -19,6 +20,7 @@
 //   Box/Controls/Deadzone, Box/Controls/Tilt      Slider, with a Text "Label"
 //   Box/Display/Fullscreen, Box/Display/Scale     a switch; a Slider in percent, with "Label"
 //   Box/Display/Quality_low ... Quality_high      the quality buttons
+//   Box/Display/TestAds                           a switch
 #pragma once
 
 #include <string>
@@ -53,6 +55,7 @@ public:
     void ToggleFullscreen();
     // "low", "medium" or "high".
     void SetQuality(const std::string& quality);
+    void ToggleTestAds();
 
     // The binding waiting for its key; empty when none is.
     const std::string& waitingFor() const { return waiting_; }

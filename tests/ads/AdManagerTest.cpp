@@ -367,4 +367,88 @@ TEST_F(AdsTest, ARemovedManagerDisposesItsFacebookAds) {
     EXPECT_TRUE(rewarded->disposed());
 }
 
+// [SECTION] Shows that are not drawn
+
+// A host may show ads undrawn (the desktop by default, or under a window an ad must not
+// cover): each network's show then goes through the same steps and callbacks as one watched to
+// its end, but suspends nothing and is over at the next boundary.
+// CoveredAfterTheShow: the window the ad must not cover comes up after the show, in its frame.
+enum class Drawing { Drawn, Undrawn, Covered, CoveredAfterTheShow, SwitchedOffWhileShown };
+
+struct UndrawnCase {
+    const char* name;
+    const char* fields;
+    // Before the show, and the 3.5 s in which the ads load: asks for the network's ad.
+    void (*prepare)(AdManager&);
+    Lines expected;  // from the request on, without "initialize called..."
+};
+
+class Undrawn : public AdsTest, public ::testing::WithParamInterface<std::tuple<UndrawnCase, Drawing>> {};
+
+TEST_P(Undrawn, ShowsRunTheirCallbacksAsWatchedToTheEnd) {
+    const auto& [c, drawing] = GetParam();
+    AdManager& m = manager(c.fields);
+    c.prepare(m);
+    wait(3.5);  // the Facebook interstitial loads 2 s after start, in 1 s
+    std::vector<std::string> notices;
+    ads.onNotice = [&](const sdk::AdNotice& n) { notices.push_back(n.what); };
+    if (drawing == Drawing::Undrawn) ads.setDrawn(false);
+    if (drawing == Drawing::Covered) ads.mayCover = [] { return false; };
+    int asked = 0;
+    if (drawing == Drawing::CoveredAfterTheShow) ads.mayCover = [&asked] { return asked++ == 0; };
+    mark();
+    m.ShowSequence(0);
+    ASSERT_TRUE(ads.showing()) << c.name;
+    const bool held = drawing == Drawing::Drawn || drawing == Drawing::CoveredAfterTheShow ||
+                      drawing == Drawing::SwitchedOffWhileShown;
+    EXPECT_EQ(ads.showing()->drawn, held);
+    EXPECT_EQ(world.suspended(), held) << "only a drawn ad holds the game";
+    if (drawing == Drawing::SwitchedOffWhileShown) ads.setDrawn(false);
+    step(1);
+    EXPECT_EQ(bool(ads.showing()), drawing == Drawing::Drawn) << "an undrawn ad is over at the next boundary";
+    EXPECT_EQ(world.suspended(), drawing == Drawing::Drawn);
+    for (int i = 0; i < 100 && ads.showing(); ++i) step(1);
+    EXPECT_FALSE(world.suspended());
+    Lines got;
+    for (auto& l : since())
+        if (l != "initialize called...") got.push_back(l);
+    EXPECT_EQ(got, c.expected) << c.name;
+    EXPECT_EQ(notices, (std::vector<std::string>{"opened", "closed"}));
+    ads.onNotice = nullptr;
+    ads.mayCover = nullptr;
+}
+
+std::string undrawnName(const ::testing::TestParamInfo<std::tuple<UndrawnCase, Drawing>>& info) {
+    const char* modes[] = {"Drawn", "Undrawn", "Covered", "CoveredAfterTheShow", "SwitchedOffWhileShown"};
+    return std::string(std::get<0>(info.param).name) + "_" + modes[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Undrawn,
+    ::testing::Combine(
+        ::testing::Values(
+            UndrawnCase{"FacebookInterstitial",
+                        R"({"adSequences": [{"adSequence": ["FACEBOOKINTERSTITIAL"], "skipFirst": false}]})",
+                        [](AdManager&) {},
+                        {"0", "FACEBOOKINTERSTITIAL", "Interstitial ad logged impression.", "Interstitial ad did close."}},
+            UndrawnCase{"FacebookRewardedVideo",
+                        R"({"adSequences": [{"adSequence": ["FACEBOOKREWARDEDVIDEO"], "skipFirst": false}],
+                            "isRewardedUsed": true})",
+                        [](AdManager& m) { m.LoadFbRewardedVideo(); },
+                        {"0", "FACEBOOKREWARDEDVIDEO", "RewardedVideo ad logged impression.",
+                         "Rewarded video ad validated by server", "Rewarded video ad did close."}},
+            UndrawnCase{"OrvelAdsRewardedVideo",
+                        R"({"adSequences": [{"adSequence": ["ORVELADSREWARDEDVIDEO"], "skipFirst": false}],
+                            "aSOrvelAdsID": "1234"})",
+                        [](AdManager& m) { m.showAdNetwork(AdNetwork::ORVELADS); },  // initialises the service
+                        {"0", "ORVELADSREWARDEDVIDEO", "Ad Finished. Rewarding player..."}},
+            UndrawnCase{"AdMobInterstitial",
+                        R"({"adSequences": [{"adSequence": ["ADMOBINTERSTITIAL"], "skipFirst": false}]})",
+                        [](AdManager& m) { m.ShowSequence(0); },  // requests the interstitial
+                        {"0", "ADMOBINTERSTITIAL", "HandleInterstitialOpened event received",
+                         "HandleInterstitialClosing event received", "HandleInterstitialClosed event received"}}),
+        ::testing::Values(Drawing::Drawn, Drawing::Undrawn, Drawing::Covered, Drawing::CoveredAfterTheShow,
+                          Drawing::SwitchedOffWhileShown)),
+    undrawnName);
+
 }  // namespace

@@ -472,6 +472,106 @@ TEST(DesktopTrace, TheWindowTracesARunAsConvoySimDoesAndItsTimelineKeysAreTheWin
     EXPECT_EQ(logged, 2u) << "the log lines of the screenshots are in the trace";
 }
 
+// [SECTION] Ads in the games
+
+// The desktop has no ad network: by default its stand-ins show every ad undrawn, opened and
+// closed in one frame (the trace's "ad" events), so that nothing covers or holds up the game;
+// --show-ads or the stored "showAds" draws them, and an interstitial asked for under a level's
+// pause window goes by undrawn even then. The missions game: its menu (scene 0), and a parking
+// level (scene 7) chosen there, whose pause the timeline calls; the Facebook interstitial loads
+// 2.1 s after start.
+struct PixelCheck {
+    int x, y;
+    Pixel colour;
+    bool shows;  // the pixel is that colour (else clearly another)
+};
+
+struct GameAdCase {
+    const char* name;
+    std::string args;
+    long long frames;
+    std::vector<PixelCheck> pixels;
+    // How the ads shown went: "undrawn" (at least one, each closed at the end of its frame),
+    // "drawn" (one still on screen at the screenshot) or "none".
+    std::string shows;
+};
+
+void PrintTo(const GameAdCase& c, std::ostream* os) { *os << c.name; }
+
+class DesktopGameAds : public ::testing::TestWithParam<GameAdCase> {};
+
+TEST_P(DesktopGameAds, AdsAreDrawnOnlyWhenAskedFor) {
+    const GameAdCase& c = GetParam();
+    CONVOY_NEEDS_XVFB();
+    test::TempDir dir;
+    // Level 7 chosen on the menu, whose ad manager lives on; then two pauses, each resumed, and
+    // a third window: between them they ask for the Facebook interstitial once it has loaded.
+    // The third is the pause window again, or the fail window of Stop (which asks for its ad
+    // before it shows the window).
+    for (const char* last : {"pause", "Stop"}) {
+        std::string calls =
+            R"([{"at": 0.3, "do": "call", "object": "/Canvas/LevelPanel", "component": "level_Selection", "op": "level_7"})";
+        for (int i = 0; i < 3; ++i) {
+            auto call = [&](double at, const std::string& op) {
+                calls += R"(, {"at": )" + std::to_string(at) + R"(, "do": "call", "object": "/Vehicle", "component": "slider", "op": ")" + op + "\"}";
+            };
+            call(2.3 + 0.2 * i, i < 2 ? "pause" : last);
+            if (i < 2) call(2.4 + 0.2 * i, "resume");
+        }
+        dir.write(std::string(last) + ".json", calls + "]");
+    }
+    std::string args = c.args;
+    for (auto at = args.find("DIR"); at != std::string::npos; at = args.find("DIR")) args.replace(at, 3, dir.path().string());
+    auto png = dir.path() / "shot.png", trace = dir.path() / "trace.jsonl";
+    DesktopRun r = shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY "
+                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + convoyPath() +
+                             " --build missions --prefs " + (dir.path() / "prefs.sqlite3").string() +
+                             " --ads '{\"facebook\": {\"latency\": 0.1}}' " + args + " --trace " + trace.string() +
+                             " --screenshot " + png.string() + " --frames " + std::to_string(c.frames),
+                         dir.path() / "err.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture pic = Picture::load(png);
+    ASSERT_EQ(pic.w, 1280) << "no PNG written";
+    for (const PixelCheck& p : c.pixels) {
+        Pixel got = pic.at(p.x, p.y);
+        int off = std::max({std::abs(got.r - p.colour.r), std::abs(got.g - p.colour.g), std::abs(got.b - p.colour.b)});
+        if (p.shows) EXPECT_LE(off, 3) << "pixel (" << p.x << ", " << p.y << ") " << shown(got);
+        else EXPECT_GT(off, 40) << "pixel (" << p.x << ", " << p.y << ") " << shown(got);
+    }
+    // The ad events: each opened one with the frame it closed in (-1: still open). A show that
+    // --ads-show-at asks for before a frame is traced with the frame before it.
+    std::vector<std::pair<long long, long long>> ads;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || e["kind"] != "ad") continue;
+        if (e["event"] == "opened") ads.emplace_back(e["frame"].get<long long>(), -1);
+        if (e["event"] == "closed" && !ads.empty()) ads.back().second = e["frame"].get<long long>();
+    }
+    std::string what = ads.empty() ? "none" : ads.back().second < 0 ? "drawn" : "undrawn";
+    if (c.shows == "undrawn") {
+        for (auto& [opened, closed] : ads) {
+            EXPECT_GE(closed, opened);
+            EXPECT_LE(closed, opened + 1) << "an undrawn ad closes at the frame's end";
+        }
+    }
+    EXPECT_EQ(what, c.shows) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, DesktopGameAds,
+    ::testing::Values(
+        GameAdCase{"ByDefaultNoAdAndNoBanner", "--scene 0 --ads-show-at 2.3 --ads-show-at 2.5 --ads-show-at 2.7", 200,
+                   {{640, 360, kAd, false}, {640, 712, kBanner, false}}, "undrawn"},
+        GameAdCase{"ShowAdsDrawsTheAd", "--scene 0 --show-ads --ads-show-at 2.3 --ads-show-at 2.5 --ads-show-at 2.7", 200,
+                   {{640, 360, kAd, true}}, "drawn"},
+        GameAdCase{"TheStoredSwitchDrawsTheBanner", "--scene 0 --pref showAds=1", 120, {{640, 712, kBanner, true}}, "none"},
+        GameAdCase{"NoAdOverThePauseWindowEvenWhenDrawn", "--scene 0 --pref count=9 --show-ads --timeline DIR/pause.json", 200,
+                   {{640, 360, kAd, false}}, "undrawn"},
+        GameAdCase{"NoAdOverTheFailWindowEvenWhenDrawn", "--scene 0 --pref count=9 --show-ads --timeline DIR/Stop.json", 200,
+                   {{640, 360, kAd, false}}, "undrawn"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // [SECTION] Bad command lines
 
 struct BadLine {
@@ -512,6 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"SecondsWithAScreenshot", "--seconds 2 --screenshot DIR/s.png", "--screenshot excludes --seconds"},
                       BadLine{"SampleNan", "--sample nan", "--sample: expected a finite number of seconds above 0"},
                       BadLine{"AdsShowAtNan", "--ads-show-at nan", "--ads-show-at: expected a finite number of seconds, 0 or more"},
+                      BadLine{"ShowAdsTakesNoWord", "--show-ads=maybe", "--show-ads"},
                       BadLine{"FramesZero", "--screenshot DIR/s.png --frames 0", "--frames"},
                       BadLine{"FramesNan", "--screenshot DIR/s.png --frames nan", "--frames"},
                       BadLine{"SizeTooSmall", "--size 10x10", "--size: expected WIDTHxHEIGHT in pixels, each 64 to 16384"},

@@ -261,6 +261,45 @@ TEST_F(LifeInBuild, TheGoalAdvancesCountUpToTheScenePositionAndFreezes) {
     EXPECT_EQ(beforeSetLines(), (std::vector<std::string>{"Before Set: 2", "Before Set: 3", "Before Set: 3"}));
 }
 
+// A level that has failed cannot then be completed: time runs on under the fail window (life
+// at 0), and the car may still reach the goal; the goal then opens no complete window and
+// stores no progress, while a further hazard still fails the level again with its ad.
+class FailedLife : public LifeInBuild, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailedLife, TheGoalNoLongerCompletesButAHazardStillFailsAgain) {
+    world.prefs().setInt("count", 2);
+    startAt(3);
+    if (std::string(GetParam()) == "hazards") {
+        for (int hit = 0; hit < 4; ++hit) {  // 100 life, 25 a hit
+            touch("/Hazard");
+            leave();
+        }
+    } else {
+        life().Stop();
+        world.setTimeScale(1);  // a scene button could let time run on, as the empty life bar does
+    }
+    ASSERT_TRUE(shown("/Fail"));
+    world.audio().setListenerVolume(1);
+    int ads0 = ads();
+    touch("/Goal");
+    leave();
+    EXPECT_FALSE(shown("/Complete"));
+    EXPECT_EQ(world.prefs().getInt("count", -1), 2) << "no progress from a failed level";
+    EXPECT_TRUE(beforeSetLines().empty());
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1);
+    EXPECT_FLOAT_EQ(world.audio().listenerVolume(), 1);
+    EXPECT_EQ(ads(), ads0) << "no ad for a goal that did nothing";
+    if (std::string(GetParam()) != "hazards") return;
+    at("/Fail").setActive(false);
+    touch("/Hazard");
+    EXPECT_TRUE(shown("/Fail")) << "a hazard at 0 life opens the fail window again";
+    EXPECT_EQ(ads() - ads0, 1);
+    EXPECT_FLOAT_EQ(world.audio().listenerVolume(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedLife, ::testing::Values("hazards", "Stop"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(LifeInBuild, NextAfterCompletionLoadsTheFollowingSceneAndLeavesTimeStopped) {
     startAt(3);
     touch("/Goal");

@@ -1,9 +1,11 @@
 // Road construction: road_contruction and smooth_road lay their pieces as the vehicle reaches
-// the tagged markers; the stone routine; control2 ending the task. Real physics: the vehicle
+// the tagged markers; the stone routine; the road's end showing only with the whole road;
+// control2 ending the task. Real physics: the vehicle
 // is moved into the markers by hand.
 #include <set>
 
 #include "missions/control2.h"
+#include "platform/gui/Text.h"
 #include "missions/road_contruction.h"
 #include "MissionScenes.h"
 
@@ -126,6 +128,76 @@ TEST_F(Road, TheStoneRoutineStartsByName) {
     comp<road_contruction>("/Car").startRoutine("load");
     EXPECT_NEAR(showsAfter("/Stone", t0), 3, 1e-6);
 }
+
+// [SECTION] The end of the road
+
+// ShowWhenAllShown over each road's pieces: the road's end (an inactive object) shows only once
+// every piece is laid, whichever markers were passed and in whatever order; the counter says
+// how many are left.
+struct EndCase {
+    const char* name;
+    std::vector<std::string> markers;  // passed in this order
+    bool constructionEnd, smoothEnd;   // the ends shown
+    const char* constructionLeft;
+    const char* smoothLeft;
+};
+
+class RoadEnd : public Road, public ::testing::WithParamInterface<EndCase> {
+protected:
+    static Json watcher(const std::string& group, int count) {
+        Json pieces = Json::array();
+        for (int i = 1; i <= count; ++i) pieces.push_back("/" + group + "/road" + std::to_string(i));
+        return cs::object("Watch" + group, {0, 0, 0},
+                          Json::array({cs::component("ShowWhenAllShown",
+                                                     {{"pieces", pieces},
+                                                      {"targets", Json::array({"/" + group + "End"})},
+                                                      {"counter", "/" + group + "Left"},
+                                                      {"label", "Markers left: "},
+                                                      {"doneLabel", "Drive into the end block"}})}));
+    }
+    static Json counter(const std::string& name) {
+        return cs::object(name, {0, 0, 0}, Json::array({cs::component("Text", {{"text", "?"}})}));
+    }
+    std::string left(const std::string& path) { return comp<eng::Text>(path).text; }
+};
+
+TEST_P(RoadEnd, TheEndShowsOnlyWithEveryPiece) {
+    const EndCase& c = GetParam();
+    Json objects = roadScene();
+    for (Json o : {watcher("RC", 9), watcher("SR", 12), counter("RCLeft"), counter("SRLeft"),
+                   cs::inactive(cs::object("RCEnd")), cs::inactive(cs::object("SREnd"))})
+        objects.push_back(o);
+    start(objects);
+    for (const std::string& m : c.markers) {
+        touch("/" + m);
+        leave();
+    }
+    frames(1, kDt);
+    EXPECT_EQ(shown("/RCEnd"), c.constructionEnd);
+    EXPECT_EQ(shown("/SREnd"), c.smoothEnd);
+    EXPECT_EQ(left("/RCLeft"), c.constructionLeft);
+    EXPECT_EQ(left("/SRLeft"), c.smoothLeft);
+}
+
+const std::vector<std::string> kNine{"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "iii", "jjj"};
+std::vector<std::string> kTwelve() {
+    std::vector<std::string> t = kNine;
+    t.insert(t.end(), {"kkk", "lll", "mmm"});
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoadEnd,
+    ::testing::Values(
+        EndCase{"Start", {}, false, false, "Markers left: 9", "Markers left: 12"},
+        EndCase{"FirstThreeAndTheLast", {"aaa", "bbb", "ccc", "jjj"}, false, false, "Markers left: 5", "Markers left: 8"},
+        EndCase{"AllButOne", {"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "hhh", "jjj"}, false, false,
+                "Markers left: 1", "Markers left: 4"},
+        EndCase{"TheNineInReverseWithTheStone", {"jjj", "iii", "hhh", "ggg", "fff", "eee", "ddd", "ccc", "bbb", "aaa"},
+                true, false, "Drive into the end block", "Markers left: 3"},
+        EndCase{"AllTwelveTwice", [] { auto t = kTwelve(); auto u = kTwelve(); t.insert(t.end(), u.begin(), u.end()); return t; }(),
+                true, true, "Drive into the end block", "Drive into the end block"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // control2 on the vehicle; solid blocks tagged "hhh" and "ggg" ahead of it.
 class TaskEnd : public Road {

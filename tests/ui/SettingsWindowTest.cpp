@@ -1,6 +1,6 @@
 // SettingsWindow through the scene loader, on the shipped window template: opened from a
 // pause window at time scale 0, its switches stored at once (sound, music acting like the
-// menus' music button, full screen, quality), rebinding a key and restoring the defaults,
+// menus' music button, full screen, quality, test ads), rebinding a key and restoring the defaults,
 // the sliders, touch mode, and bad stored values shown as their defaults.
 #include <fmt/format.h>
 
@@ -231,6 +231,13 @@ TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {
     EXPECT_EQ(caption("Display/Fullscreen"), "Full screen: Off") << "the window shows what F11 stored";
     pressIn("Display/Quality_medium");
     EXPECT_EQ(world.prefs().getString("renderQuality"), "medium");
+    EXPECT_EQ(caption("Display/TestAds"), "Show test ads: Off") << "off until the player asks for them";
+    pressIn("Display/TestAds");
+    EXPECT_EQ(world.prefs().getInt("showAds"), 1);
+    EXPECT_EQ(caption("Display/TestAds"), "Show test ads: On");
+    pressIn("Display/TestAds");
+    EXPECT_EQ(world.prefs().getInt("showAds"), 0);
+    EXPECT_EQ(caption("Display/TestAds"), "Show test ads: Off");
 }
 
 TEST_F(SettingsWindowTest, BadStoredValuesShowAsTheirDefaultsWithOneWarningEach) {

@@ -7,6 +7,11 @@
 #include <fmt/format.h>
 
 #include "platform/core/World.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/GuiSystem.h"
+#include "platform/gui/LevelPause.h"
+#include "state/GameState.h"
+#include "state/Settings.h"
 
 namespace desktop {
 
@@ -24,6 +29,21 @@ void centredText(ImDrawList& dl, const eng::UiFonts& fonts, float size, float cx
 }
 
 }  // namespace
+
+bool adsDrawn(bool showAdsOption, const eng::PrefStore& prefs, const eng::World& world) {
+    return showAdsOption || world.build().name == "ads-test" || state::Settings::getInt(prefs, state::keys::showAds) == 1;
+}
+
+bool windowOverLevel(eng::World& world) {
+    for (eng::LevelPause* pause : world.findComponents<eng::LevelPause>(true)) {
+        eng::Button* button = pause->pauseButton ? &*pause->pauseButton : pause->gameObject().getComponent<eng::Button>();
+        if (!button) continue;
+        if (!button->gameObject().isLive() || !button->enabled() || !button->interactable) return true;
+        eng::Rect r = button->screenRect();
+        if (eng::GuiSystem::pressTargetAt(world, eng::Vec2(r.x + r.width / 2, r.y + r.height / 2)) != button) return true;
+    }
+    return false;
+}
 
 std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h) {
     if (!banner.visible) return std::nullopt;
@@ -50,7 +70,7 @@ AdRect closeButtonRect(float w, float h) {
 
 void AdOverlay::draw(ImDrawList& dl, const eng::UiFonts& font, float w, float h) const {
     const sdk::AdRuntime& ads = sdk::AdRuntime::instance();
-    if (auto banner = ads.banner()) {
+    if (auto banner = ads.drawn() ? ads.banner() : std::nullopt) {
         if (auto r = bannerRect(*banner, w, h)) {
             dl.AddRectFilled(ImVec2(r->x, r->y), ImVec2(r->x + r->w, r->y + r->h), rgb(kBannerColour));
             dl.AddRect(ImVec2(r->x, r->y), ImVec2(r->x + r->w, r->y + r->h), IM_COL32(90, 60, 0, 255), 0, 0, 2);
@@ -60,7 +80,7 @@ void AdOverlay::draw(ImDrawList& dl, const eng::UiFonts& font, float w, float h)
         }
     }
     const auto& showing = ads.showing();
-    if (!showing) return;
+    if (!showing || !showing->drawn) return;
     // The field, with the labels above and below the centre so that the centre stays plain.
     dl.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), rgb(kAdColour));
     float big = std::max(24.0f, h * 0.09f), small = std::max(16.0f, h * 0.04f);
@@ -81,7 +101,8 @@ void AdOverlay::draw(ImDrawList& dl, const eng::UiFonts& font, float w, float h)
 }
 
 bool AdOverlay::pointerDown(float x, float y, float w, float h) {
-    if (!sdk::AdRuntime::instance().showing()) return false;
+    const auto& showing = sdk::AdRuntime::instance().showing();
+    if (!showing || !showing->drawn) return false;
     closePressed_ = closeButtonRect(w, h).contains(x, y);
     return true;
 }
@@ -90,7 +111,7 @@ bool AdOverlay::pointerUp(float x, float y, float w, float h) {
     bool pressed = closePressed_;
     closePressed_ = false;
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
-    if (!ads.showing()) return false;
+    if (!ads.showing() || !ads.showing()->drawn) return false;
     if (pressed && closeButtonRect(w, h).contains(x, y)) ads.closeShowing();
     return true;
 }

@@ -9,6 +9,13 @@
 // SmartBanner spans the width) at its position: 0 top centre, 1 bottom centre, 2 top left, 3 top right,
 // 4 bottom left, 5 bottom right, 6 centre.
 //
+// Drawn or not: the desktop has no ad network, so by default the stand-ins show their ads
+// undrawn (sdk::AdRuntime::setDrawn(false)): the ad manager's sequences, the SDKs' callbacks
+// and the trace run as ever, but nothing covers the game and nothing waits. --show-ads, the
+// settings' "Show test ads" ("showAds") and the ads-test build draw them (adsDrawn). Drawn or
+// not, an interstitial never covers a window over a level (windowOverLevel): a show asked for
+// under one goes by undrawn.
+//
 // The layout is worked out apart from the drawing, so that the click test uses the same
 // rectangles the picture shows.
 #pragma once
@@ -20,7 +27,20 @@
 #include "platform/render/gl/GlGui.h"
 #include "platform/sdk/AdRuntime.h"
 
+namespace eng {
+class PrefStore;
+class World;
+}  // namespace eng
+
 namespace desktop {
+
+// Whether the stand-in ads are drawn: asked for on the command line (--show-ads) or in the
+// settings ("showAds" = 1), or the ad test build is running.
+bool adsDrawn(bool showAdsOption, const eng::PrefStore& prefs, const eng::World& world);
+// Whether a window is up over the running level: its pause button (LevelPause) cannot be
+// pressed now, being hidden, not interactable or covered (by the pause window itself or a
+// result window). False outside levels (no LevelPause).
+bool windowOverLevel(eng::World& world);
 
 struct AdRect {
     float x = 0, y = 0, w = 0, h = 0;

@@ -463,6 +463,9 @@ int Desktop::run() {
         eng::Log::info(fmt::format("ad {}: {} {}", n.what, sdk::networkName(n.network), n.format));
         trace_->ad(n);
     };
+    // Drawn or not (AdOverlay.h), an interstitial never covers a window over a level.
+    ads.mayCover = [this] { return !windowOverLevel(*world_); };
+    ads.setDrawn(adsDrawn(o_.showAds, *prefs_, w));
     std::vector<double> showAt = o_.adsShowAt;
     std::sort(showAt.begin(), showAt.end());
 
@@ -525,6 +528,8 @@ int Desktop::run() {
         }
         renderer_->setViewport(dw, dh);
         w.setScreenSize(eng::Vec2(dw, dh));
+        // The stored "Show test ads" applies from the next frame on, as the display settings do.
+        ads.setDrawn(adsDrawn(o_.showAds, *prefs_, w));
         // --ads-show-at: the game's ad point, as a level end reaches it (the first sequence).
         while (nextAdShow_ < showAt.size() && showAt[nextAdShow_] <= ads.now() + 1e-9 && !w.suspended()) {
             ++nextAdShow_;

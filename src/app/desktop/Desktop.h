@@ -17,6 +17,7 @@ struct Options : app::CommonOptions, app::TraceOptions {
     long long frames = 1;
     std::optional<double> bench;     // seconds; prints fps and frame times, then exits
     std::vector<double> adsShowAt;   // unscaled seconds at which the ad manager shows sequence 0
+    bool showAds = false;            // draw the stand-in ads (else they show undrawn; AdOverlay.h)
     std::string quality;             // "low", "medium" or "high"; empty: the stored choice
     bool noBatching = false;         // draw every renderer on its own (comparisons, diagnosis)
     bool shadowsEverywhere = false;  // look the shadow map up on every pixel (comparisons, diagnosis)

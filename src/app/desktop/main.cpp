@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
                    "Unscaled SECONDS at which the scene's ad manager shows its next ad of sequence 0, as a "
                    "level's end does (the ad runtime's clock, which runs on while an ad shows). Repeatable")
         ->check(app::finite(app::Bound::NonNegative));
+    app.add_flag("--show-ads", o.showAds,
+                 "Draw the stand-in ads (test ads over the window, the banner strip), as the settings' \"Show test "
+                 "ads\" does; without either, ads are shown and reported but drawn nowhere and hold nothing up (the "
+                 "ads-test build always draws them)");
     app.add_option("--quality", o.quality,
                    "Rendering quality, stored for the next runs (low: no shadows; medium; high). Without it, the "
                    "stored choice, or on the first run one picked from the first frames' times")

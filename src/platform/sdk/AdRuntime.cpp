@@ -159,6 +159,13 @@ void AdRuntime::detach() {
     world_ = nullptr;
     settings_ = AdSettings{};
     onNotice = nullptr;
+    mayCover = nullptr;
+    drawn_ = true;
+}
+
+void AdRuntime::setDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (!drawn && showing_ && showing_->drawn && !closeAsked_) closeAsked_ = CloseReason::Completed;
 }
 
 void AdRuntime::scriptOutcome(Network n, std::optional<std::string> failure) {
@@ -234,6 +241,13 @@ void AdRuntime::advance(double dt) {
             eng::Log::error(std::string("ad event handler failed: ") + e.what());
         }
     }
+    // A window that the ad must not cover may have come up after the show, in the same frame
+    // (a handler that asks for its ad before it opens its window): the ad goes by undrawn.
+    if (showing_ && showing_->drawn && !closeAsked_ && mayCover && !mayCover()) {
+        showing_->drawn = false;
+        if (world_) world_->setSuspended(false);
+        closeAsked_ = CloseReason::Completed;
+    }
     // Then the ad on screen, after its own opening events.
     if (showing_ && !closeAsked_ && now_ + 1e-9 >= showing_->closesAt) closeAsked_ = CloseReason::Completed;
     if (showing_ && closeAsked_) finishShow(*closeAsked_);
@@ -249,12 +263,14 @@ bool AdRuntime::beginShow(Network n, std::string format, std::shared_ptr<const v
     s.networkName = networkName(n);
     s.format = std::move(format);
     s.shownAt = now_;
-    s.closesAt = now_ + settings_.displayTime;
+    s.drawn = drawn_ && (!mayCover || mayCover());
+    // An undrawn ad holds nothing up: it is over at the next boundary.
+    s.closesAt = s.drawn ? now_ + settings_.displayTime : now_;
     showing_ = s;
     showingKeep_ = std::move(keep);
     showingClosed_ = std::move(closed);
     closeAsked_.reset();
-    if (world_) world_->setSuspended(true);
+    if (world_ && s.drawn) world_->setSuspended(true);
     notice("opened", n, showing_->format);
     return true;
 }
@@ -265,7 +281,7 @@ void AdRuntime::finishShow(CloseReason reason) {
     auto keep = std::move(showingKeep_);
     showing_.reset();
     closeAsked_.reset();
-    if (world_) world_->setSuspended(false);
+    if (world_ && s.drawn) world_->setSuspended(false);
     notice("closed", s.network, s.format);
     if (closed) {
         try {

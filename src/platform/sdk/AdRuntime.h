@@ -14,6 +14,10 @@
 //   - The screen. One full-screen ad at a time. While it shows, the world is suspended
 //     (World::setSuspended); it closes after `displayTime` seconds, or earlier through
 //     closeShowing() (the desktop overlay's close button).
+//   - Drawing. A host may show ads undrawn (setDrawn(false), or mayCover saying no for one
+//     show): such a show opens as any other, is reported and runs its callbacks, but suspends
+//     nothing and closes at the next boundary as watched to its end (a video finished, a
+//     rewarded one validated); a front-end then draws no ad, nor the banner when undrawn.
 //
 // Hosts: convoy-sim and the desktop front-end attach the runtime to their world and call
 // advance() after every World::frame(). A world nobody attached gets no ad events.
@@ -89,6 +93,7 @@ struct ShowingAd {
     std::string format;                       // "interstitial", "rewarded video", "video"
     double shownAt = 0;                       // runtime clock
     double closesAt = 0;
+    bool drawn = true;                        // false: on no screen, closing at the next boundary
 };
 
 // The AdMob banner as a front-end draws it.
@@ -144,6 +149,17 @@ public:
     // Called for every opened, closed and failed show (convoy-sim's "ad" trace events).
     std::function<void(const AdNotice&)> onNotice;
 
+    // ---- Drawing (see the header's note) ----
+    // Whether shown ads and the banner are drawn (the default). Kept across attach; detach
+    // restores the default. Switched off while an ad is drawn, that ad closes at the next
+    // boundary as watched to its end.
+    void setDrawn(bool drawn);
+    bool drawn() const { return drawn_; }
+    // Asked at each show while drawn, and at each boundary while a drawn ad shows; false
+    // shows that one undrawn, or ends it there as watched to its end (a window is up that the
+    // ad must not cover). Empty: every show is drawn. detach clears it.
+    std::function<bool()> mayCover;
+
     // ---- Front-end input ----
     // The close button: the ad leaves the screen at the next boundary (a video counts as skipped).
     void closeShowing();
@@ -197,6 +213,7 @@ private:
     Alive bannerAlive_;
     std::function<BannerState()> bannerState_;
     std::vector<std::function<void()>> resetHooks_;
+    bool drawn_ = true;
 };
 
 }  // namespace sdk
