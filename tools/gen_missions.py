@@ -26,7 +26,7 @@ from scenelib import (centred, write_build, ad_manager, CLICK, MORE_GAMES_URL, S
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
-                      settings_button, settings_window, pause_button)
+                      settings_button, settings_window, pause_button, navigation)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -257,6 +257,7 @@ def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=
             level, vehicle_obj,
             chase_camera("/Vehicle", distance, height, background),
             *extra,
+            navigation(),
             canvas,
         ],
     }

@@ -24,6 +24,10 @@ inline constexpr const char* renderScale = "renderScale";      // float: 3D reso
 inline constexpr const char* controlMode = "controlMode";      // string: keyboard / touch
 inline constexpr const char* padDeadzone = "padDeadzone";      // float: gamepad stick dead zone
 inline constexpr const char* tiltSensitivity = "tiltSensitivity";  // float: tilt multiplier
+inline constexpr const char* minimap = "minimap";              // int: 1 = the HUD shows the minimap
+inline constexpr const char* minimapNorthUp = "minimapNorthUp";  // int: 1 = north up, 0 = turns with the player
+inline constexpr const char* targetMarker = "targetMarker";    // int: 1 = the HUD marks the current target
+inline constexpr const char* speedUnit = "speedUnit";          // string: kmh / mph
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
 inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
@@ -41,6 +45,10 @@ inline constexpr const char* settings[] = {val,
                                            controlMode,
                                            padDeadzone,
                                            tiltSensitivity,
+                                           minimap,
+                                           minimapNorthUp,
+                                           targetMarker,
+                                           speedUnit,
                                            "bind.Horizontal+",
                                            "bind.Horizontal-",
                                            "bind.Vertical+",
