@@ -247,7 +247,7 @@ def check_clear(n, route, what, clearance, minimum):
 
 
 def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=GRASS, centre=(0, 100),
-                background=SKY, template="army_truck"):
+                background=SKY, template="army_truck", map_range=None):
     distance, height = vehicle_camera_distance(template)
     return {
         "name": f"Missions level {n}: {title} (written by tools/gen_missions.py)",
@@ -257,7 +257,7 @@ def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=
             level, vehicle_obj,
             chase_camera("/Vehicle", distance, height, background),
             *extra,
-            navigation(),
+            navigation(map_range),
             canvas,
         ],
     }
@@ -594,8 +594,9 @@ def parking_level(n, row):
          ("Menu", "Menu", bind(v, "slider", "menu"))],
         [("Restart", "Restart", bind(v, "slider", "restart")), ("Menu", "Menu", bind(v, "slider", "menu"))],
         complete_lines=[] if last else ["Parked like a pro!"])
+    # The lot is small: the map shows 70 m to its edge.
     return level_scene(n, "parking", level, car, canvas, centre=(0, 60),
-                       template="small_car")
+                       template="small_car", map_range=70)
 
 
 # [SECTION] Menu

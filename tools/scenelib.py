@@ -388,12 +388,14 @@ def pause_button(binding, anchor=(0.95, 0.08), color=(0.4, 0.45, 0.35, 1), size=
     return o
 
 
-def navigation():
+def navigation(map_range=None):
     """The HUD's navigation for a level scene: the minimap (Minimap, in the top-right corner below
-    the pause button) and the target marker (TargetMarker), both following the current target
-    that the level's own classes name. It goes before the level's canvas."""
+    the pause button, showing `map_range` metres from its middle to its edge, else its default)
+    and the target marker (TargetMarker), both following the current target that the level's
+    own classes name. It goes before the level's canvas."""
+    fields = {"range": map_range} if map_range else {}
     return obj("Navigation", components=[
-        comp("Minimap", arrowPicture=HUD_ARROW, dotPicture=HUD_DOT),
+        comp("Minimap", arrowPicture=HUD_ARROW, dotPicture=HUD_DOT, **fields),
         comp("TargetMarker", picture=HUD_ARROW)])
 
 

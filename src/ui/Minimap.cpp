@@ -103,7 +103,7 @@ void Minimap::onGui() {
     eng::Gui::drawTexture(eng::Rect{view_.centre.x - 11, view_.centre.y - 11, 22, 22}, arrowPicture);
     eng::Gui::setMatrix(eng::GuiMatrix(1));
 
-    if (!northUp) {
+    {
         eng::Vec2 north = view_.toScreen(view_.player + eng::Vec3(0, 0, 4 * range)) - view_.centre;
         eng::Vec2 at = view_.clampToEdge(view_.centre + north, 12);
         eng::Gui::setColor(nav::kPanelDeep);

@@ -4,8 +4,8 @@
 // the road of the level's live LevelRoute, the current target that the scene's TargetSource
 // gives (kept on the map's edge when it lies beyond it), the other cars it names (a race's
 // opponents) and the player as an arrow. The map turns with the player (its forward up) or
-// stays north up, by the "minimapNorthUp" setting; "minimap" 0 hides it. In turning mode a
-// small "N" on the rim shows where north lies.
+// stays north up, by the "minimapNorthUp" setting; "minimap" 0 hides it. A small "N" on the
+// rim shows where north lies.
 //
 // It is a few dozen filled quads and pictures in the GUI pass, no second view of the world:
 // the road is cut to the map's square before it is drawn. Nothing is drawn while the game is

@@ -6,7 +6,7 @@
 
 namespace nav {
 
-inline constexpr eng::Color kPanel{0.07f, 0.09f, 0.07f, 0.78f};      // the map's ground
+inline constexpr eng::Color kPanel{0.07f, 0.09f, 0.07f, 0.9f};       // the map's ground
 inline constexpr eng::Color kPanelDeep{0.05f, 0.06f, 0.05f, 0.9f};   // backing of small texts
 inline constexpr eng::Color kRim{0.92f, 0.9f, 0.82f, 0.85f};
 inline constexpr eng::Color kRoad{0.78f, 0.76f, 0.68f, 0.95f};

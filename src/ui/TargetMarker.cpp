@@ -12,6 +12,7 @@
 #include "state/GameState.h"
 #include "state/Settings.h"
 #include "ui/MapView.h"
+#include "ui/Minimap.h"
 #include "ui/NavigationStyle.h"
 
 CONVOY_REGISTER(TargetMarker) {
@@ -20,8 +21,9 @@ CONVOY_REGISTER(TargetMarker) {
               "way, clear of the speedometer and the Brake button; switched off by the player's setting.");
     c.field("picture", &TargetMarker::picture).meaning("The arrow, a picture pointing up.");
     c.field("size", &TargetMarker::size).meaning("The arrow's width and height in GUI pixels.");
-    c.field("margin", &TargetMarker::margin)
-        .meaning("GUI pixels kept clear of the screen's left, right and top edges.");
+    c.field("margin", &TargetMarker::margin).meaning("GUI pixels kept clear of the screen's left and right edges.");
+    c.field("topClear", &TargetMarker::topClear)
+        .meaning("GUI pixels kept clear of the screen's top edge (the clocks and counters there).");
     c.field("bottomClear", &TargetMarker::bottomClear)
         .meaning("GUI pixels kept clear of the screen's bottom edge (the speedometer, the Brake button, a banner).");
     c.field("lift", &TargetMarker::lift).meaning("Metres above the target's position that the arrow marks.");
@@ -45,12 +47,14 @@ void TargetMarker::onGui() {
     // Camera space in the renderer's convention: x right, y up, looking along -z.
     eng::Vec4 v = camera->viewMatrix() * eng::Vec4(point, 1);
     eng::Vec4 c = camera->projectionMatrix(sh > 0 ? sw / sh : 1) * v;
-    eng::Rect area{margin, margin, std::max(0.0f, sw - 2 * margin), std::max(0.0f, sh - margin - bottomClear)};
+    eng::Rect area{margin, topClear, std::max(0.0f, sw - 2 * margin), std::max(0.0f, sh - topClear - bottomClear)};
     eng::Vec2 centre(area.x + area.width / 2, area.y + area.height / 2);
     bool ahead = v.z < -camera->nearClipPlane && c.w > 1e-6f;
     eng::Vec2 onScreen(0, 0);
     if (ahead) onScreen = eng::Vec2((c.x / c.w * 0.5f + 0.5f) * sw, (0.5f - c.y / c.w * 0.5f) * sh);
-    over_ = ahead && onScreen.x >= area.x && onScreen.x <= area.x + area.width && onScreen.y >= area.y &&
+    // Over the target, the arrow hangs above it, kept below the area's top (a far target near
+    // the horizon may lie under the clocks).
+    over_ = ahead && onScreen.x >= area.x && onScreen.x <= area.x + area.width && onScreen.y >= 0 &&
             onScreen.y <= area.y + area.height;
 
     char text[24];
@@ -58,8 +62,9 @@ void TargetMarker::onGui() {
     eng::Rect label;
     if (over_) {
         angle_ = 180;
-        at_ = onScreen - eng::Vec2(0, size / 2);
-        label = eng::Rect{at_.x - 50, at_.y - size / 2 - 30, 100, 28};
+        at_ = eng::Vec2(onScreen.x, std::max(onScreen.y - size / 2, area.y + size / 2));
+        label = eng::Rect{at_.x + size / 2 + 2, at_.y - 14, 100, 28};
+        if (label.x + label.width > sw - margin) label.x = at_.x - size / 2 - 2 - label.width;
     } else {
         // The way to it: across and up on the screen; behind the camera, down on its side.
         eng::Vec2 d = ahead ? onScreen - centre : eng::Vec2(v.x, std::fabs(v.y) + std::fabs(v.x) + 1e-3f);
@@ -67,7 +72,14 @@ void TargetMarker::onGui() {
         angle_ = ui::screenAngle(d);
         float reach = area.width + area.height;
         float len = std::sqrt(d.x * d.x + d.y * d.y);
-        at_ = ui::clampToRect(centre + d * (reach / len), centre, area);
+        eng::Rect edge{area.x, area.y + size / 2, area.width, std::max(0.0f, area.height - size / 2)};
+        at_ = ui::clampToRect(centre + d * (reach / len), centre, edge);
+        // Off the minimap: to its left.
+        if (const Minimap* map = getComponent<Minimap>(); map && map->shown()) {
+            const ui::MapView& m = map->view();
+            float pad = size / 2 + 6;
+            if (at_.x > m.centre.x - m.half - pad && at_.y < m.centre.y + m.half + pad) at_.x = m.centre.x - m.half - pad;
+        }
         // The distance sits inward of the arrow, toward the middle.
         eng::Vec2 in = centre - at_;
         float inLen = std::sqrt(in.x * in.x + in.y * in.y);

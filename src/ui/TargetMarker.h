@@ -2,12 +2,14 @@
 // distance in metres from the player's vehicle.
 //
 // Seen on the screen (in front of the drawing camera and within the marker's area), an arrow
-// hangs over the target, pointing down at it, with the distance above. Off the screen, or
+// hangs over the target, pointing down at it, with the distance beside it. Off the screen, or
 // behind the camera, an arrow on the area's edge points the way to it (a target behind shows
 // at the bottom, on its side), the distance beside it. The area keeps `margin` pixels from
-// the screen's sides and top and `bottomClear` from its bottom, so neither covers the
-// speedometer, the Brake button nor the banner's strip. "targetMarker" 0 hides it; nothing
-// is drawn while the game is frozen (time scale 0) or without a target.
+// the screen's sides, `topClear` from its top (the clocks and counters there) and
+// `bottomClear` from its bottom, so that no mark covers the speedometer, the Brake button or
+// the banner's strip; an edge arrow that would fall on the minimap of its object moves to the
+// map's left. "targetMarker" 0 hides it; nothing is drawn while the game is frozen (time
+// scale 0) or without a target.
 #pragma once
 
 #include "platform/core/Assets.h"
@@ -19,8 +21,9 @@ class TargetMarker : public eng::Component {
 public:
     const eng::Texture* picture = nullptr;  // an arrow pointing up
     float size = 46;                        // the arrow's width and height in GUI pixels
-    float margin = 70;                      // kept from the screen's left, right and top edges
-    float bottomClear = 190;                // kept from the screen's bottom edge
+    float margin = 70;                      // kept from the screen's left and right edges
+    float topClear = 118;                   // kept from the screen's top edge
+    float bottomClear = 310;                // kept from the screen's bottom edge
     float lift = 2.5f;                      // metres above the target's position that it marks
 
     // What the last GUI pass drew: whether a mark, where its arrow's middle was, whether it
