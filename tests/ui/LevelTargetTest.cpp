@@ -4,7 +4,8 @@
 // match the row (or its time is up): the campaign's pick-up then drop-off, the road's markers
 // then its end, the animals' pick-up then drop-off, the parking guide cubes then the bay and
 // the goal flag, the rally's gates then the finish, a race's line and checkpoints with every
-// opponent on the map, and the shared scenes' goal in the level chosen.
+// opponent on the map, and the shared scenes' goal in the level chosen. Then the settings at
+// work on the HUD, and the marker pointing the way from the screen's edge.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -211,5 +212,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"no_marker", {"targetMarker=0"}, true, false, false, "0 km/h", false},
                       Shown{"mph", {"speedUnit=mph"}, true, false, true, "0 mph", true}),
     [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.what); });
+
+// The marker on the rally's first gate, 30 m ahead of the start, with the car put elsewhere or
+// turned: over the gate while the camera sees it, else on the edge of its area on the gate's
+// side, pointing that way, and never on the minimap.
+struct Edge {
+    const char* what;
+    eng::Vec3 position;
+    float yaw;
+    bool over;
+    const char* side;  // "middle", "left", "right", "bottom"
+    float angle;       // degrees clockwise from up, within 50
+};
+
+void PrintTo(const Edge& e, std::ostream* os) { *os << e.what; }
+
+class MarkerEdge : public LevelRun, public ::testing::WithParamInterface<Edge> {};
+
+TEST_P(MarkerEdge, PointsTheWayFromTheEdgeWhenTheTargetIsOffTheScreen) {
+    const Edge& e = GetParam();
+    ASSERT_NO_FATAL_FAILURE(load("rally", 1, {}, {}, false));
+    world->frame(0.04);
+    eng::GameObject* car = state::findPlayer(*world);
+    ASSERT_NE(car, nullptr);
+    car->transform().setPosition(e.position);
+    car->transform().setEulerAngles(eng::Vec3(0, e.yaw, 0));
+    for (int i = 0; i < 75; ++i) world->frame(0.04);  // the chase camera swings in behind
+    auto* marker = world->findComponent<TargetMarker>();
+    auto* map = world->findComponent<Minimap>();
+    ASSERT_TRUE(marker && map && marker->shown() && map->shown());
+    EXPECT_EQ(marker->overTarget(), e.over);
+    float a = marker->angle(), d = std::fabs(std::remainder(a - e.angle, 360.0f));
+    EXPECT_LT(d, 50) << "pointing " << a;
+    const float w = 1280, h = 720;
+    eng::Vec2 at = marker->at();
+    std::string side = e.side;
+    if (side == "middle") {
+        EXPECT_NEAR(at.x, w / 2, 150);
+    } else if (side == "left") {
+        EXPECT_NEAR(at.x, marker->margin, 1);
+    } else if (side == "right") {
+        EXPECT_GT(at.x, w / 2 + 150);
+    } else {
+        EXPECT_NEAR(at.y, h - marker->bottomClear, 1);
+    }
+    EXPECT_LE(at.y, h - marker->bottomClear + 0.5f) << "clear of the speedometer and the Brake button";
+    EXPECT_GE(at.y, marker->topClear) << "clear of the clocks";
+    const ui::MapView& m = map->view();
+    bool onMap = std::fabs(at.x - m.centre.x) < m.half + marker->size / 2 &&
+                 std::fabs(at.y - m.centre.y) < m.half + marker->size / 2;
+    EXPECT_FALSE(onMap) << at.x << "," << at.y;
+    EXPECT_NEAR(marker->distance(), glm::length(eng::Vec2(0 - e.position.x, 30 - e.position.z)), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rally, MarkerEdge,
+    ::testing::Values(Edge{"ahead", {0, 1, 0}, 0, true, "middle", 180},
+                      Edge{"behind", {4, 1, 70}, 0, false, "bottom", 180},
+                      Edge{"to_the_left", {0, 1, 0}, 90, false, "left", -90},
+                      Edge{"to_the_right", {0, 1, 0}, -90, false, "right", 90}),
+    [](const ::testing::TestParamInfo<Edge>& info) { return std::string(info.param.what); });
 
 }  // namespace
