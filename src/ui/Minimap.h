@@ -26,7 +26,7 @@ class Minimap : public eng::Component {
 public:
     float size = 220;   // the map's width and height in GUI pixels
     float right = 18;   // its distance from the screen's right edge
-    float top = 100;    // its distance from the screen's top (clear of the pause button)
+    float top = 112;    // its distance from the screen's top (clear of the pause button)
     float range = 140;  // metres from the map's middle to its edge
     float roadWidth = 7;  // the road's width on the map, in pixels
     const eng::Texture* arrowPicture = nullptr;  // the player (pointing up, turned with the heading)
