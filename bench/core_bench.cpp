@@ -4,6 +4,9 @@
 //   BM_WaitingRoutines   10,000 routines parked on a long wait: cost of a frame
 //   BM_WakingRoutines    1,000 routines resumed every frame: time per resume
 //   BM_SceneLoad         a generated scene file built and activated: time per object
+//   BM_LevelHud          a real rally stage's frame with the HUD's minimap and target marker
+//                        on (1) or off (0): the difference is what they cost, and
+//                        gui_commands what they add to the GUI's draw list
 //
 // The frame benchmarks also count heap allocations made while the timed frames run
 // (allocs_per_frame); the steady state should make none. This binary replaces the global
@@ -26,6 +29,10 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "platform/core/PrefStore.h"
+#include "platform/audio/Audio.h"
+#include "platform/gui/GuiSystem.h"
+#include "app/shared/AppSetup.h"
 
 #include "AllocCounter.h"
 
@@ -231,5 +238,31 @@ static void BM_SceneLoad(benchmark::State& state) {
     state.counters["scene_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_SceneLoad)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The rally's last stage with its car standing at the start (so the physics stays cheap and
+// alike in both runs), the navigation HUD on or off by the player's settings.
+static void BM_LevelHud(benchmark::State& state) {
+    QuietLog quiet;
+    const bool on = state.range(0) == 1;
+    std::filesystem::path root = app::assetRoot("");
+    eng::Build build = app::loadBuild(root, "rally", 10);
+    eng::PrefStore prefs;
+    prefs.setInt("minimap", on ? 1 : 0);
+    prefs.setInt("targetMarker", on ? 1 : 0);
+    auto world = app::makeWorld(root, prefs, 1, build);
+    world->audio().setDevice(std::make_unique<eng::AudioDevice>());
+    auto errors = world->loadSceneNow(10);
+    if (!errors.empty()) {
+        state.SkipWithError(errors.front().c_str());
+        return;
+    }
+    for (int i = 0; i < 120; ++i) world->frame(kFrameDelta);
+    for (auto _ : state) world->frame(kFrameDelta);
+    if (world->time().timeScale == 0) state.SkipWithError("the stage froze: the figure would leave the HUD out");
+    eng::GuiSystem* gui = eng::GuiSystem::of(*world);
+    state.counters["gui_commands"] = gui ? static_cast<double>(gui->drawList().commands.size()) : 0;
+}
+// A fixed count of frames: the stage's clocks run out (and a window freezes it) after 120 s.
+BENCHMARK(BM_LevelHud)->Arg(0)->Arg(1)->Iterations(1500)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

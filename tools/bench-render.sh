@@ -5,7 +5,9 @@
 #
 # Starts one Xvfb (1280x720x24, Mesa's software renderer) and runs, one after the other,
 # glxgears and `convoy --autopilot --bench N` on each level below; prints a table of fps,
-# median fps and the ratio to glxgears. Pin the run for comparable numbers, e.g.
+# median fps and the ratio to glxgears. The last row plays the rally stage again with the HUD's
+# minimap and target marker off (the settings), so the two rally rows give what they cost.
+# Pin the run for comparable numbers, e.g.
 #   LP_NUM_THREADS=2 taskset -c 0,1 tools/bench-render.sh
 set -eu
 quality=high
@@ -21,23 +23,24 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bin="${1:-$here/build/bin}"
 command -v glxgears >/dev/null || { echo "bench-render: glxgears is missing (mesa-utils)" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "bench-render: xvfb-run is missing" >&2; exit 2; }
-# build, scene position, label (the heaviest level of each game build)
+# build, scene position, label (the heaviest level of each game build), extra arguments
 levels="campaign 2 campaign-level-1
 missions 10 missions-level-10
 rally 10 rally-stage-10
 cargo 1 cargo-deliveries
 rescue 1 rescue-rescues
 garage 12 garage-level-12
-race 4 race-track-4"
+race 4 race-track-4
+rally 10 rally-10-no-map --pref minimap=0 --pref targetMarker=0"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cat > "$tmp/run.sh" <<INNER
 #!/bin/sh
 export vblank_mode=0
 timeout $((seconds + 6)) glxgears -geometry 1280x720 > "$tmp/gears.txt" 2>&1 || true
-echo "\$levels" | while read build scene label; do
+echo "\$levels" | while read build scene label extra; do
     [ -n "\$build" ] || continue
-    "$bin/convoy" --build "\$build" --scene "\$scene" --autopilot --quality "$quality" \\
+    "$bin/convoy" --build "\$build" --scene "\$scene" --autopilot --quality "$quality" \$extra \\
         --prefs "$tmp/\$build.sqlite3" --bench "$seconds" > "$tmp/\$label.txt" 2>"$tmp/\$label.err" || echo "failed" > "$tmp/\$label.txt"
 done
 INNER
@@ -46,7 +49,7 @@ gears=$(grep -o '= [0-9.]* FPS' "$tmp/gears.txt" | tail -1 | tr -dc '0-9.')
 [ -n "$gears" ] || { echo "bench-render: glxgears printed no frame rate" >&2; cat "$tmp/gears.txt" >&2; exit 1; }
 printf '%-20s %10s %12s %8s %8s\n' "level ($quality)" "fps" "median fps" "ratio" "draws"
 printf '%-20s %10s %12s %8s\n' "glxgears" "$gears" "" "1.00"
-echo "$levels" | while read build scene label; do
+echo "$levels" | while read build scene label extra; do
     line=$(cat "$tmp/$label.txt")
     fps=$(echo "$line" | sed -n 's/.*: \([0-9.]*\) fps.*/\1/p')
     med=$(echo "$line" | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p')

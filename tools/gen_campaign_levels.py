@@ -27,7 +27,7 @@ import sys
 
 from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
-    settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music
+    settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music, navigation
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -403,6 +403,7 @@ def scene():
              "overrides": {".": {"components": {
                  "Camera": {"fields": {"backgroundColor": [0.55, 0.7, 0.9, 1]}},
                  "CarCameraScript": {"fields": {"car": TRUCK, "distance": 13, "height": 5}}}}}},
+            navigation(),
             canvas,
         ],
     }

@@ -19,7 +19,7 @@ from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_compo
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button)
+                      settings_button, settings_window, pause_button, navigation)
 
 SCENE_DIR = "scenes/cargo"
 M = "materials/cargo_"
@@ -184,7 +184,7 @@ def level_scene():
             ground(GRASS, (0, 100), (900, 900)),
             obj("LevelScript", components=[comp("LevelsSelection", **{f"Level{n}": f"/Level{n}"
                                                                       for n in range(1, LEVELS + 1)})]),
-            *groups, truck, chase_camera("/Vehicle", 11, 4.5), canvas,
+            *groups, truck, chase_camera("/Vehicle", 11, 4.5), navigation(), canvas,
         ],
     }
 

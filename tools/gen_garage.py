@@ -24,7 +24,7 @@ from scenelib import (centred, is_level, pause_button, with_music, music_duck, C
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
-                      settings_button, settings_window, write_settings_template)
+                      settings_button, settings_window, write_settings_template, navigation)
 
 SCENE_DIR = "scenes/garage"
 G = "materials/garage_"
@@ -329,6 +329,7 @@ def level_scene(n, row):
             obj("Windows", components=[comp("comp_fail", fail="/Canvas/FailWindow", comp="/Canvas/CompleteWindow",
                                             paused="/Canvas/PauseWindow"),
                                        comp("AudioSource", clip=CLICK, playOnAwake=False)]),
+            navigation(),
             level_canvas(n, title),
         ],
     }

@@ -27,7 +27,7 @@ from scenelib import (centred, write_build, music_duck, ad_manager, CLICK, MORE_
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
-                      settings_button, settings_window, pause_button)
+                      settings_button, settings_window, pause_button, navigation)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -248,7 +248,7 @@ def check_clear(n, route, what, clearance, minimum):
 
 
 def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=GRASS, centre=(0, 100),
-                background=SKY, template="army_truck"):
+                background=SKY, template="army_truck", map_range=None):
     distance, height = vehicle_camera_distance(template)
     return {
         "name": f"Missions level {n}: {title} (written by tools/gen_missions.py)",
@@ -258,6 +258,7 @@ def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=
             level, vehicle_obj,
             chase_camera("/Vehicle", distance, height, background),
             *extra,
+            navigation(map_range),
             canvas,
         ],
     }
@@ -598,8 +599,9 @@ def parking_level(n, row):
          ("Menu", "Menu", bind(v, "slider", "menu"))],
         [("Restart", "Restart", bind(v, "slider", "restart")), ("Menu", "Menu", bind(v, "slider", "menu"))],
         complete_lines=[] if last else ["Parked like a pro!"])
+    # The lot is small: the map shows 70 m to its edge.
     return level_scene(n, "parking", level, car, canvas, centre=(0, 60),
-                       template="small_car")
+                       template="small_car", map_range=70)
 
 
 # [SECTION] Menu

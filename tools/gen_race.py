@@ -28,7 +28,7 @@ from scenelib import (centred, is_level, pause_button, with_music, CLICK, beside
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
                       assets_root,
-                      settings_button, settings_window, write_settings_template)
+                      settings_button, settings_window, write_settings_template, navigation)
 
 SCENE_DIR = "scenes/race"
 R = "materials/race_"
@@ -267,7 +267,8 @@ def track_scene(n, track):
         for name, clip in (("Three", "beep"), ("Two", "beep"), ("One", "beep"), ("Go", "go"))])
     objects = [physics(), scene_start(), sun(),
                ground(t["ground"], (0, 60), (700, 700)), level_obj, car,
-               chase_camera("/Vehicle", 7.5, 3, t["sky"]), sounds, ad_manager(), track_canvas(n, title, len(speeds))]
+               chase_camera("/Vehicle", 7.5, 3, t["sky"]), sounds, ad_manager(), navigation(),
+               track_canvas(n, title, len(speeds))]
     if ring:
         group, cars = traffic(n, track, ring)
         objects[5:5] = [group, *cars]

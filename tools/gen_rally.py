@@ -26,7 +26,7 @@ from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, be
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
                       window, zone_clearance, Rng, scatter, tree,
-                      settings_button, settings_window, pause_button)
+                      settings_button, settings_window, pause_button, navigation)
 
 SCENE_DIR = "scenes/rally"
 R = "materials/rally_"
@@ -256,6 +256,7 @@ def level_scene(n, level):
             level_obj, car,
             chase_camera("/Vehicle", 7.5, 3, t["sky"]),
             ad_manager(),
+            navigation(),
             canvas,
         ],
     }

@@ -21,7 +21,7 @@ from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, s
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button)
+                      settings_button, settings_window, pause_button, navigation)
 
 SCENE_DIR = "scenes/rescue"
 M = "materials/rescue_"
@@ -196,7 +196,7 @@ def level_scene():
                      moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("TimeHold", window="/Canvas/LeaveWindow")]),
-            *groups, truck, chase_camera("/Vehicle", 11, 4.5), canvas,
+            *groups, truck, chase_camera("/Vehicle", 11, 4.5), navigation(), canvas,
         ],
     }
 

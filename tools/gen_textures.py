@@ -6,6 +6,9 @@ Only Python's zlib and struct are used, so the output is the same on every machi
   button.png       a rounded button face with a light rim, 128 x 48
   particle.png     a soft round dot for particles, 32 x 32
   lock.png         a padlock on an opaque dark face of the button's shape, 128 x 48
+  hud_arrow.png    the HUD's arrowhead, white with a dark rim, pointing up, 64 x 64 (tinted
+                   by the drawing colour: the player on the minimap, the target marker)
+  hud_dot.png      the HUD's round dot, white with a dark rim, 32 x 32 (targets, other cars)
 
 Run from the repository root: tools/gen_textures.py
 """
@@ -77,12 +80,63 @@ def lock(x, y):
     return 30, 30, 36, 255
 
 
+# The arrowhead's outline (x, y in pixels of 64 x 64, y down): tip, right wing, notch, left wing.
+ARROW = [(32, 3), (58, 59), (32, 45), (6, 59)]
+
+
+def inside_polygon(x, y, poly):
+    inside = False
+    for (x1, y1), (x2, y2) in zip(poly, poly[1:] + poly[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def edge_distance(x, y, poly):
+    best = float("inf")
+    for (x1, y1), (x2, y2) in zip(poly, poly[1:] + poly[:1]):
+        dx, dy = x2 - x1, y2 - y1
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy)))
+        best = min(best, math.hypot(x - x1 - t * dx, y - y1 - t * dy))
+    return best
+
+
+def hud_shape(x, y, inside, rim_distance, rim=3.5):
+    """4 x 4 samples per pixel: white inside, a dark rim within `rim` pixels of the edge."""
+    white = dark = 0
+    for i in range(4):
+        for j in range(4):
+            u, v = x + (i + 0.5) / 4, y + (j + 0.5) / 4
+            if not inside(u, v):
+                continue
+            if rim_distance(u, v) < rim:
+                dark += 1
+            else:
+                white += 1
+    n = white + dark
+    if n == 0:
+        return 0, 0, 0, 0
+    shade = clamp(255 * white / n + 20 * dark / n)
+    return shade, shade, shade, clamp(255 * n / 16)
+
+
+def hud_arrow(x, y):
+    return hud_shape(x, y, lambda u, v: inside_polygon(u, v, ARROW), lambda u, v: edge_distance(u, v, ARROW))
+
+
+def hud_dot(x, y):
+    return hud_shape(x, y, lambda u, v: math.hypot(u - 16, v - 16) <= 15, lambda u, v: 15 - math.hypot(u - 16, v - 16),
+                     rim=3)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "checker.png"), 64, 64, checker)
     png(os.path.join(OUT, "button.png"), 128, 48, button)
     png(os.path.join(OUT, "particle.png"), 32, 32, particle)
     png(os.path.join(OUT, "lock.png"), LOCK_W, LOCK_H, lock)
+    png(os.path.join(OUT, "hud_arrow.png"), 64, 64, hud_arrow)
+    png(os.path.join(OUT, "hud_dot.png"), 32, 32, hud_dot)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
   army_speedometer_dial.png     the trucks' dial: a dark disc with a light rim, ticks and the
                                 numbers 0 ... 90 (km/h), 256 x 256
   car_speedometer_dial.png      the car's dial, the same with 0 ... 120, 256 x 256
+  army_speedometer_dial_mph.png the trucks' dial in miles per hour (0 ... 50 on the same scale)
+  car_speedometer_dial_mph.png  the car's dial in miles per hour (0 ... 70 on the same scale)
   army_speedometer_pointer.png  a red needle from the centre towards the top, 128 x 128
 
 The pointer is drawn over the dial in the same rectangle and turned about its centre, so
@@ -44,11 +46,16 @@ def numeral_at(x, y, cx, cy, number):
     return DIGITS[int(text[i])][int(row) * 3 + cell] == "1"
 
 
-def make_dial(top_speed, step):
-    """A dark round dial with a light rim, a tick every `step` km/h and its number, the scale
-    running clockwise from the left (0, the pointer at -90 degrees) to straight down
-    (top_speed, +180 degrees), as the speedometer turns its pointer."""
-    marks = [(s, -90 + 270 * s / top_speed) for s in range(0, top_speed + 1, step)]
+KMH_PER_MPH = 1.609344
+
+
+def make_dial(top_speed, step, unit=1.0):
+    """A dark round dial with a light rim, a tick every `step` units (km/h, or with `unit` =
+    KMH_PER_MPH miles per hour) and its number, the scale running clockwise from the left (0,
+    the pointer at -90 degrees) to straight down (top_speed km/h, +180 degrees), as the
+    speedometer turns its pointer."""
+    marks = [(s, -90 + 270 * s * unit / top_speed) for s in range(0, int(top_speed / unit) + 1, step)]
+    half_step = 135 * step * unit / top_speed
     c = (DIAL_SIZE - 1) / 2
     labels = [(s, c + 0.62 * c * math.sin(math.radians(a)), c - 0.62 * c * math.cos(math.radians(a))) for s, a in marks]
 
@@ -64,8 +71,8 @@ def make_dial(top_speed, step):
             d = (angle - a + 180) % 360 - 180
             if 0.8 < r < 0.92 and abs(d) < 2.2:
                 return (235, 235, 225, 255)
-            half = (angle - a - 135 / (top_speed / step) + 180) % 360 - 180
-            if 0.85 < r < 0.92 and abs(half) < 1.2 and a < 180:
+            half = (angle - a - half_step + 180) % 360 - 180
+            if 0.85 < r < 0.92 and abs(half) < 1.2 and a + half_step <= 180:
                 return (170, 170, 160, 255)
         for s, lx, ly in labels:
             if abs(x - lx) < 6 * len(str(s)) + 1 and abs(y - ly) < 10 and numeral_at(x, y, lx, ly, s):
@@ -89,4 +96,6 @@ if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "army_speedometer_dial.png"), DIAL_SIZE, DIAL_SIZE, make_dial(90, 10))
     png(os.path.join(OUT, "car_speedometer_dial.png"), DIAL_SIZE, DIAL_SIZE, make_dial(120, 20))
+    png(os.path.join(OUT, "army_speedometer_dial_mph.png"), DIAL_SIZE, DIAL_SIZE, make_dial(90, 10, KMH_PER_MPH))
+    png(os.path.join(OUT, "car_speedometer_dial_mph.png"), DIAL_SIZE, DIAL_SIZE, make_dial(120, 10, KMH_PER_MPH))
     png(os.path.join(OUT, "army_speedometer_pointer.png"), SIZE, SIZE, pointer)

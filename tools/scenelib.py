@@ -19,6 +19,9 @@ LEVEL_LAYER = 10
 
 SKY = [0.55, 0.7, 0.9, 1]
 BUTTON_PICTURE = "textures/button.png"
+# The HUD's arrowhead and dot (tools/gen_textures.py).
+HUD_ARROW = "textures/hud_arrow.png"
+HUD_DOT = "textures/hud_dot.png"
 CLICK = "sounds/click.wav"
 # The menus' More-games link: the program's own link to the game chooser.
 MORE_GAMES_URL = "convoy:hub"
@@ -424,6 +427,17 @@ def pause_button(binding, anchor=(0.95, 0.08), color=(0.4, 0.45, 0.35, 1), size=
     return o
 
 
+def navigation(map_range=None):
+    """The HUD's navigation for a level scene: the minimap (Minimap, in the top-right corner below
+    the pause button, showing `map_range` metres from its middle to its edge, else its default)
+    and the target marker (TargetMarker), both following the current target that the level's
+    own classes name. It goes before the level's canvas."""
+    fields = {"range": map_range} if map_range else {}
+    return obj("Navigation", components=[
+        comp("Minimap", arrowPicture=HUD_ARROW, dotPicture=HUD_DOT, **fields),
+        comp("TargetMarker", picture=HUD_ARROW)])
+
+
 def is_level(data):
     """Whether a scene (or any part of one) carries the level's pause."""
     if isinstance(data, dict):
@@ -470,8 +484,8 @@ def write_settings_template(root):
 
 
 def settings_template():
-    """The settings window (SettingsWindow), inactive until opened: pages Sound, Controls and
-    Display under tabs, and Close."""
+    """The settings window (SettingsWindow), inactive until opened: pages Sound, Controls,
+    Display and HUD under tabs, and Close."""
     def op(name, *args):
         return bind(".", "SettingsWindow", name, *args)
 
@@ -482,8 +496,9 @@ def settings_template():
         return slider(name, anchor, (300, 26), lo, hi, lo, whole, children=[
             text("Label", (0.5, -1.0), (340, 36), "", 23, (0.92, 0.92, 0.88, 1))])
 
-    tabs = obj("Tabs", children=[button(page, (0.2 + 0.3 * i, 0.17), page, op("ShowPage", page), SETTINGS_TAB,
-                                        (200, 58), 27) for i, page in enumerate(("Sound", "Controls", "Display"))])
+    tabs = obj("Tabs", children=[button(page, (0.125 + 0.25 * i, 0.17), page, op("ShowPage", page), SETTINGS_TAB,
+                                        (170, 58), 27)
+                                 for i, page in enumerate(("Sound", "Controls", "Display", "HUD"))])
     sound = obj("Sound", children=[switch("Effects", (0.5, 0.36), op("ToggleSound")),
                                    switch("Music", (0.5, 0.52), op("ToggleMusic")),
                                    text("Note", (0.5, 0.68), (660, 40),
@@ -511,11 +526,16 @@ def settings_template():
         *[button(f"Quality_{q}", (0.25 + 0.25 * i, 0.68), q.capitalize(), op("SetQuality", q), (0.35, 0.4, 0.3, 1),
                  (160, 60), 26) for i, q in enumerate(("low", "medium", "high"))],
         switch("TestAds", (0.5, 0.8), op("ToggleTestAds"), (440, 56))])
+    hud = obj("HUD", active=False, children=[
+        switch("Minimap", (0.5, 0.31), op("ToggleMinimap")),
+        switch("MapTurn", (0.5, 0.45), op("ToggleNorthUp")),
+        switch("Marker", (0.5, 0.59), op("ToggleTargetMarker")),
+        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit"))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws over every window.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[
         text("Title", (0.5, 0.07), (600, 70), "Settings", 46, (0.95, 0.9, 0.7, 1)),
-        tabs, sound, controls, display,
+        tabs, sound, controls, display, hud,
         button("Close", (0.5, 0.925), "Close", op("Close"), size=(220, 64), font=28)])
     o = panel("SettingsWindow", (0, 0), (1, 1), (0, 0, 0, 0.45), children=[box], active=False,
               components=[comp("SettingsWindow", ButtonClick=CLICK), music_duck()])

@@ -285,3 +285,9 @@ void Play_Level::goToMenu() {
     world().loadScene(state::scenes::MainMenu);
     world().setTimeScale(1);
 }
+
+// The pick-up zone while it stands, then the drop-off.
+bool Play_Level::currentTarget(state::LevelTarget& out) const {
+    return state::taggedTarget(world(), "Cube_Pick", "pick-up", out) ||
+           state::taggedTarget(world(), "Cube_Drop", "drop-off", out);
+}

@@ -14,14 +14,17 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
 namespace eng {
 class Rigidbody;
 }
 
-class Play_Level : public eng::Component {
+class Play_Level : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(Play_Level)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     using ObjectRef = eng::Ref<eng::GameObject>;
 
     // Level groups of levels 1 ... 15; exactly one is active while a level is played.

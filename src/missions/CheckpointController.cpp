@@ -2,6 +2,7 @@
 
 #include "missions/Checkpoint.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "vehicle/LookAtTargetController.h"
 
 CONVOY_REGISTER(CheckpointController) {
@@ -52,4 +53,16 @@ void CheckpointController::CheckpointActivated() {
 
 bool CheckpointController::finished() const {
     return !CheckpointsList.empty() && CheckpointId >= static_cast<int>(CheckpointsList.size());
+}
+
+// The gate shown now, then the finish once the last one is passed.
+bool CheckpointController::currentTarget(state::LevelTarget& out) const {
+    if (!finished()) {
+        const Checkpoint* current = CurrentCheckpoint.get();
+        if (!current || !current->gameObject().isLive()) return false;
+        out.position = current->transform().position();
+        out.kind = "gate";
+        return true;
+    }
+    return state::taggedTarget(world(), "Finish", "finish", out);
 }

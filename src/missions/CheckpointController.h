@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
 class Checkpoint;
 class LookAtTargetController;
 
-class CheckpointController : public eng::Component {
+class CheckpointController : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(CheckpointController)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     std::vector<eng::Ref<Checkpoint>> CheckpointsList;  // driving order
     eng::Ref<LookAtTargetController> Arrow;             // the guide arrow
     eng::Ref<Checkpoint> CurrentCheckpoint;             // none before start

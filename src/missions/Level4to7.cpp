@@ -2,6 +2,7 @@
 
 #include "missions/MissionSteps.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace {
 using Member = Level4to7::ObjectRef Level4to7::*;
@@ -41,4 +42,11 @@ eng::Routine Level4to7::sea() {
 eng::Routine Level4to7::animalspick() {
     co_await eng::seconds(2);
     pickanimals->setActive(false);
+}
+
+// The pick-up point while the animals wait there, then the drop-off once it is switched on.
+bool Level4to7::currentTarget(state::LevelTarget& out) const {
+    if (const eng::GameObject* waiting = pickanimals.get(); waiting && waiting->activeSelf())
+        return state::taggedTarget(world(), "Pick", "pick-up", out);
+    return state::taggedTarget(world(), "Finish", "drop-off", out);
 }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
-class Level4to7 : public eng::Component {
+class Level4to7 : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(Level4to7)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     using ObjectRef = eng::Ref<eng::GameObject>;
     ObjectRef seaanimal1, seaanimal2, seaanimal3, seaanimal4;
     ObjectRef pickanimals;  // the animals waiting at the pick-up point

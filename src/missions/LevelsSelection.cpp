@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "ui/Levels.h"
 
 namespace {
@@ -35,4 +36,9 @@ void LevelsSelection::LevelSelection() {
         (this->*kLevels[static_cast<std::size_t>(n - 1)])->setActive(true);
         eng::Log::info("Level-" + std::to_string(n));
     }
+}
+
+// The chosen level's loading dock (only the chosen level's group is shown).
+bool LevelsSelection::currentTarget(state::LevelTarget& out) const {
+    return state::taggedTarget(world(), "Finished", "loading dock", out);
 }

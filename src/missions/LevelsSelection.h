@@ -5,10 +5,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
-class LevelsSelection : public eng::Component {
+class LevelsSelection : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(LevelsSelection)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     using ObjectRef = eng::Ref<eng::GameObject>;
 
     ObjectRef Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10;

@@ -38,4 +38,10 @@ void swingStep(eng::Transform& transform, int& a, int& b, int turnPoint) {
     }
 }
 
+bool roadTarget(eng::World& world, int unlaid, state::LevelTarget& out) {
+    if (unlaid < 0) return state::taggedTarget(world, "hhh", "road end", out);
+    if (unlaid >= static_cast<int>(kRoadTags.size())) return false;
+    return state::taggedTarget(world, kRoadTags[static_cast<std::size_t>(unlaid)], "marker", out);
+}
+
 }  // namespace missions

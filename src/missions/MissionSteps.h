@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
 namespace missions {
 
@@ -23,6 +24,10 @@ inline constexpr std::array<std::string_view, 12> kRoadTags{"aaa", "bbb", "ccc",
 // object, else the object of the body that owns that collider; nullptr when neither does.
 eng::GameObject* otherWithTag(const eng::ContactInfo& info, std::string_view tag);
 inline bool otherTagged(const eng::ContactInfo& info, std::string_view tag) { return otherWithTag(info, tag) != nullptr; }
+
+// A road under construction's next target: the marker of piece `unlaid` + 1 (the first piece
+// not laid yet), or with every piece laid (`unlaid` < 0) the road's end block ("hhh").
+bool roadTarget(eng::World& world, int unlaid, state::LevelTarget& out);
 
 // Activates (or deactivates) every object of the list, in order.
 void setAllActive(const std::vector<ObjectRef>& objects, bool active);

@@ -47,3 +47,15 @@ void ParkingScrpt::onTriggerEnter(const eng::ContactInfo& info) {
     }
     SliderInc = missions::otherTagged(info, "Finish");
 }
+
+// The guide cube shown now; past the last one the goal flag once a full bar shows it, else the bay.
+bool ParkingScrpt::currentTarget(state::LevelTarget& out) const {
+    if (EnableCubes >= 0 && EnableCubes < static_cast<int>(GloCube.size()))
+        if (const eng::GameObject* cube = GloCube[static_cast<std::size_t>(EnableCubes)].get(); cube && cube->isLive()) {
+            out.position = cube->transform().position();
+            out.kind = "guide cube";
+            return true;
+        }
+    return state::taggedTarget(world(), "hmmm", "goal", out) ||
+           state::taggedTarget(world(), "Finish", "parking bay", out);
+}

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
 namespace eng {
 class Slider;
 }
 
-class ParkingScrpt : public eng::Component {
+class ParkingScrpt : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(ParkingScrpt)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     eng::Ref<eng::Slider> mySlider;  // the fill bar; its own range bounds the value
     bool SliderInc = false;          // true: the bar rises; false: it sinks
     std::vector<eng::Ref<eng::GameObject>> GloCube;  // the guide cubes in driving order

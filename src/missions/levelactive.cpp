@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "ui/Levelselection.h"
 
 using Ref = levelactive::ObjectRef levelactive::*;
@@ -72,3 +73,8 @@ eng::Routine levelactive::TaskDisable7() { return hideTask(7); }
 eng::Routine levelactive::TaskDisable8() { return hideTask(8); }
 eng::Routine levelactive::TaskDisable9() { return hideTask(9); }
 eng::Routine levelactive::TaskDisable10() { return hideTask(10); }
+
+// The chosen level's rescue point (only the chosen level's group is shown).
+bool levelactive::currentTarget(state::LevelTarget& out) const {
+    return state::taggedTarget(world(), "levelend", "rescue point", out);
+}

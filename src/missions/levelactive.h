@@ -6,10 +6,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
-class levelactive : public eng::Component {
+class levelactive : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(levelactive)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     using ObjectRef = eng::Ref<eng::GameObject>;
 
     ObjectRef Level1, Task1, Level2, Task2, Level3, Task3, Level4, Task4, Level5, Task5;

@@ -46,3 +46,10 @@ eng::Routine road_contruction::load() {
     co_await eng::seconds(3);
     stone->setActive(true);
 }
+
+bool road_contruction::currentTarget(state::LevelTarget& out) const {
+    int unlaid = -1;
+    for (std::size_t i = 0; i < kRoads.size() && unlaid < 0; ++i)
+        if (const eng::GameObject* road = (this->*kRoads[i]).get(); road && !road->activeSelf()) unlaid = static_cast<int>(i);
+    return missions::roadTarget(world(), unlaid, out);
+}

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
-class road_contruction : public eng::Component {
+class road_contruction : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(road_contruction)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     using ObjectRef = eng::Ref<eng::GameObject>;
     ObjectRef stone;
     ObjectRef road1, road2, road3, road4, road5, road6, road7, road8, road9;

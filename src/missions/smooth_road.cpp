@@ -27,3 +27,10 @@ void smooth_road::onTriggerEnter(const eng::ContactInfo& info) {
     for (std::size_t i = 0; i < kRoads.size(); ++i)
         if (missions::otherTagged(info, missions::kRoadTags[i])) (this->*kRoads[i])->setActive(true);
 }
+
+bool smooth_road::currentTarget(state::LevelTarget& out) const {
+    int unlaid = -1;
+    for (std::size_t i = 0; i < kRoads.size() && unlaid < 0; ++i)
+        if (const eng::GameObject* road = (this->*kRoads[i]).get(); road && !road->activeSelf()) unlaid = static_cast<int>(i);
+    return missions::roadTarget(world(), unlaid, out);
+}

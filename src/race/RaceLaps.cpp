@@ -188,3 +188,18 @@ void RaceLaps::writeResults() {
     lines += "Best time on this track: " + formatTime(best);
     if (resultText) resultText->text = lines;
 }
+
+// The checkpoint the player passes next; the line on the last lap is the finish.
+bool RaceLaps::currentTarget(state::LevelTarget& out) const {
+    if (resultsWritten_ || next_ < 0 || next_ >= static_cast<int>(checkpoints.size())) return false;
+    const eng::Transform* cp = checkpoints[static_cast<std::size_t>(next_)].get();
+    if (!cp) return false;
+    out.position = cp->position();
+    out.kind = next_ == 0 && started_ && lapsDone_ == laps - 1 ? "finish" : next_ == 0 ? "line" : "checkpoint";
+    return true;
+}
+
+void RaceLaps::rivals(std::vector<eng::Vec3>& out) const {
+    for (const auto& opponent : opponents)
+        if (const PathFollower* car = opponent.get(); car && car->gameObject().isLive()) out.push_back(car->transform().position());
+}

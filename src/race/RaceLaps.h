@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
 namespace eng {
 class Text;
@@ -27,9 +28,12 @@ class Text;
 class PathFollower;
 class LapTimer;
 
-class RaceLaps : public eng::Component {
+class RaceLaps : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(RaceLaps)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
+    void rivals(std::vector<eng::Vec3>& out) const override;
     int laps = 3;
     std::vector<eng::Ref<eng::Transform>> checkpoints;
     float checkpointRadius = 12;

@@ -25,6 +25,10 @@ inline constexpr const char* controlMode = "controlMode";      // string: keyboa
 inline constexpr const char* padDeadzone = "padDeadzone";      // float: gamepad stick dead zone
 inline constexpr const char* tiltSensitivity = "tiltSensitivity";  // float: tilt multiplier
 inline constexpr const char* showAds = "showAds";              // int: 1 = the desktop draws its test ads
+inline constexpr const char* minimap = "minimap";              // int: 1 = the HUD shows the minimap
+inline constexpr const char* minimapNorthUp = "minimapNorthUp";  // int: 1 = north up, 0 = turns with the player
+inline constexpr const char* targetMarker = "targetMarker";    // int: 1 = the HUD marks the current target
+inline constexpr const char* speedUnit = "speedUnit";          // string: kmh / mph
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
 inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
@@ -43,6 +47,10 @@ inline constexpr const char* settings[] = {val,
                                            padDeadzone,
                                            tiltSensitivity,
                                            showAds,
+                                           minimap,
+                                           minimapNorthUp,
+                                           targetMarker,
+                                           speedUnit,
                                            "bind.Horizontal+",
                                            "bind.Horizontal-",
                                            "bind.Vertical+",

@@ -48,6 +48,10 @@ std::vector<SettingInfo> makeTable() {
         number(keys::padDeadzone, Kind::Float, 0.0f, 0.9f, eng::Controls::kDefaultDeadzone),
         number(keys::tiltSensitivity, Kind::Float, 0.25f, 4.0f, 1.0f),
         number(keys::showAds, Kind::Int, 0, 1, 0),
+        number(keys::minimap, Kind::Int, 0, 1, 1),
+        number(keys::minimapNorthUp, Kind::Int, 0, 1, 0),
+        number(keys::targetMarker, Kind::Int, 0, 1, 1),
+        choice(keys::speedUnit, {"kmh", "mph"}, "kmh"),
         // The chooser also checks that the game is present; "" is none chosen yet.
         choice(keys::lastGame, std::vector<std::string>(std::begin(games), std::end(games)), ""),
     };

@@ -17,6 +17,10 @@
 //   "padDeadzone"      float   0 ... 0.9                     0.15
 //   "tiltSensitivity"  float   0.25 ... 4                    1
 //   "showAds"          int     0 / 1 (1 = test ads drawn)    0
+//   "minimap"          int     0 / 1                         1 (the HUD's minimap shown)
+//   "minimapNorthUp"   int     0 / 1                         0 (the map turns with the player)
+//   "targetMarker"     int     0 / 1                         1 (the HUD marks the current target)
+//   "speedUnit"        string  kmh / mph                     kmh (the speedometers follow it)
 //   "lastGame"         string  a game's build name           "" (none yet)
 //   "bind.NAME"        string  key names joined by commas    the binding's default keys (eng::Controls)
 #pragma once

@@ -20,8 +20,9 @@
 CONVOY_REGISTER(SettingsWindow) {
     c.summary("The settings screen, a window on a dimmed backdrop over a menu or a pause window, with pages Sound "
               "(effects and music), Controls (keyboard or touch and tilt, key bindings, dead zone, tilt "
-              "sensitivity) and Display (full screen, resolution, quality, test ads drawn on the desktop). Every change is stored and takes effect "
-              "at once; it works while the game is paused.");
+              "sensitivity), Display (full screen, resolution, quality, test ads drawn on the desktop) and HUD (minimap "
+              "on or off, north up or turning, target marker on or off, km/h or mph). Every change is stored and takes "
+              "effect at once; it works while the game is paused.");
     c.field("ButtonClick", &SettingsWindow::ButtonClick)
         .meaning("The buttons' click.");
     c.op("Open", &SettingsWindow::Open);
@@ -35,6 +36,10 @@ CONVOY_REGISTER(SettingsWindow) {
     c.op("ToggleFullscreen", &SettingsWindow::ToggleFullscreen);
     c.op("SetQuality", &SettingsWindow::SetQuality);
     c.op("ToggleTestAds", &SettingsWindow::ToggleTestAds);
+    c.op("ToggleMinimap", &SettingsWindow::ToggleMinimap);
+    c.op("ToggleNorthUp", &SettingsWindow::ToggleNorthUp);
+    c.op("ToggleTargetMarker", &SettingsWindow::ToggleTargetMarker);
+    c.op("ToggleSpeedUnit", &SettingsWindow::ToggleSpeedUnit);
 }
 
 namespace {
@@ -42,7 +47,7 @@ namespace {
 using state::Settings;
 namespace keys = state::keys;
 
-constexpr const char* kPages[] = {"Sound", "Controls", "Display"};
+constexpr const char* kPages[] = {"Sound", "Controls", "Display", "HUD"};
 constexpr const char* kQualities[] = {"low", "medium", "high"};
 constexpr eng::Color kChosen{0.85f, 0.65f, 0.2f, 1};
 constexpr eng::Color kNotChosen{0.35f, 0.4f, 0.3f, 1};
@@ -107,6 +112,14 @@ void SettingsWindow::refresh() {
     for (const char* q : kQualities)
         if (eng::Transform* t = transform().find(fmt::format("Box/Display/Quality_{}", q)))
             if (auto* b = t->gameObject().getComponent<eng::Button>()) b->color = quality == q ? kChosen : kNotChosen;
+
+    setCaption("Box/HUD/Minimap/Caption", fmt::format("Minimap: {}", onOff(Settings::getInt(prefs, keys::minimap) == 1)));
+    setCaption("Box/HUD/MapTurn/Caption",
+               Settings::getInt(prefs, keys::minimapNorthUp) == 1 ? "Map: North up" : "Map: Turns with the car");
+    setCaption("Box/HUD/Marker/Caption",
+               fmt::format("Target marker: {}", onOff(Settings::getInt(prefs, keys::targetMarker) == 1)));
+    setCaption("Box/HUD/Units/Caption",
+               Settings::getString(prefs, keys::speedUnit) == "mph" ? "Speed: mph" : "Speed: km/h");
 }
 
 void SettingsWindow::stopWaiting() {
@@ -193,10 +206,21 @@ void SettingsWindow::SetQuality(const std::string& quality) {
     refresh();
 }
 
-void SettingsWindow::ToggleTestAds() {
+void SettingsWindow::toggle(const char* key) {
     state::clickFeedback(*this, ButtonClick);
-    bool on = Settings::getInt(world().prefs(), keys::showAds) == 1;
-    Settings::set(world().prefs(), keys::showAds, on ? 0 : 1);
+    Settings::set(world().prefs(), key, Settings::getInt(world().prefs(), key) == 1 ? 0 : 1);
+    refresh();
+}
+
+void SettingsWindow::ToggleTestAds() { toggle(keys::showAds); }
+void SettingsWindow::ToggleMinimap() { toggle(keys::minimap); }
+void SettingsWindow::ToggleNorthUp() { toggle(keys::minimapNorthUp); }
+void SettingsWindow::ToggleTargetMarker() { toggle(keys::targetMarker); }
+
+void SettingsWindow::ToggleSpeedUnit() {
+    state::clickFeedback(*this, ButtonClick);
+    bool mph = Settings::getString(world().prefs(), keys::speedUnit) == "mph";
+    Settings::set(world().prefs(), keys::speedUnit, std::string(mph ? "kmh" : "mph"));
     refresh();
 }
 

@@ -1,8 +1,9 @@
 // SettingsWindow: the settings screen, a window on a dimmed backdrop that opens over a menu or
-// a level's pause window. Its three pages are Sound (effects "SoundOn", music "val"),
+// a level's pause window. Its four pages are Sound (effects "SoundOn", music "val"),
 // Controls (keyboard or touch-and-tilt, the key bindings, the gamepad dead zone and the tilt
-// sensitivity) and Display (full screen, rendering resolution, quality, whether the desktop
-// draws its test ads: "showAds"). Every change is
+// sensitivity), Display (full screen, rendering resolution, quality, whether the desktop
+// draws its test ads: "showAds") and HUD (the minimap on or off, north up or turning, the
+// target marker on or off, speed in km/h or mph). Every change is
 // stored at once through state::Settings and takes effect at once: controls in the input,
 // music as the menus' music buttons do (LiveMenu.musicBool and the listener volume, which
 // stays 0 while a window has frozen the game; resuming applies the setting).
@@ -21,6 +22,7 @@
 //   Box/Display/Fullscreen, Box/Display/Scale     a switch; a Slider in percent, with "Label"
 //   Box/Display/Quality_low ... Quality_high      the quality buttons
 //   Box/Display/TestAds                           a switch
+//   Box/HUD/Minimap, Box/HUD/MapTurn, Box/HUD/Marker, Box/HUD/Units   switches
 #pragma once
 
 #include <string>
@@ -42,7 +44,7 @@ public:
     // Shows the window with the stored settings, on the page last shown (Sound at first).
     void Open();
     void Close();
-    // "Sound", "Controls" or "Display".
+    // "Sound", "Controls", "Display" or "HUD".
     void ShowPage(const std::string& page);
 
     void ToggleSound();
@@ -56,6 +58,10 @@ public:
     // "low", "medium" or "high".
     void SetQuality(const std::string& quality);
     void ToggleTestAds();
+    void ToggleMinimap();
+    void ToggleNorthUp();
+    void ToggleTargetMarker();
+    void ToggleSpeedUnit();
 
     // The binding waiting for its key; empty when none is.
     const std::string& waitingFor() const { return waiting_; }
@@ -69,6 +75,7 @@ private:
     void stopWaiting();
 
     void refresh();
+    void toggle(const char* key);
     void readSliders();
     void setCaption(const std::string& path, const std::string& text);
     eng::Slider* slider(const std::string& path) const;

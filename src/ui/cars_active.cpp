@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "ui/levels.h"
 
 CONVOY_REGISTER(cars_active) {
@@ -38,4 +39,9 @@ void cars_active::onFrame() {
     for (const auto* group : {&vehicles, &cameras})
         for (int i = 0; i < 5; ++i)
             if (ObjectRef& o = *(*group)[static_cast<std::size_t>(i)]) o->setActive(i + 1 == k);
+}
+
+// The level's finish block.
+bool cars_active::currentTarget(state::LevelTarget& out) const {
+    return state::taggedTarget(world(), "Finish", "finish", out);
 }

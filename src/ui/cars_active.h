@@ -5,10 +5,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
-class cars_active : public eng::Component {
+class cars_active : public eng::Component, public state::TargetSource {
     CONVOY_COMPONENT(cars_active)
 public:
+    // The HUD's current target (state/LevelTarget.h).
+    bool currentTarget(state::LevelTarget& out) const override;
     using ObjectRef = eng::Ref<eng::GameObject>;
 
     ObjectRef cr1, cr2, cr3, cr4, cr5;       // the five drivable vehicles

@@ -7,6 +7,8 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "state/GameState.h"
+#include "state/Settings.h"
 #include "vehicle/VehicleRules.h"
 #include "vehicle/WheelScriptAndroid.h"
 #include "vehicle/WheelScriptPC.h"
@@ -53,6 +55,8 @@ CONVOY_REGISTER(CarControleScript) {
         .meaning("The speedometer's dial picture.");
     c.field("speedOMeterPointer", &CarControleScript::speedOMeterPointer)
         .meaning("The speedometer's needle picture.");
+    c.field("speedOMeterDialMph", &CarControleScript::speedOMeterDialMph)
+        .meaning("The dial numbered in miles per hour, drawn instead while the player's speed unit is mph.");
     c.field("gearRatio", &CarControleScript::gearRatio)
         .meaning("Speeds in km/h at which the gears change, ascending: within each gear the engine's pitch climbs from "
                  "1 to 2 (and GearChangeSound clunks between them).");
@@ -123,7 +127,8 @@ void CarControleScript::EngineSound() {
 void CarControleScript::onGui() {
     float w = eng::Gui::screenWidth(), h = eng::Gui::screenHeight();
     eng::Rect dial{w - 300, h - 300, 300, 300};
-    eng::Gui::drawTexture(dial, speedOMeterDial);
+    bool mph = speedOMeterDialMph && state::Settings::getString(world().prefs(), state::keys::speedUnit) == "mph";
+    eng::Gui::drawTexture(dial, mph ? speedOMeterDialMph : speedOMeterDial);
     float angle = vehicle::pointerAngle(currentSpeed, topSpeed, minAnglePointer, maxAnglePointer);
     eng::Gui::rotateAroundPivot(angle, eng::Vec2(w - 150, h - 150));
     eng::Gui::drawTexture(dial, speedOMeterPointer);

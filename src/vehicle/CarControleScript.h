@@ -40,6 +40,9 @@ public:
     float maxBrakeTorque = 100;
     const eng::Texture* speedOMeterDial = nullptr;
     const eng::Texture* speedOMeterPointer = nullptr;
+    // The dial drawn instead of speedOMeterDial while the player's "speedUnit" is "mph" (the
+    // same scale, numbered in miles per hour); none keeps speedOMeterDial.
+    const eng::Texture* speedOMeterDialMph = nullptr;
     std::vector<int> gearRatio;
     eng::Ref<eng::GameObject> collisionSound;
     int minAnglePointer = -90;

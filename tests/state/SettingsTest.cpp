@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsStored,
                                            StoredCase{"renderScale", 0.5f}, StoredCase{"controlMode", std::string("touch")},
                                            StoredCase{"padDeadzone", 0.9f}, StoredCase{"tiltSensitivity", 0.25f},
                                            StoredCase{"bind.Horizontal+", std::string("L")},
-                                           StoredCase{"bind.Cancel", std::string("Backspace,Q")}),
+                                           StoredCase{"bind.Cancel", std::string("Backspace,Q")},
+                                           StoredCase{"minimap", 0}, StoredCase{"minimapNorthUp", 1},
+                                           StoredCase{"targetMarker", 0}, StoredCase{"speedUnit", std::string("mph")}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(SettingsTest, EverySettingIsForwardedToTheSharedStore) {
@@ -111,12 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     OutOfRange, SettingsBad,
     ::testing::Values(BadCase{"val", 2}, BadCase{"fullscreen", -1}, BadCase{"renderScale", 0.2f},
                       BadCase{"renderScale", 1.5f}, BadCase{"renderScale", 2}, BadCase{"padDeadzone", 0.95f},
-                      BadCase{"tiltSensitivity", 10.0f}, BadCase{"tiltSensitivity", 0.1f}),
+                      BadCase{"tiltSensitivity", 10.0f}, BadCase{"tiltSensitivity", 0.1f}, BadCase{"minimap", 2},
+                      BadCase{"minimapNorthUp", -1}, BadCase{"targetMarker", 5}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 INSTANTIATE_TEST_SUITE_P(
     Garbage, SettingsBad,
     ::testing::Values(BadCase{"SoundOn", std::string("true")}, BadCase{"SoundOn", std::string("")},
                       BadCase{"renderQuality", std::string("ultra")}, BadCase{"controlMode", std::string("mouse")},
+                      BadCase{"speedUnit", std::string("knots")}, BadCase{"speedUnit", 1},
                       BadCase{"bind.Horizontal+", std::string("Right,Nope")}, BadCase{"bind.Jump", std::string("")},
                       BadCase{"bind.Cancel", std::string("\x01\xff")}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

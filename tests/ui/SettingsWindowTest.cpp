@@ -262,3 +262,43 @@ TEST_F(SettingsWindowTest, BadStoredValuesShowAsTheirDefaultsWithOneWarningEach)
 }
 
 }  // namespace
+
+// The HUD page: each switch flips its setting in the store at once, and its caption follows;
+// a second press brings the first value back.
+TEST_F(SettingsWindowTest, HudSwitchesStoreTheMinimapMarkerAndSpeedUnitAtOnce) {
+    struct Switch {
+        const char* path;
+        const char* key;
+        eng::PrefValue first, second;
+        const char* firstCaption;
+        const char* secondCaption;
+    };
+    const Switch switches[] = {
+        {"HUD/Minimap", "minimap", 1, 0, "Minimap: On", "Minimap: Off"},
+        {"HUD/MapTurn", "minimapNorthUp", 0, 1, "Map: Turns with the car", "Map: North up"},
+        {"HUD/Marker", "targetMarker", 1, 0, "Target marker: On", "Target marker: Off"},
+        {"HUD/Units", "speedUnit", std::string("kmh"), std::string("mph"), "Speed: km/h", "Speed: mph"},
+    };
+    startLevel();
+    openFromPause();
+    pressIn("Tabs/HUD");
+    ASSERT_EQ(window().page(), "HUD");
+    EXPECT_TRUE(shown(inBox("HUD")));
+    EXPECT_FALSE(shown(inBox("Display")));
+    auto stored = [&](const char* key) -> eng::PrefValue {
+        if (std::string(key) == "speedUnit") return Settings::getString(world.prefs(), key);
+        return Settings::getInt(world.prefs(), key);
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.path);
+        EXPECT_EQ(caption(s.path), s.firstCaption) << "the default, with nothing stored";
+        EXPECT_EQ(stored(s.key), s.first);
+        pressIn(s.path);
+        EXPECT_EQ(stored(s.key), s.second);
+        EXPECT_TRUE(world.prefs().has(s.key)) << "written to the store";
+        EXPECT_EQ(caption(s.path), s.secondCaption);
+        pressIn(s.path);
+        EXPECT_EQ(stored(s.key), s.first);
+        EXPECT_EQ(caption(s.path), s.firstCaption);
+    }
+}

@@ -171,6 +171,20 @@ void Gui::drawTexture(const Rect& r, const Texture* picture) {
     image(*s, r, picture);
 }
 
+void Gui::fillRect(const Rect& r, float rounding) {
+    GuiSystem::Immediate* s = state();
+    if (!s) return;
+    Placed p = place(*s, r);
+    s->list->rect(p.rect, s->color, p.matrix, rounding * s->scale);
+}
+
+void Gui::frameRect(const Rect& r, float thickness, float rounding) {
+    GuiSystem::Immediate* s = state();
+    if (!s) return;
+    const float k = s->scale;
+    s->list->frame(Rect{r.x * k, r.y * k, r.width * k, r.height * k}, s->color, thickness * k, rounding * k);
+}
+
 Color Gui::color() {
     auto* s = state();
     return s ? s->color : Color{};

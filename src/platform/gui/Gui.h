@@ -13,6 +13,10 @@
 //   label(r, text)      the style's font, size and colour, from the top-left, wrapped and
 //                       clipped to the rectangle
 //   drawTexture(r, t)   the whole picture stretched into the rectangle, aspect ignored
+//   fillRect(r, round)  the rectangle filled with the current colour, its corners rounded by
+//                       `round` pixels (rounding shows only without a drawing matrix)
+//   frameRect(r, w)     the rectangle's outline, w pixels wide inside it, in the current colour
+//                       (not turned by the drawing matrix)
 //   rotateAroundPivot   matrix = T(p) * R(theta) * T(-p) * matrix: x' = px + dx cos - dy sin,
 //                       y' = py + dx sin + dy cos; with y down a positive angle turns
 //                       clockwise. Nothing is hit-tested while the matrix is not the identity.
@@ -36,6 +40,8 @@ struct Gui {
     static void box(const Rect& r, std::string_view text);
     static void box(const Rect& r, std::string_view text, const GuiStyle& style);
     static void drawTexture(const Rect& r, const Texture* picture);
+    static void fillRect(const Rect& r, float rounding = 0);
+    static void frameRect(const Rect& r, float thickness, float rounding = 0);
 
     // The current skin (the built-in one when none was made current).
     static const GuiSkin& skin();

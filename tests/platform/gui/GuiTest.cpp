@@ -266,3 +266,42 @@ TEST(DrawListTexts, EachFrameHoldsOnlyItsOwnTexts) {
         EXPECT_EQ(list.commands.size(), texts.size() + 1);
     }
 }
+
+// Filled rectangles and outlines in the current colour, placed and rounded at the pass's scale.
+class ShapeProbe : public eng::Component {
+    CONVOY_COMPONENT(ShapeProbe)
+private:
+    void onGui() override {
+        eng::Gui::setColor(eng::Color{1, 0.5f, 0, 0.8f});
+        eng::Gui::fillRect(eng::Rect{100, 50, 40, 20}, 6);
+        eng::Gui::frameRect(eng::Rect{10, 10, 30, 30}, 2, 4);
+        eng::Gui::rotateAroundPivot(90, eng::Vec2(120, 60));
+        eng::Gui::fillRect(eng::Rect{100, 50, 40, 20});
+    }
+};
+
+CONVOY_REGISTER(ShapeProbe) {}
+
+TEST_F(Gui, FillAndFrameDrawInTheCurrentColourAtThePassScale) {
+    loadText(R"({"objects": [{"name": "Hud", "components": [{"type": "ShapeProbe"}]}]})");
+    world.setScreenSize(eng::Vec2(1920, 1080));  // 1.5 screen pixels per GUI pixel
+    frames(1);
+    const auto& list = eng::GuiSystem::of(world)->drawList();
+    ASSERT_EQ(list.commands.size(), 3u);
+    const eng::DrawCommand &fill = list.commands[0], &frame = list.commands[1], &turned = list.commands[2];
+    EXPECT_EQ(fill.kind, eng::DrawCommand::Kind::Rect);
+    EXPECT_EQ(fill.texture, nullptr);
+    EXPECT_EQ(fill.rect, (eng::Rect{150, 75, 60, 30}));
+    EXPECT_FLOAT_EQ(fill.rounding, 9);
+    EXPECT_FLOAT_EQ(fill.color.g, 0.5f);
+    EXPECT_FLOAT_EQ(fill.color.a, 0.8f);
+    EXPECT_EQ(frame.kind, eng::DrawCommand::Kind::Frame);
+    EXPECT_EQ(frame.rect, (eng::Rect{15, 15, 45, 45}));
+    EXPECT_FLOAT_EQ(frame.thickness, 3);
+    EXPECT_FLOAT_EQ(frame.rounding, 6);
+    // Turned a quarter about the rectangle's middle: its corner (100, 50) lands at (130, 40),
+    // 1.5 times that on the screen.
+    eng::Vec2 corner = eng::applyMatrix(turned.matrix, eng::Vec2(turned.rect.x, turned.rect.y));
+    EXPECT_NEAR(corner.x, 130 * 1.5f, 1e-2f);
+    EXPECT_NEAR(corner.y, 40 * 1.5f, 1e-2f);
+}

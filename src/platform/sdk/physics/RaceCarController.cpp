@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
@@ -208,7 +209,10 @@ void RaceCarController::onFrame() {
 void RaceCarController::onGui() {
     if (guiSkin) eng::Gui::setSkin(guiSkin);
     char text[32];
-    std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(std::fabs(speedKmh_))));
+    if (world().prefs().getString("speedUnit", "kmh") == "mph")
+        std::snprintf(text, sizeof text, "%d mph", static_cast<int>(std::lround(std::fabs(speedKmh_) / 1.609344f)));
+    else
+        std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(std::fabs(speedKmh_))));
     float w = eng::Gui::screenWidth(), h = eng::Gui::screenHeight();
     eng::Gui::label(eng::Rect{w - 220, h - 70, 200, 50}, text);
 }

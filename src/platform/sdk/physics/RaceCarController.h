@@ -14,7 +14,8 @@
 //
 // Disabled, the car has no drive and takes no input: the motor torque is 0 and every wheel is
 // braked with `holdBrakeTorque`, so the car stands still. Enabled, the player drives. The GUI
-// pass draws a speedometer label; the engine pitch follows the engine rpm.
+// pass draws a speedometer label, in km/h, or in mph while the preference "speedUnit" reads
+// "mph" (the player's setting); the engine pitch follows the engine rpm.
 #pragma once
 
 #include <optional>
