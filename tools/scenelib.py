@@ -470,7 +470,8 @@ def settings_template():
         labelled("Scale", (0.5, 0.52), 50, 100, whole=True),
         text("QualityLabel", (0.5, 0.63), (500, 40), "Quality", 26, (0.92, 0.92, 0.88, 1)),
         *[button(f"Quality_{q}", (0.25 + 0.25 * i, 0.72), q.capitalize(), op("SetQuality", q), (0.35, 0.4, 0.3, 1),
-                 (160, 60), 26) for i, q in enumerate(("low", "medium", "high"))]])
+                 (160, 60), 26) for i, q in enumerate(("low", "medium", "high"))],
+        switch("LiveReload", (0.5, 0.82), op("ToggleLiveReload"), (440, 58))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws over every window.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[

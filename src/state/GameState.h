@@ -24,6 +24,7 @@ inline constexpr const char* renderScale = "renderScale";      // float: 3D reso
 inline constexpr const char* controlMode = "controlMode";      // string: keyboard / touch
 inline constexpr const char* padDeadzone = "padDeadzone";      // float: gamepad stick dead zone
 inline constexpr const char* tiltSensitivity = "tiltSensitivity";  // float: tilt multiplier
+inline constexpr const char* liveReload = "liveReload";        // int: 1 = the desktop reloads a saved scene
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
 inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
@@ -41,6 +42,7 @@ inline constexpr const char* settings[] = {val,
                                            controlMode,
                                            padDeadzone,
                                            tiltSensitivity,
+                                           liveReload,
                                            "bind.Horizontal+",
                                            "bind.Horizontal-",
                                            "bind.Vertical+",

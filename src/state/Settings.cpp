@@ -47,6 +47,7 @@ std::vector<SettingInfo> makeTable() {
         choice(keys::controlMode, {"keyboard", "touch"}, "keyboard"),
         number(keys::padDeadzone, Kind::Float, 0.0f, 0.9f, eng::Controls::kDefaultDeadzone),
         number(keys::tiltSensitivity, Kind::Float, 0.25f, 4.0f, 1.0f),
+        number(keys::liveReload, Kind::Int, 0, 1, 0),
         // The chooser also checks that the game is present; "" is none chosen yet.
         choice(keys::lastGame, std::vector<std::string>(std::begin(games), std::end(games)), ""),
     };

@@ -16,6 +16,7 @@
 //   "controlMode"      string  keyboard / touch              keyboard
 //   "padDeadzone"      float   0 ... 0.9                     0.15
 //   "tiltSensitivity"  float   0.25 ... 4                    1
+//   "liveReload"       int     0 / 1 (1 = reload a saved scene)  0 (convoy --reload turns it on for one run)
 //   "lastGame"         string  a game's build name           "" (none yet)
 //   "bind.NAME"        string  key names joined by commas    the binding's default keys (eng::Controls)
 #pragma once

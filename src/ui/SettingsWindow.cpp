@@ -20,7 +20,7 @@
 CONVOY_REGISTER(SettingsWindow) {
     c.summary("The settings screen, a window on a dimmed backdrop over a menu or a pause window, with pages Sound "
               "(effects and music), Controls (keyboard or touch and tilt, key bindings, dead zone, tilt "
-              "sensitivity) and Display (full screen, resolution, quality). Every change is stored and takes effect "
+              "sensitivity) and Display (full screen, resolution, quality, live reload). Every change is stored and takes effect "
               "at once; it works while the game is paused.");
     c.field("ButtonClick", &SettingsWindow::ButtonClick)
         .meaning("The buttons' click.");
@@ -34,6 +34,7 @@ CONVOY_REGISTER(SettingsWindow) {
     c.op("RestoreDefaults", &SettingsWindow::RestoreDefaults);
     c.op("ToggleFullscreen", &SettingsWindow::ToggleFullscreen);
     c.op("SetQuality", &SettingsWindow::SetQuality);
+    c.op("ToggleLiveReload", &SettingsWindow::ToggleLiveReload);
 }
 
 namespace {
@@ -100,6 +101,8 @@ void SettingsWindow::refresh() {
 
     fullscreen_ = Settings::getInt(prefs, keys::fullscreen);
     setCaption("Box/Display/Fullscreen/Caption", fmt::format("Full screen: {}", onOff(fullscreen_ == 1)));
+    setCaption("Box/Display/LiveReload/Caption",
+               fmt::format("Live reload: {}", onOff(Settings::getInt(prefs, keys::liveReload) == 1)));
     setCaption("Box/Display/Scale/Label", fmt::format("Rendering resolution: {:.0f}%", scale_));
     std::string quality = Settings::getString(prefs, keys::renderQuality);
     for (const char* q : kQualities)
@@ -182,6 +185,13 @@ void SettingsWindow::ToggleFullscreen() {
     state::clickFeedback(*this, ButtonClick);
     bool on = Settings::getInt(world().prefs(), keys::fullscreen) == 1;
     Settings::set(world().prefs(), keys::fullscreen, on ? 0 : 1);
+    refresh();
+}
+
+void SettingsWindow::ToggleLiveReload() {
+    state::clickFeedback(*this, ButtonClick);
+    bool on = Settings::getInt(world().prefs(), keys::liveReload) == 1;
+    Settings::set(world().prefs(), keys::liveReload, on ? 0 : 1);
     refresh();
 }
 

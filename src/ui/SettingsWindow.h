@@ -1,7 +1,7 @@
 // SettingsWindow: the settings screen, a window on a dimmed backdrop that opens over a menu or
 // a level's pause window. Its three pages are Sound (effects "SoundOn", music "val"),
 // Controls (keyboard or touch-and-tilt, the key bindings, the gamepad dead zone and the tilt
-// sensitivity) and Display (full screen, rendering resolution, quality). Every change is
+// sensitivity) and Display (full screen, rendering resolution, quality, live reload). Every change is
 // stored at once through state::Settings and takes effect at once: controls in the input,
 // music as the menus' music buttons do (LiveMenu.musicBool and the listener volume, which
 // stays 0 while a window has frozen the game; resuming applies the setting).
@@ -19,6 +19,7 @@
 //   Box/Controls/Deadzone, Box/Controls/Tilt      Slider, with a Text "Label"
 //   Box/Display/Fullscreen, Box/Display/Scale     a switch; a Slider in percent, with "Label"
 //   Box/Display/Quality_low ... Quality_high      the quality buttons
+//   Box/Display/LiveReload                        a switch: the desktop reloads a saved scene
 #pragma once
 
 #include <string>
@@ -53,6 +54,9 @@ public:
     void ToggleFullscreen();
     // "low", "medium" or "high".
     void SetQuality(const std::string& quality);
+    // Live reload (state::keys::liveReload): the desktop loads the running scene again when its
+    // files are saved, for level designers.
+    void ToggleLiveReload();
 
     // The binding waiting for its key; empty when none is.
     const std::string& waitingFor() const { return waiting_; }
