@@ -231,6 +231,12 @@ TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {
     EXPECT_EQ(caption("Display/Fullscreen"), "Full screen: Off") << "the window shows what F11 stored";
     pressIn("Display/Quality_medium");
     EXPECT_EQ(world.prefs().getString("renderQuality"), "medium");
+    EXPECT_EQ(caption("Display/LiveReload"), "Live reload: Off") << "off until the designer turns it on";
+    pressIn("Display/LiveReload");
+    EXPECT_EQ(world.prefs().getInt("liveReload"), 1);
+    EXPECT_EQ(caption("Display/LiveReload"), "Live reload: On");
+    pressIn("Display/LiveReload");
+    EXPECT_EQ(world.prefs().getInt("liveReload"), 0);
 }
 
 TEST_F(SettingsWindowTest, BadStoredValuesShowAsTheirDefaultsWithOneWarningEach) {

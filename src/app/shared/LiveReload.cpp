@@ -110,6 +110,8 @@ void LiveReload::reload(eng::World& world, const std::vector<std::filesystem::pa
         eng::Log::error(fmt::format("live reload: {} changed; {} has {} error(s), the running scene stays", names, scene,
                                     errors_.size()));
         for (auto& e : errors_) eng::Log::error(e);
+        // A "Reloaded" notice from the save before no longer tells the truth.
+        if (eng::GuiSystem::notice().starts_with("Reloaded ")) eng::GuiSystem::showNotice("");
         eng::GuiSystem::showReport(
             fmt::format("{} has {} error(s); the scene from before keeps running. Save again to reload.", scene, errors_.size()),
             errors_);
