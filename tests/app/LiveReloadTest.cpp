@@ -162,9 +162,13 @@ TEST_F(LiveReloadTest, ABrokenSaveKeepsTheSceneAndReportsEveryErrorUntilAGoodOne
     std::string broken = kScene;
     broken.replace(broken.find("\"materials\""), 11, "\"materails\"");
     broken.replace(broken.find("{\"template\": \"crate\"}"), 21, "12");
+    world.setTimeScale(0);  // the designer paused the level
+    world.audio().setListenerPaused(true);
     save("scenes/yard.json", broken);
     EXPECT_EQ(run(0.6), 0);
     EXPECT_TRUE(ground) << "the running scene stays";
+    EXPECT_EQ(world.time().timeScale, 0.0f) << "paused, as it was";
+    EXPECT_TRUE(world.audio().listenerPaused());
     ASSERT_EQ(reload.errors().size(), 2u) << test::joined(reload.errors());
     EXPECT_NE(reload.errors()[0].find("scenes/yard.json:3:"), std::string::npos) << reload.errors()[0];
     EXPECT_NE(reload.errors()[0].find("(did you mean \"materials\"?)"), std::string::npos) << reload.errors()[0];
@@ -178,6 +182,8 @@ TEST_F(LiveReloadTest, ABrokenSaveKeepsTheSceneAndReportsEveryErrorUntilAGoodOne
     save("scenes/yard.json", kScene);
     EXPECT_EQ(run(0.6), 1);
     EXPECT_FALSE(ground);
+    EXPECT_EQ(world.time().timeScale, 1.0f) << "the new scene starts unpaused";
+    EXPECT_FALSE(world.audio().listenerPaused());
     EXPECT_TRUE(reload.errors().empty());
     EXPECT_TRUE(GuiSystem::reportLines().empty() && GuiSystem::reportTitle().empty());
 }

@@ -103,9 +103,17 @@ void LiveReload::reload(eng::World& world, const std::vector<std::filesystem::pa
     }
     const std::vector<Pose> oldStarts = starts_;
 
+    // The new scene starts as a scene does, unpaused (its own scripts may pause it as it
+    // starts); a failed load leaves the running one as it was.
+    const float scale = world.time().timeScale;
+    const bool listenerPaused = world.audio().listenerPaused();
+    world.setTimeScale(1);
+    world.audio().setListenerPaused(false);
     errors_ = world.reloadSceneNow(changed);
     follow(world);
     if (!errors_.empty()) {
+        world.setTimeScale(scale);
+        world.audio().setListenerPaused(listenerPaused);
         const std::string scene = world.sceneFiles().empty() ? std::string("the scene") : shown(world.sceneFiles().front(), world);
         eng::Log::error(fmt::format("live reload: {} changed; {} has {} error(s), the running scene stays", names, scene,
                                     errors_.size()));

@@ -6,7 +6,9 @@
 //   - the player's vehicle (a Player-tagged object with a Rigidbody, found at the same path in
 //     the new scene) keeps its pose and its velocities, unless the save moved where it starts:
 //     then it starts where the file now says;
-//   - a file with errors keeps the running scene; the errors go to the log (each with its
+//   - the new scene starts unpaused (time scale 1, the listener playing), as a scene started
+//     from a menu does;
+//   - a file with errors keeps the running scene (paused or not, as it was); the errors go to the log (each with its
 //     file:line:col) and stay on screen (GuiSystem::showReport) until a good save loads.
 // The old scene goes as any scene change's does: its sound sources leave the audio device,
 // its bodies the physics world.
