@@ -188,6 +188,19 @@ TEST_F(LiveReloadTest, ABrokenSaveKeepsTheSceneAndReportsEveryErrorUntilAGoodOne
     EXPECT_TRUE(GuiSystem::reportLines().empty() && GuiSystem::reportTitle().empty());
 }
 
+// A file wrong throughout: the loader's first 50 and its count of the rest, all in the report.
+TEST_F(LiveReloadTest, AFileWithMoreErrorsThanTheLoaderTellsSaysSo) {
+    run(0.3);
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 60; ++i) many += fmt::format(R"({}{{"name": "O{}", "components": [{{"type": "Nope"}}]}})", i ? ", " : "", i);
+    save("scenes/yard.json", many + "]}");
+    EXPECT_EQ(run(0.6), 0);
+    ASSERT_EQ(reload.errors().size(), 51u);
+    EXPECT_EQ(GuiSystem::reportLines().size(), 51u);
+    EXPECT_NE(GuiSystem::reportLines().back().find("10 more error(s) not shown"), std::string::npos);
+    EXPECT_NE(GuiSystem::reportTitle().find("has over 50 error(s)"), std::string::npos) << GuiSystem::reportTitle();
+}
+
 TEST_F(LiveReloadTest, SavedTemplatesAreBuiltAgainAndABrokenOneKeepsTheOld) {
     run(0.3);
     Ref<GameObject> oldCrate(world.findPath("/Spawner")->getComponent<test::Holder>()->prefab.get());

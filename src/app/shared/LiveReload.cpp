@@ -28,8 +28,8 @@ std::vector<LiveReload::Pose> LiveReload::vehicles(eng::World& world) {
     return out;
 }
 
-std::string LiveReload::shown(const std::filesystem::path& file, const eng::World& world) const {
-    auto rel = file.lexically_normal().lexically_relative(const_cast<eng::World&>(world).assets().root().lexically_normal());
+std::string LiveReload::shown(const std::filesystem::path& file, eng::World& world) {
+    auto rel = file.lexically_normal().lexically_relative(world.assets().root().lexically_normal());
     return rel.empty() || rel.native().starts_with("..") ? file.string() : rel.string();
 }
 
@@ -37,13 +37,11 @@ std::string LiveReload::shown(const std::filesystem::path& file, const eng::Worl
 // be the ones to mend), taken again whenever a scene load was tried.
 void LiveReload::follow(eng::World& world) {
     if (world.loadsTried() == loads_) return;
-    const bool first = loads_ == 0;
     loads_ = world.loadsTried();
     std::vector<std::filesystem::path> files = world.sceneFiles();
     for (auto& f : world.triedFiles())
         if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
     watch_.watch(files);
-    (void)first;
 }
 
 bool LiveReload::afterFrame(eng::World& world, double now, bool on) {
@@ -115,13 +113,16 @@ void LiveReload::reload(eng::World& world, const std::vector<std::filesystem::pa
         world.setTimeScale(scale);
         world.audio().setListenerPaused(listenerPaused);
         const std::string scene = world.sceneFiles().empty() ? std::string("the scene") : shown(world.sceneFiles().front(), world);
-        eng::Log::error(fmt::format("live reload: {} changed; {} has {} error(s), the running scene stays", names, scene,
-                                    errors_.size()));
+        // The loader's last line tells how many it left out past its cap.
+        const bool capped = errors_.back().ends_with("are above)");
+        const std::string count =
+            capped ? fmt::format("over {}", errors_.size() - 1) : fmt::format("{}", errors_.size());
+        eng::Log::error(fmt::format("live reload: {} changed; {} has {} error(s), the running scene stays", names, scene, count));
         for (auto& e : errors_) eng::Log::error(e);
         // A "Reloaded" notice from the save before no longer tells the truth.
         if (eng::GuiSystem::notice().starts_with("Reloaded ")) eng::GuiSystem::showNotice("");
         eng::GuiSystem::showReport(
-            fmt::format("{} has {} error(s); the scene from before keeps running. Save again to reload.", scene, errors_.size()),
+            fmt::format("{} has {} error(s); the scene from before keeps running. Save again to reload.", scene, count),
             errors_);
         return;
     }

@@ -52,7 +52,8 @@ private:
     void reload(eng::World& world, const std::vector<std::filesystem::path>& changed);
     // The player's vehicles as they are now.
     static std::vector<Pose> vehicles(eng::World& world);
-    std::string shown(const std::filesystem::path& file, const eng::World& world) const;
+    // A file as the log names it: under the asset root, relative to it.
+    static std::string shown(const std::filesystem::path& file, eng::World& world);
 
     FileWatch watch_;
     bool on_ = false;
