@@ -520,12 +520,13 @@ def settings_template():
         labelled("Deadzone", (0.25, 0.81), 0, 0.9),
         labelled("Tilt", (0.75, 0.81), 0.25, 4)])
     display = obj("Display", active=False, children=[
-        switch("Fullscreen", (0.5, 0.33), op("ToggleFullscreen"), (440, 72)),
-        labelled("Scale", (0.5, 0.49), 50, 100, whole=True),
-        text("QualityLabel", (0.5, 0.59), (500, 40), "Quality", 26, (0.92, 0.92, 0.88, 1)),
-        *[button(f"Quality_{q}", (0.25 + 0.25 * i, 0.68), q.capitalize(), op("SetQuality", q), (0.35, 0.4, 0.3, 1),
+        switch("Fullscreen", (0.5, 0.3), op("ToggleFullscreen"), (440, 64)),
+        labelled("Scale", (0.5, 0.43), 50, 100, whole=True),
+        text("QualityLabel", (0.5, 0.52), (500, 40), "Quality", 26, (0.92, 0.92, 0.88, 1)),
+        *[button(f"Quality_{q}", (0.25 + 0.25 * i, 0.6), q.capitalize(), op("SetQuality", q), (0.35, 0.4, 0.3, 1),
                  (160, 60), 26) for i, q in enumerate(("low", "medium", "high"))],
-        switch("TestAds", (0.5, 0.8), op("ToggleTestAds"), (440, 56))])
+        switch("TestAds", (0.5, 0.71), op("ToggleTestAds"), (440, 52)),
+        switch("LiveReload", (0.5, 0.8), op("ToggleLiveReload"), (440, 52))])
     hud = obj("HUD", active=False, children=[
         switch("Minimap", (0.5, 0.31), op("ToggleMinimap")),
         switch("MapTurn", (0.5, 0.45), op("ToggleNorthUp")),

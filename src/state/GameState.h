@@ -29,6 +29,7 @@ inline constexpr const char* minimap = "minimap";              // int: 1 = the H
 inline constexpr const char* minimapNorthUp = "minimapNorthUp";  // int: 1 = north up, 0 = turns with the player
 inline constexpr const char* targetMarker = "targetMarker";    // int: 1 = the HUD marks the current target
 inline constexpr const char* speedUnit = "speedUnit";          // string: kmh / mph
+inline constexpr const char* liveReload = "liveReload";        // int: 1 = the desktop reloads a saved scene
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
 inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
@@ -51,6 +52,7 @@ inline constexpr const char* settings[] = {val,
                                            minimapNorthUp,
                                            targetMarker,
                                            speedUnit,
+                                           liveReload,
                                            "bind.Horizontal+",
                                            "bind.Horizontal-",
                                            "bind.Vertical+",

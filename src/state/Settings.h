@@ -21,6 +21,7 @@
 //   "minimapNorthUp"   int     0 / 1                         0 (the map turns with the player)
 //   "targetMarker"     int     0 / 1                         1 (the HUD marks the current target)
 //   "speedUnit"        string  kmh / mph                     kmh (the speedometers follow it)
+//   "liveReload"       int     0 / 1 (1 = reload a saved scene)  0 (convoy --reload turns it on for one run)
 //   "lastGame"         string  a game's build name           "" (none yet)
 //   "bind.NAME"        string  key names joined by commas    the binding's default keys (eng::Controls)
 #pragma once

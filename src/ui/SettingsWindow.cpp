@@ -20,9 +20,9 @@
 CONVOY_REGISTER(SettingsWindow) {
     c.summary("The settings screen, a window on a dimmed backdrop over a menu or a pause window, with pages Sound "
               "(effects and music), Controls (keyboard or touch and tilt, key bindings, dead zone, tilt "
-              "sensitivity), Display (full screen, resolution, quality, test ads drawn on the desktop) and HUD (minimap "
-              "on or off, north up or turning, target marker on or off, km/h or mph). Every change is stored and takes "
-              "effect at once; it works while the game is paused.");
+              "sensitivity), Display (full screen, resolution, quality, test ads drawn on the desktop, live reload) and "
+              "HUD (minimap on or off, north up or turning, target marker on or off, km/h or mph). Every change is "
+              "stored and takes effect at once; it works while the game is paused.");
     c.field("ButtonClick", &SettingsWindow::ButtonClick)
         .meaning("The buttons' click.");
     c.op("Open", &SettingsWindow::Open);
@@ -40,6 +40,7 @@ CONVOY_REGISTER(SettingsWindow) {
     c.op("ToggleNorthUp", &SettingsWindow::ToggleNorthUp);
     c.op("ToggleTargetMarker", &SettingsWindow::ToggleTargetMarker);
     c.op("ToggleSpeedUnit", &SettingsWindow::ToggleSpeedUnit);
+    c.op("ToggleLiveReload", &SettingsWindow::ToggleLiveReload);
 }
 
 namespace {
@@ -106,6 +107,8 @@ void SettingsWindow::refresh() {
 
     fullscreen_ = Settings::getInt(prefs, keys::fullscreen);
     setCaption("Box/Display/Fullscreen/Caption", fmt::format("Full screen: {}", onOff(fullscreen_ == 1)));
+    setCaption("Box/Display/LiveReload/Caption",
+               fmt::format("Live reload: {}", onOff(Settings::getInt(prefs, keys::liveReload) == 1)));
     setCaption("Box/Display/Scale/Label", fmt::format("Rendering resolution: {:.0f}%", scale_));
     setCaption("Box/Display/TestAds/Caption", fmt::format("Show test ads: {}", onOff(Settings::getInt(prefs, keys::showAds) == 1)));
     std::string quality = Settings::getString(prefs, keys::renderQuality);
@@ -213,6 +216,7 @@ void SettingsWindow::toggle(const char* key) {
 }
 
 void SettingsWindow::ToggleTestAds() { toggle(keys::showAds); }
+void SettingsWindow::ToggleLiveReload() { toggle(keys::liveReload); }
 void SettingsWindow::ToggleMinimap() { toggle(keys::minimap); }
 void SettingsWindow::ToggleNorthUp() { toggle(keys::minimapNorthUp); }
 void SettingsWindow::ToggleTargetMarker() { toggle(keys::targetMarker); }

@@ -2,8 +2,8 @@
 // a level's pause window. Its four pages are Sound (effects "SoundOn", music "val"),
 // Controls (keyboard or touch-and-tilt, the key bindings, the gamepad dead zone and the tilt
 // sensitivity), Display (full screen, rendering resolution, quality, whether the desktop
-// draws its test ads: "showAds") and HUD (the minimap on or off, north up or turning, the
-// target marker on or off, speed in km/h or mph). Every change is
+// draws its test ads: "showAds", live reload) and HUD (the minimap on or off, north up or
+// turning, the target marker on or off, speed in km/h or mph). Every change is
 // stored at once through state::Settings and takes effect at once: controls in the input,
 // music as the menus' music buttons do (LiveMenu.musicBool and the listener volume, which
 // stays 0 while a window has frozen the game; resuming applies the setting).
@@ -23,6 +23,7 @@
 //   Box/Display/Quality_low ... Quality_high      the quality buttons
 //   Box/Display/TestAds                           a switch
 //   Box/HUD/Minimap, Box/HUD/MapTurn, Box/HUD/Marker, Box/HUD/Units   switches
+//   Box/Display/LiveReload                        a switch: the desktop reloads a saved scene
 #pragma once
 
 #include <string>
@@ -62,6 +63,9 @@ public:
     void ToggleNorthUp();
     void ToggleTargetMarker();
     void ToggleSpeedUnit();
+    // Live reload (state::keys::liveReload): the desktop loads the running scene again when its
+    // files are saved, for level designers.
+    void ToggleLiveReload();
 
     // The binding waiting for its key; empty when none is.
     const std::string& waitingFor() const { return waiting_; }

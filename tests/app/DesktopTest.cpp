@@ -610,6 +610,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"SecondsNan", "--seconds nan", "--seconds: expected a finite number of seconds, 0 or more"},
                       BadLine{"SecondsNegative", "--seconds -1", "--seconds: expected a finite"},
                       BadLine{"SecondsWithAScreenshot", "--seconds 2 --screenshot DIR/s.png", "--screenshot excludes --seconds"},
+                      // Live reload lives as long as the window: not for a run that ends at once.
+                      BadLine{"ReloadWithAScreenshot", "--reload --screenshot DIR/s.png", "--screenshot excludes --reload"},
+                      BadLine{"ReloadWithABench", "--reload --bench 2", "--bench excludes --reload"},
                       BadLine{"SampleNan", "--sample nan", "--sample: expected a finite number of seconds above 0"},
                       BadLine{"AdsShowAtNan", "--ads-show-at nan", "--ads-show-at: expected a finite number of seconds, 0 or more"},
                       BadLine{"ShowAdsTakesNoWord", "--show-ads=maybe", "--show-ads"},

@@ -238,6 +238,12 @@ TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {
     pressIn("Display/TestAds");
     EXPECT_EQ(world.prefs().getInt("showAds"), 0);
     EXPECT_EQ(caption("Display/TestAds"), "Show test ads: Off");
+    EXPECT_EQ(caption("Display/LiveReload"), "Live reload: Off") << "off until the designer turns it on";
+    pressIn("Display/LiveReload");
+    EXPECT_EQ(world.prefs().getInt("liveReload"), 1);
+    EXPECT_EQ(caption("Display/LiveReload"), "Live reload: On");
+    pressIn("Display/LiveReload");
+    EXPECT_EQ(world.prefs().getInt("liveReload"), 0);
 }
 
 TEST_F(SettingsWindowTest, BadStoredValuesShowAsTheirDefaultsWithOneWarningEach) {

@@ -29,6 +29,7 @@
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/AppSetup.h"
 #include "app/shared/BuildSwitch.h"
+#include "app/shared/LiveReload.h"
 #include "app/shared/RunTrace.h"
 #include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
@@ -174,6 +175,9 @@ private:
     int shownW_ = 0, shownH_ = 0;    // the drawable size last drawn at
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
     std::unique_ptr<VirtualPad> virtualPad_;  // the timeline's pad
+    app::LiveReload liveReload_;
+    // --reload, or the stored setting (read again now and then: the settings window changes it).
+    bool reloadWanted() const { return o_.reload || state::Settings::getInt(*prefs_, state::keys::liveReload) == 1; }
 };
 
 Desktop::~Desktop() {
@@ -490,6 +494,8 @@ int Desktop::run() {
         for (auto& e : errors) std::fprintf(stderr, "convoy: %s\n", e.c_str());
         return 2;
     }
+    // The first scene's files (and its vehicles' starts) as loaded, before any frame moves them.
+    liveReload_.afterFrame(w, now(), reloadWanted());
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -562,6 +568,7 @@ int Desktop::run() {
         if (builds_->apply(w, prefs_)) eng::GuiSystem::setBusy(false);
         if (suspended) suspendedTime_ += std::min(raw, 1.0 / 3.0);
         ads.advance(suspended ? std::min(raw, 1.0 / 3.0) : w.time().unscaledTime - before);
+        if (!suspended && liveReload_.afterFrame(w, now(), reloadWanted())) eng::GuiSystem::setBusy(false);
         if (sound_) sound_->follow(w);
         trace_->afterFrame();
 

@@ -21,6 +21,7 @@ struct Options : app::CommonOptions, app::TraceOptions {
     std::string quality;             // "low", "medium" or "high"; empty: the stored choice
     bool noBatching = false;         // draw every renderer on its own (comparisons, diagnosis)
     bool shadowsEverywhere = false;  // look the shadow map up on every pixel (comparisons, diagnosis)
+    bool reload = false;             // live reload for this run, whatever the stored setting (app/shared/LiveReload.h)
 };
 
 // Exit status: 0 after a normal quit (or --seconds, --bench, the screenshot), 2 without a

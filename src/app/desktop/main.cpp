@@ -80,6 +80,13 @@ int main(int argc, char** argv) {
                  "Draw every renderer on its own instead of merging still scenery into static batches");
     app.add_flag("--shadows-everywhere", o.shadowsEverywhere,
                  "Look the shadow map up on every pixel of the ground instead of only where a shadow can fall");
+    app.add_flag("--reload", o.reload,
+                 "Live reload: when the running scene's file, or a template or material file it uses, is saved, "
+                 "load the scene again in place, keeping the camera (and the player's vehicle); a file with errors "
+                 "keeps the running scene and shows the errors until a good save (the settings' Live reload switch "
+                 "does the same for every run)")
+        ->excludes(shot)
+        ->excludes("--bench");
     if (auto status = app::parse(app, argc, argv)) return *status;
     if (!size.empty()) parseSize(size, o.width, o.height);
     try {

@@ -78,13 +78,33 @@ AssetStore::AssetStore(std::filesystem::path root) : root_(std::move(root)) {}
 
 const Asset* AssetStore::load(AssetKind kind, std::string_view path, std::string& error) {
     auto key = std::make_pair(static_cast<int>(kind), std::string(path));
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        auto stale = kind == AssetKind::Material ? staleMaterials_.find(path) : staleMaterials_.end();
+        if (stale == staleMaterials_.end()) return it->second.get();
+        auto fresh = read(kind, path, error);
+        if (!fresh) return nullptr;
+        auto& kept = static_cast<Material&>(*it->second);
+        kept = static_cast<Material&>(*fresh);
+        kept.path = std::string(path);
+        staleMaterials_.erase(stale);
+        return &kept;
+    }
     auto a = read(kind, path, error);
     if (!a) return nullptr;
     a->path = std::string(path);
     const Asset* raw = a.get();
     cache_.emplace(std::move(key), std::move(a));
     return raw;
+}
+
+bool AssetStore::materialChanged(const std::filesystem::path& file) {
+    bool found = false;
+    for (auto& [key, asset] : cache_)
+        if (key.first == static_cast<int>(AssetKind::Material) && resolve(key.second).lexically_normal() == file.lexically_normal()) {
+            staleMaterials_.insert(key.second);
+            found = true;
+        }
+    return found;
 }
 
 namespace {

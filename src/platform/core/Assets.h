@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,11 +96,18 @@ public:
         return static_cast<const T*>(load(T::kKind, path, error));
     }
     std::filesystem::path resolve(std::string_view path) const { return root_ / std::string(path); }
+    // The material read from `file` changed on disk (a live reload): its next load reads the
+    // file again. A good read updates the material in place, so that whatever holds it (a
+    // renderer of the scene still running) sees the new values and no pointer goes stale; a
+    // bad one reports its error and leaves the material as it was, still to be read again.
+    // Returns whether a loaded material comes from `file`.
+    bool materialChanged(const std::filesystem::path& file);
 
 private:
     std::unique_ptr<Asset> read(AssetKind kind, std::string_view path, std::string& error);
     std::filesystem::path root_;
     std::map<std::pair<int, std::string>, std::unique_ptr<Asset>, std::less<>> cache_;
+    std::set<std::string, std::less<>> staleMaterials_;  // paths of materials to read again
 };
 
 // A place the asset root is looked for, and what it is (for messages).

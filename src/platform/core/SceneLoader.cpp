@@ -51,6 +51,7 @@ private:
         GameObject* resolveTemplate(std::string_view name) override { return b_.prototype(name, *this); }
         const Asset* resolveAsset(AssetKind kind, std::string_view path) override {
             std::string err;
+            if (kind == AssetKind::Material) b_.used(b_.world_.assets().resolve(path));
             const Asset* a = b_.world_.assets().load(kind, path, err);
             if (!a) error(err);
             return a;
@@ -104,6 +105,11 @@ public:
                 if (!lc.empty()) return file + ":" + lc;
             }
         return file;
+    }
+
+    // A file the load depends on (SceneLoadResult::files).
+    void used(const std::filesystem::path& file) {
+        if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
     }
 
 private:
@@ -160,6 +166,7 @@ private:
     std::vector<GameObject*> roots_;        // this file's roots
     std::vector<GameObject*> newPrototypes_;
     std::vector<std::string> templateStack_;
+    std::vector<std::filesystem::path> files_;
 };
 
 const Json* SceneBuilder::parse(const std::string& text, const std::string& display) {
@@ -179,6 +186,7 @@ const Json* SceneBuilder::readFile(const std::filesystem::path& file, const std:
     // A template used many times is read and parsed once per load.
     auto known = parsed_.find(file.string());
     if (known != parsed_.end()) return known->second;
+    used(file);
     auto fail = [&](std::string e) -> const Json* {
         if (why) *why = std::move(e);
         else addError(std::move(e));
@@ -222,7 +230,7 @@ SceneLoadResult SceneBuilder::finish(const std::string& display) {
         errors_.push_back(fmt::format("{}: {} more error(s) not shown (the first {} are above)", display, dropped_, kMaxErrors));
     if (!errors_.empty()) discard();
     return SceneLoadResult{errors_.empty() ? roots_ : std::vector<GameObject*>{}, errors_,
-                           errors_.empty() ? warnings_ : std::vector<std::string>{}};
+                           errors_.empty() ? warnings_ : std::vector<std::string>{}, files_};
 }
 
 std::vector<std::string> SceneBuilder::templateNames() const {
@@ -661,7 +669,10 @@ GameObject* SceneBuilder::resolvePath(const Scope& scope, std::string_view path,
 
 GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx) {
     if (auto it = world_.templateCache_.find(name); it != world_.templateCache_.end())
-        if (GameObject* p = world_.objectAt(it->second)) return p;
+        if (GameObject* p = world_.objectAt(it->second)) {
+            used(templatePath(name));
+            return p;
+        }
     std::string n(name);
     if (!validTemplateName(n)) {
         ctx.error(fmt::format("bad template name \"{}\"", n));

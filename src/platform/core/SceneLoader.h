@@ -24,6 +24,10 @@ struct SceneLoadResult {
     // What loads but is nearly always a slip (two siblings of one name, a negative scale, a
     // second body on one object): told, not refused.
     std::vector<std::string> warnings;
+    // The files the load read or looked for: the scene file, the templates it instances or
+    // names (also those already built for an earlier load) and the material files its fields
+    // name, each once. Filled in whether or not the load succeeds (a live reload watches them).
+    std::vector<std::filesystem::path> files;
 };
 
 // Builds the objects of a scene file into the world. `displayName` names the file in errors.

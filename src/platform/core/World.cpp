@@ -963,10 +963,13 @@ std::vector<std::string> World::loadSceneFile(int index) {
     int savedScene = sceneId_;
     sceneId_ = savedScene + 1;
     SceneLoadResult r = buildScene(*this, assets_.resolve(s->file), s->file);
+    ++loadsTried_;
+    triedFiles_ = r.files;
     if (!r.errors.empty()) {
         sceneId_ = savedScene;
         return r.errors;
     }
+    sceneFiles_ = std::move(r.files);
     for (auto& w : r.warnings) Log::warning(w);
     unloadScene();
     for (auto* root : r.roots) activateTree(*root);
@@ -991,6 +994,37 @@ std::vector<std::string> World::loadSceneNow(int index) {
     World* saved = tCurrent;
     tCurrent = this;
     auto errors = loadSceneFile(index);
+    tCurrent = saved;
+    return errors;
+}
+
+std::vector<std::string> World::reloadSceneNow(const std::vector<std::filesystem::path>& changed) {
+    World* saved = tCurrent;
+    tCurrent = this;
+    auto isChanged = [&](const std::filesystem::path& f) {
+        return std::any_of(changed.begin(), changed.end(),
+                           [&](const std::filesystem::path& c) { return c.lexically_normal() == f.lexically_normal(); });
+    };
+    for (auto& f : changed) assets_.materialChanged(f);
+    // Templates built for the old scene whose files changed are set aside (not yet removed:
+    // the old scene's fields may hold them) and built again by the new load.
+    std::map<std::string, SlotId, std::less<>> setAside;
+    for (auto it = templateCache_.begin(); it != templateCache_.end();) {
+        if (isChanged(assets_.root() / "templates" / (it->first + ".json"))) {
+            setAside.insert(*it);
+            it = templateCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto errors = sceneIndex_ >= 0 ? loadSceneFile(sceneIndex_)
+                                   : std::vector<std::string>{"no scene is running to be loaded again"};
+    if (!errors.empty()) {
+        for (auto& [name, id] : setAside) templateCache_.try_emplace(name, id);
+    } else {
+        for (auto& [name, id] : setAside)
+            if (GameObject* p = objectAt(id)) discardTree(*p);
+    }
     tCurrent = saved;
     return errors;
 }

@@ -241,6 +241,18 @@ public:
     void unloadSceneNow(bool alsoKept = false);
     // Adds the objects of a scene file to the running world at once (tests, tools).
     std::vector<std::string> addSceneFile(const std::filesystem::path& file);
+    // Loads the running scene again at once (outside a frame), its files read anew: a live
+    // reload. `changed` names the files that changed on disk: templates among them are built
+    // again, materials read again (AssetStore::materialChanged). When the new load fails the
+    // running scene stays as it was (with a changed material's good new values) and the errors
+    // are returned; templates built for the old scene that changed go once the new one is in.
+    std::vector<std::string> reloadSceneNow(const std::vector<std::filesystem::path>& changed);
+    // The files the running scene was built from (SceneLoadResult::files), and those of the
+    // latest load tried, which differ after one that failed.
+    const std::vector<std::filesystem::path>& sceneFiles() const { return sceneFiles_; }
+    const std::vector<std::filesystem::path>& triedFiles() const { return triedFiles_; }
+    // Moves with every scene load tried, whether or not it succeeded.
+    std::uint64_t loadsTried() const { return loadsTried_; }
     int sceneIndex() const { return sceneIndex_; }
     const std::string& sceneName() const { return sceneName_; }
     // Called after every scene load, with the index and name.
@@ -376,6 +388,8 @@ private:
     int sceneId_ = 0;
     int pendingLoad_ = -1;
     bool pendingLoadValid_ = false;
+    std::vector<std::filesystem::path> sceneFiles_, triedFiles_;
+    std::uint64_t loadsTried_ = 0;
 
     friend class SceneBuilder;
     friend class Transform;

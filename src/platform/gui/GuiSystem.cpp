@@ -1,9 +1,12 @@
 #include "platform/gui/GuiSystem.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "platform/core/Log.h"
 #include "platform/gui/Button.h"
@@ -29,6 +32,21 @@ void GuiSystem::showNotice(std::string text) {
     gNoticeNew = true;
 }
 const std::string& GuiSystem::notice() { return gNotice; }
+
+namespace {
+std::string gReportTitle;
+std::vector<std::string> gReport;
+}  // namespace
+void GuiSystem::showReport(std::string title, std::vector<std::string> lines) {
+    gReportTitle = std::move(title);
+    gReport = std::move(lines);
+}
+void GuiSystem::clearReport() {
+    gReportTitle.clear();
+    gReport.clear();
+}
+const std::string& GuiSystem::reportTitle() { return gReportTitle; }
+const std::vector<std::string>& GuiSystem::reportLines() { return gReport; }
 
 // [SECTION] Widgets
 
@@ -481,6 +499,7 @@ void GuiSystem::endPass(World& world) {
         list_.frame(outer, Color{0.05f, 0.05f, 0.05f, 0.85f}, 3 * k, 12 * k);
         list_.frame(inner, Color{1.0f, 0.82f, 0.15f, 1}, 4 * k, 10 * k);
     }
+    drawReport(world);
     drawNotice(world);
     im_.scope = {};
     im_.list = nullptr;  // outside the pass the Gui calls draw nothing
@@ -504,6 +523,37 @@ void GuiSystem::drawNotice(World& world) {
     Rect band{(screen.x - w) / 2, 12 * k, w, h};
     list_.rect(band, Color{0.08f, 0.08f, 0.1f, 0.88f}, GuiMatrix(1), 8 * k);
     list_.text(band, gNotice, 24 * k, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
+}
+
+// The report: a dark panel across the screen under the notice's band, the title in yellow and
+// each message in white, wrapped to as many lines as it needs (up to three).
+void GuiSystem::drawReport(World& world) {
+    if (gReportTitle.empty() && gReport.empty()) return;
+    const float k = world.uiScale();
+    const Vec2 screen = world.screenSize();
+    const float size = World::kSmallestUiText * k, line = size * 1.3f, pad = 10 * k;
+    const float w = screen.x - 32 * k, textW = w - 2 * pad;
+    // Characters a line holds, from the font's average advance (about half its size).
+    const auto perLine = static_cast<std::size_t>(std::max(8.0f, textW / (size * 0.52f)));
+    std::vector<std::pair<std::string, float>> rows;  // text and height
+    auto add = [&](std::string t) {
+        std::size_t lines = std::clamp<std::size_t>((t.size() + perLine - 1) / std::max<std::size_t>(perLine, 1), 1, 3);
+        rows.emplace_back(std::move(t), line * static_cast<float>(lines));
+    };
+    for (std::size_t i = 0; i < gReport.size() && i < kReportLines; ++i) add(gReport[i]);
+    if (gReport.size() > kReportLines) add(fmt::format("... and {} more (all of them are in the log)", gReport.size() - kReportLines));
+    float h = 2 * pad + line;
+    for (auto& r : rows) h += r.second;
+    Rect box{16 * k, 64 * k, w, std::min(h, screen.y - 80 * k)};
+    list_.rect(box, Color{0.12f, 0.03f, 0.03f, 0.9f}, GuiMatrix(1), 6 * k);
+    float y = box.y + pad;
+    list_.text(Rect{box.x + pad, y, textW, line}, gReportTitle, size, Color{1.0f, 0.82f, 0.3f, 1}, TextAnchor::MiddleLeft, false);
+    y += line;
+    for (auto& [t, rh] : rows) {
+        if (y + rh > box.y + box.height) break;
+        list_.text(Rect{box.x + pad, y, textW, rh}, t, size, Color{1, 1, 1, 1}, TextAnchor::UpperLeft, true);
+        y += rh;
+    }
 }
 
 namespace {

@@ -89,6 +89,14 @@ public:
     static void showNotice(std::string text);
     // The notice being shown, or empty.
     static const std::string& notice();
+    // A report that stays until cleared (a live reload's errors): a title line and its lines,
+    // each a message, in a panel under the notice, over everything. At most kReportLines
+    // messages are drawn, then a line that tells how many more there are.
+    static constexpr std::size_t kReportLines = 8;
+    static void showReport(std::string title, std::vector<std::string> lines);
+    static void clearReport();
+    static const std::string& reportTitle();
+    static const std::vector<std::string>& reportLines();
 
     // ---- Widgets ----
     // The topmost widget that takes presses at a point (pixels from the top-left), or nullptr.
@@ -146,6 +154,7 @@ public:
 
 private:
     void drawNotice(World& world);
+    void drawReport(World& world);
     // A focusable control: a widget, or an immediate-mode button of the last pass.
     struct NavTarget {
         Widget* widget = nullptr;
