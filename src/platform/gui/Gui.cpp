@@ -171,6 +171,13 @@ void Gui::drawTexture(const Rect& r, const Texture* picture) {
     image(*s, r, picture);
 }
 
+void Gui::fill(const Rect& r, Color c) {
+    GuiSystem::Immediate* s = state();
+    if (!s) return;
+    Placed p = place(*s, r);
+    s->list->rect(p.rect, tint(c, s->color), p.matrix);
+}
+
 Color Gui::color() {
     auto* s = state();
     return s ? s->color : Color{};

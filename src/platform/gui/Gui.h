@@ -36,6 +36,8 @@ struct Gui {
     static void box(const Rect& r, std::string_view text);
     static void box(const Rect& r, std::string_view text, const GuiStyle& style);
     static void drawTexture(const Rect& r, const Texture* picture);
+    // A plain rectangle of colour c (tinted by the current colour), as a fade over the screen.
+    static void fill(const Rect& r, Color c);
 
     // The current skin (the built-in one when none was made current).
     static const GuiSkin& skin();

@@ -422,11 +422,18 @@ void BulletPhysics::stepWheels(double hd) {
         float reach = std::max(0.0f, w->suspensionDistance) + std::max(0.0f, w->radius);
         std::uint32_t mask = layerMask_[std::clamp(w->gameObject().layer(), 0, 31)];
         RaycastHit hit;
-        if (reach > 0 && raycast(work.mount, -work.up, reach, mask, hit, work.body ? work.body->bulletBody() : nullptr)) {
+        // The ray starts a wheel's reach above the mount: a mount pushed below the ground's
+        // surface (a hard landing, a crash that tips the car onto its nose) would otherwise cast
+        // from inside the ground, which no ray hits, and the car would settle on its body with
+        // its wheels buried, never to drive again. A surface above the mount counts as full
+        // compression, so the springs lift the car back out.
+        const float lift = reach;
+        if (reach > 0 && raycast(work.mount + work.up * lift, -work.up, reach + lift, mask, hit,
+                                 work.body ? work.body->bulletBody() : nullptr)) {
             work.grounded = true;
             work.point = hit.point;
             work.normal = hit.normal;
-            work.distance = hit.distance;
+            work.distance = std::max(0.0f, hit.distance - lift);
             work.groundCollider = hit.collider;
             if (hit.rigidbody && !hit.rigidbody->isKinematic()) {
                 work.groundMutable = hit.rigidbody->bulletBody();
