@@ -56,6 +56,7 @@ constexpr float kAhead = 3;     // how far ahead of where it can have driven to 
 constexpr float kJump = 15;     // a move this far in one frame is the game's (m)
 constexpr float kStep = 1;      // steps back from a trigger (m)
 constexpr float kMargin = 0.5f; // room kept from a trigger (m)
+constexpr float kLookAhead = 2;  // the vehicle faces the route this far on (m)
 
 eng::Vec3 flat(eng::Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -116,6 +117,7 @@ const LevelRoute* VehicleReset::findRoute() {
 
 void VehicleReset::onStart() {
     if (eng::Rigidbody* b = body()) last_ = b->transform().position();
+    for (auto* w : gameObject().getComponentsInChildren<eng::WheelCollider>()) wheels_.emplace_back(w);
     pause_ = firstLive<eng::LevelPause>(world());
     parking_ = firstLive<ParkingScrpt>(world());
     world().forEachActiveObject([this](eng::GameObject& o) {
@@ -200,8 +202,8 @@ bool VehicleReset::stuckNow(const eng::Rigidbody& b) const {
     }
     if (b.transform().up().y < 0.3f) return true;  // upside down or on its side
     bool driven = false;
-    for (auto* w : gameObject().getComponentsInChildren<eng::WheelCollider>())
-        driven = driven || std::abs(w->motorTorque) > 1;
+    for (const auto& ref : wheels_)
+        if (const eng::WheelCollider* w = ref.get()) driven = driven || std::abs(w->motorTorque) > 1;
     if (driven && glm::length(b.velocity()) < stuckSpeed) return true;
     bool ground = false;
     for (const auto& ref : ground_) {
@@ -238,12 +240,18 @@ void VehicleReset::place() {
             if (auto* col = dynamic_cast<eng::Collider*>(c.get()); col && col->isTrigger && col->enabled())
                 triggers.push_back(col);
     });
-    auto pointAt = [&](float s, eng::Vec3& dir) {
+    auto segment = [&](float s) {
         std::size_t i = 0;
-        while (i + 2 < line_.size() && at_[i + 1] < s) ++i;
-        float len = at_[i + 1] - at_[i];
+        while (i + 2 < line_.size() && (at_[i + 1] < s || at_[i + 1] <= at_[i])) ++i;
+        return i;
+    };
+    // The route's point at s, and its direction a little further on: at a bend, the road
+    // that comes next.
+    auto pointAt = [&](float s, eng::Vec3& dir) {
+        std::size_t i = segment(s), j = segment(std::min(s + kLookAhead, at_.back()));
+        float len = at_[i + 1] - at_[i], next = at_[j + 1] - at_[j];
         float t = len > 0 ? std::clamp((s - at_[i]) / len, 0.0f, 1.0f) : 0.0f;
-        dir = len > 0 ? (line_[i + 1] - line_[i]) / len : eng::kVec3Forward;
+        dir = next > 0 ? (line_[j + 1] - line_[j]) / next : eng::kVec3Forward;
         return line_[i] + (line_[i + 1] - line_[i]) * t;
     };
     auto groundAt = [&](eng::Vec3 p) {
@@ -312,7 +320,8 @@ void VehicleReset::onFrame() {
         return;
     }
     eng::Rigidbody* b = body();
-    if (!r || !b || held() || covered() || !stuckNow(*b)) {
+    // covered() asks the GUI's hit-testing, which allocates: only while stuck.
+    if (!r || !b || held() || !stuckNow(*b) || covered()) {
         stuckFor_ = 0;
         return;
     }

@@ -42,6 +42,7 @@ namespace eng {
 class LevelPause;
 class Rigidbody;
 class TerrainCollider;
+class WheelCollider;
 }
 
 class VehicleReset : public eng::Component {
@@ -96,6 +97,7 @@ private:
     eng::Ref<eng::LevelPause> pause_;                 // the level's pause, whose button shows a window
     eng::Ref<ParkingScrpt> parking_;                  // a parking level's bar
     std::vector<eng::Ref<eng::TerrainCollider>> ground_;
+    std::vector<eng::Ref<eng::WheelCollider>> wheels_;
     std::vector<eng::Vec3> line_;  // the route's waypoints on the ground plane (y 0)
     std::vector<float> at_;        // route distance of each waypoint
     float progress_ = 0;

@@ -304,3 +304,93 @@ INSTANTIATE_TEST_SUITE_P(
     stuckName);
 
 }  // namespace
+
+namespace {
+
+// [SECTION] R does nothing while it may not
+
+struct NoResetCase {
+    const char* name;
+    Level level;
+    double after;  // seconds into the level before the vehicle is moved off the road
+    int how;       // 0 a result window shows, 1 the level is paused, 2 a race countdown, 3 a fade runs
+};
+
+class NoReset : public ResetFixture, public ::testing::WithParamInterface<NoResetCase> {};
+
+TEST_P(NoReset, RLeavesTheVehicleWhereItIs) {
+    const NoResetCase& c = GetParam();
+    load(c.level);
+    seconds(c.after);
+    eng::Vec3 p = pos();
+    car->transform().setPosition(p + eng::Vec3(15, 0, 0));
+    world.physics()->teleport(*car);
+    seconds(1);
+    switch (c.how) {
+        case 0: world.findPath("/Canvas/FailWindow")->setActive(true); break;
+        case 1: world.setTimeScale(0); break;
+        case 2: break;
+        case 3:
+            tapR();
+            seconds(0.2);
+            break;
+    }
+    frames(1);
+    eng::Vec3 before = pos();
+    tapR();
+    if (c.how == 3) {
+        // The fade goes on as it was: the vehicle is put back once, when the first one said.
+        seconds(0.1);
+        EXPECT_TRUE(VehicleReset::fading()) << c.name;
+        seconds(0.3);
+        EXPECT_FALSE(VehicleReset::fading()) << c.name;
+        return;
+    }
+    EXPECT_FALSE(VehicleReset::fading()) << c.name;
+    seconds(1);
+    EXPECT_LT(glm::length(flat(pos() - before)), 0.5f) << c.name << ": moved";
+}
+
+std::string noResetName(const ::testing::TestParamInfo<NoResetCase>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Levels, NoReset,
+                         ::testing::Values(NoResetCase{"UnderTheFailWindow", {"rally", 1, "Vehicle"}, 2, 0},
+                                           NoResetCase{"Paused", {"rally", 1, "Vehicle"}, 2, 1},
+                                           NoResetCase{"InTheRaceCountdown", {"race", 1, "Vehicle"}, 0.5, 2},
+                                           NoResetCase{"DuringAFade", {"rally", 1, "Vehicle"}, 2, 3}),
+                         noResetName);
+
+// [SECTION] Wheels below the ground
+
+struct SunkCase {
+    const char* name;
+    float y;      // the body's height, far off the rally road
+    float pitch;  // nose down, degrees
+};
+
+class SunkCar : public ResetFixture, public ::testing::WithParamInterface<SunkCase> {};
+
+TEST_P(SunkCar, GetsItsWheelsBackOnTheGroundAndDrivesOn) {
+    const SunkCase& c = GetParam();
+    load({"rally", 1, "Vehicle"});
+    reset->setEnabled(false);  // the wheels alone
+    seconds(1);
+    car->transform().setPositionAndRotation({90, c.y, 90}, eng::quatFromEuler({c.pitch, 0, 0}));
+    world.physics()->teleport(*car);
+    world.input().setAxis("Vertical", 1);
+    seconds(3);
+    EXPECT_GT(pos().y, 0.25f) << c.name << ": the body is in the ground";
+    int grounded = 0;
+    for (auto* w : car->getComponentsInChildren<eng::WheelCollider>()) grounded += w->isGrounded();
+    EXPECT_EQ(grounded, 4) << c.name;
+    EXPECT_GT(glm::length(flat(pos()) - eng::Vec3(90, 0, 90)), 10) << c.name << ": it does not drive";
+}
+
+std::string sunkName(const ::testing::TestParamInfo<SunkCase>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Rally, SunkCar,
+                         ::testing::Values(SunkCase{"OnItsBody", -0.15f, 0}, SunkCase{"NoseUnder", 0.1f, 25},
+                                           SunkCase{"DroppedIn", -0.3f, 0}),
+                         sunkName);
+
+}  // namespace
