@@ -321,7 +321,7 @@ def scene():
 
     truck = {
         "template": "army_truck", "name": "truck", "position": [0, 0.6, 0],
-        "components": [comp("Play_Level", **play_level), comp("collsion", **walkers), comp("Autopilot"),
+        "components": [comp("Play_Level", **play_level), comp("collsion", **walkers), comp("Autopilot"), comp("VehicleReset"),
                        comp("GameOverReason", reason="/Canvas/GameOver_Window/Box/Reason",
                             crashEffect={"template": "campaign_burner"})],
         "children": [

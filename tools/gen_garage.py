@@ -254,7 +254,7 @@ def vehicles():
     for k, (template, _, _) in enumerate(VEHICLES, 1):
         o = instance(template, f"Vehicle{k}", (0, 0.6, -8), (0, 0, 0), components=[
             comp("comp_fail", fail="/Canvas/FailWindow", comp="/Canvas/CompleteWindow", paused="/Canvas/PauseWindow"),
-            comp("game_play"), comp("CarCollide"), comp("Autopilot")])
+            comp("game_play"), comp("CarCollide"), comp("Autopilot"), comp("VehicleReset")])
         if k > 1:
             o["active"] = False
         out.append(o)

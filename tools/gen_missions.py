@@ -218,7 +218,7 @@ def vehicle_camera_distance(template):
 
 def vehicle(template, start_yaw, components, children=(), overrides=None, y=0.6):
     o = instance(template, "Vehicle", (0, y, -8), (0, start_yaw, 0),
-                 components=[*components, comp("Autopilot")])
+                 components=[*components, comp("Autopilot"), comp("VehicleReset")])
     if children:
         o["children"] = list(children)
     if overrides:

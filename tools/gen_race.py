@@ -261,7 +261,7 @@ def track_scene(n, track):
         comp(race_start, **start_fields),
         comp("compl_fail", fail="/Canvas/PauseWindow", complete="/Canvas/CompleteWindow",
              pause_panal="/Canvas/PauseWindow"),
-        comp("Autopilot", fullSteerAngle=20, turnSpeed=9)])
+        comp("Autopilot", fullSteerAngle=20, turnSpeed=9), comp("VehicleReset")])
     sounds = obj("Sounds", children=[
         obj(name, components=[comp("AudioSource", clip=f"sounds/race_{clip}.wav", playOnAwake=False)])
         for name, clip in (("Three", "beep"), ("Two", "beep"), ("One", "beep"), ("Go", "go"))])

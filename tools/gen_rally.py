@@ -243,7 +243,7 @@ def level_scene(n, level):
         comp("compl_fail", fail="/Canvas/FailWindow", complete="/Canvas/CompleteWindow",
              pause_panal="/Canvas/PauseWindow"),
         comp("CanvasControl", Levelfail="/Canvas/FailWindow", LevelComplete="/Canvas/CompleteWindow"),
-        comp("Autopilot")])
+        comp("Autopilot"), comp("VehicleReset")])
     car["children"] = [guide_arrow("GuideArrow", 2.6, R + "arrow.json")]
     canvas = level_canvas(n, title, objective, clock)
     xs = [p[0] for p in route]

@@ -463,7 +463,7 @@ SETTINGS_WINDOW = "/Canvas/SettingsWindow"
 SETTINGS_BINDINGS = [[("Horizontal-", "Steer left"), ("Horizontal+", "Steer right"), ("Vertical+", "Drive forward"),
                       ("Vertical-", "Drive back")],
                      [("Jump", "Hand brake"), ("Cancel", "Back key"), ("TiltLeft", "Tilt left"),
-                      ("TiltRight", "Tilt right")]]
+                      ("TiltRight", "Tilt right"), ("Reset", "Back on road")]]
 SETTINGS_TAB = (0.35, 0.4, 0.3, 1)
 
 
@@ -508,7 +508,7 @@ def settings_template():
     for col, column in enumerate(SETTINGS_BINDINGS):
         x = 0.5 * col
         for row, (binding, label) in enumerate(column):
-            y = 0.4 + 0.09 * row
+            y = 0.375 + 0.08 * row
             rows.append(text(f"Label_{binding}", (x + 0.135, y), (170, 48), label, 23, (0.92, 0.92, 0.88, 1),
                              alignment="middle-left"))
             rows.append(button(f"Bind_{binding}", (x + 0.365, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),

@@ -61,6 +61,7 @@ inline constexpr const char* settings[] = {val,
                                            "bind.Cancel",
                                            "bind.TiltLeft",
                                            "bind.TiltRight",
+                                           "bind.Reset",
                                            lastGame};
 }  // namespace keys
 

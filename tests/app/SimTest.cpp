@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown axis", {}, R"([{"at": 0, "do": "axis", "name": "Verticle", "value": 1}])",
                 "unknown axis \"Verticle\" (known: Horizontal, Vertical)"},
         BadCase{"unknown button", {}, R"([{"at": 0, "do": "button", "name": "Fire", "held": true}])",
-                "unknown button \"Fire\" (known: Jump, Vertical, Horizontal)"},
+                "unknown button \"Fire\" (known: Jump, Vertical, Horizontal, Reset)"},
         BadCase{"unknown action", {}, R"([{"at": 1, "do": "jump"}])", "action 0 (jump): unknown action"},
         BadCase{"missing at", {}, R"([{"do": "axis", "name": "Vertical", "value": 1}])", "action 0: needs \"at\""},
         BadCase{"axis out of range", {}, R"([{"at": 0, "do": "axis", "name": "Vertical", "value": 2}])", "goes from -1 to 1"},

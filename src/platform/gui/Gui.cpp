@@ -185,6 +185,13 @@ void Gui::frameRect(const Rect& r, float thickness, float rounding) {
     s->list->frame(Rect{r.x * k, r.y * k, r.width * k, r.height * k}, s->color, thickness * k, rounding * k);
 }
 
+void Gui::fill(const Rect& r, Color c) {
+    GuiSystem::Immediate* s = state();
+    if (!s) return;
+    Placed p = place(*s, r);
+    s->list->rect(p.rect, tint(c, s->color), p.matrix);
+}
+
 Color Gui::color() {
     auto* s = state();
     return s ? s->color : Color{};

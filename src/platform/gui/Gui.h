@@ -42,6 +42,8 @@ struct Gui {
     static void drawTexture(const Rect& r, const Texture* picture);
     static void fillRect(const Rect& r, float rounding = 0);
     static void frameRect(const Rect& r, float thickness, float rounding = 0);
+    // A plain rectangle of colour c (tinted by the current colour), as a fade over the screen.
+    static void fill(const Rect& r, Color c);
 
     // The current skin (the built-in one when none was made current).
     static const GuiSkin& skin();

@@ -85,7 +85,8 @@ const PadState::AxisInfo* PadState::findAxis(std::string_view name) {
 
 const std::vector<std::string>& Controls::bindingNames() {
     static const std::vector<std::string> names{"Horizontal+", "Horizontal-", "Vertical+", "Vertical-",
-                                                "Jump",        "Cancel",      "TiltLeft",  "TiltRight"};
+                                                "Jump",        "Cancel",      "TiltLeft",  "TiltRight",
+                                                "Reset"};
     return names;
 }
 
@@ -94,7 +95,8 @@ const std::map<std::string, std::vector<Key>, std::less<>>& Controls::defaultBin
         {"Horizontal+", {Key::Right, Key::D}}, {"Horizontal-", {Key::Left, Key::A}},
         {"Vertical+", {Key::Up, Key::W}},      {"Vertical-", {Key::Down, Key::S}},
         {"Jump", {Key::Space}},                {"Cancel", {Key::Escape}},
-        {"TiltLeft", {Key::Q}},                {"TiltRight", {Key::E}}};
+        {"TiltLeft", {Key::Q}},                {"TiltRight", {Key::E}},
+        {"Reset", {Key::R}}};
     return bindings;
 }
 
@@ -151,7 +153,7 @@ const std::vector<std::string>& Input::axisNames() {
 }
 
 const std::vector<std::string>& Input::buttonNames() {
-    static const std::vector<std::string> names{"Jump", "Vertical", "Horizontal"};
+    static const std::vector<std::string> names{"Jump", "Vertical", "Horizontal", "Reset"};
     return names;
 }
 
@@ -320,6 +322,7 @@ Input::Edges Input::buttonEdges(const std::string& name, const Button& b) const 
         if (name == "Vertical") addKeys("Vertical+"), addKeys("Vertical-");
         if (name == "Horizontal") addKeys("Horizontal+"), addKeys("Horizontal-");
     }
+    if (name == "Reset") addKeys("Reset");  // in touch mode too: it does not drive
     return any.edges<Edges>();
 }
 

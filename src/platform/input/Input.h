@@ -1,7 +1,7 @@
 // Input: what the player does, as the game reads it in one frame.
 //
-// Named axes "Horizontal" and "Vertical" (-1 ... 1), named buttons ("Jump", and "Vertical",
-// held while either drive key is), keys held / gone down / gone up this frame, touches (per
+// Named axes "Horizontal" and "Vertical" (-1 ... 1), named buttons ("Jump", "Reset", and
+// "Vertical", held while either drive key is), keys held / gone down / gone up this frame, touches (per
 // finger: phase and position in pixels, origin bottom-left), the pointer (mouse as touch, for
 // the GUI and widgets; pixels from the top-left) and the device's acceleration (tilt).
 //
@@ -17,8 +17,8 @@
 // beginFrame() also works out the key-bound axes and buttons from the controls' bindings
 // (Controls below; by default):
 //   Horizontal: Left / A = -1, Right / D = +1      Vertical: Down / S = -1, Up / W = +1
-//   Jump: Space
-// In touch mode the keys bind neither axis nor Jump. A scripted axis or button value
+//   Jump: Space      Reset: R
+// In touch mode the keys bind neither axis nor Jump (Reset stays). A scripted axis or button value
 // (convoy-sim's timeline) adds to the keys' and is clamped; a named button is held while any
 // of what holds it is, and goes down and up with them.
 // The gamepad's state (PadState) is kept as the mapping wrote it, with the last frame's for
@@ -60,6 +60,7 @@ const char* keyName(Key key);
 //   Jump                       the hand brake             [Space]
 //   Cancel                     the back key (read as Escape by the game)   [Escape]
 //   TiltLeft / TiltRight       the desktop's stand-in for tilting the device [Q] / [E]
+//   Reset                      put the vehicle back on its route (the "Reset" button) [R]
 // Touch mode turns the driving bindings (both axes and Jump) off: the on-screen controls and
 // the tilt drive. The gamepad's stick ignores values under the dead zone; the tilt (keys and
 // stick) is multiplied by the sensitivity before it is clamped to ±1.

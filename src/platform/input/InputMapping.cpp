@@ -67,6 +67,7 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
     out_.verticalButton = std::abs(padV) > 0.5f;
     out_.escapeBefore = keyEscape_;
     out_.padBack = pad.connected && !inLevel && pad.east;
+    out_.padReset = pad.connected && inLevel && pad.back;
     keyEscape_ = keys.escape;
     out_.escape = keys.escape || out_.padBack;
     out_.escapeDown = keys.escapeDown;
@@ -81,6 +82,7 @@ void InputMapping::write(Input& in) const {
     in.setDeviceAxis("Vertical", out_.vertical - vKeys_);
     in.setDeviceButton("Jump", out_.jump);
     in.setDeviceButton("Vertical", out_.verticalButton);
+    in.setDeviceButton("Reset", out_.padReset);
     if (keyboard_) {
         // The Cancel keys' presses and releases in their order: a release first when Escape was held.
         if (out_.escapeBefore && out_.escapeUp) in.setKey(Key::Escape, false);
@@ -108,6 +110,7 @@ void InputMapping::releaseAll(Input& in) {
     in.setDeviceAxis("Horizontal", 0);
     in.setDeviceAxis("Vertical", 0);
     in.setDeviceButton("Jump", false);
+    in.setDeviceButton("Reset", false);
     in.setDeviceButton("Vertical", false);
     in.setDeviceKey(Key::Escape, false);
 }

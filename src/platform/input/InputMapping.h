@@ -18,8 +18,9 @@
 // Jump (the hand brake). Outside levels (menus, selection screens) East is the back key (read
 // as Escape); Start is not, so that a player reaching for Start in a menu whose back key quits
 // at once does not quit. In a level Start is the pause (LevelPause presses the level's pause
-// button) and neither is the back key. An unplugged pad counts for nothing, and what it held
-// is let go in the frame it goes.
+// button) and neither is the back key; there the pad's Back button holds the "Reset" button
+// (the vehicle back on its route), as the Reset keys do. An unplugged pad counts for
+// nothing, and what it held is let go in the frame it goes.
 // Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys times the
 // controls' tilt sensitivity, clamped to ±1.
 // releaseAll() (the window lost its focus) drops the smoothed axes at once and releases
@@ -64,6 +65,7 @@ struct MappedInput {
     bool jump = false;                   // the gamepad's; Space is bound in Input itself
     bool verticalButton = false;         // the gamepad's triggers past half way
     bool padBack = false;                // the pad's back key (East, outside levels)
+    bool padReset = false;               // the pad's Back button in a level: the "Reset" button
     bool escape = false;                 // the keys' Cancel or the pad's back key
     // The keys' Escape as the last update left it, and the Cancel keys' presses and releases since.
     bool escapeBefore = false, escapeDown = false, escapeUp = false;

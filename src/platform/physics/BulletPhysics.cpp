@@ -422,11 +422,18 @@ void BulletPhysics::stepWheels(double hd) {
         float reach = std::max(0.0f, w->suspensionDistance) + std::max(0.0f, w->radius);
         std::uint32_t mask = layerMask_[std::clamp(w->gameObject().layer(), 0, 31)];
         RaycastHit hit;
-        if (reach > 0 && raycast(work.mount, -work.up, reach, mask, hit, work.body ? work.body->bulletBody() : nullptr)) {
+        // The ray starts a wheel's reach above the mount: a mount pushed below the ground's
+        // surface (a hard landing, a crash that tips the car onto its nose) would otherwise cast
+        // from inside the ground, which no ray hits, and the car would settle on its body with
+        // its wheels buried, never to drive again. A surface above the mount is past full
+        // compression, where the bump stop below lifts the car back out.
+        const float lift = reach;
+        if (reach > 0 && raycast(work.mount + work.up * lift, -work.up, reach + lift, mask, hit,
+                                 work.body ? work.body->bulletBody() : nullptr)) {
             work.grounded = true;
             work.point = hit.point;
             work.normal = hit.normal;
-            work.distance = hit.distance;
+            work.distance = hit.distance - lift;  // below 0: the surface is above the mount
             work.groundCollider = hit.collider;
             if (hit.rigidbody && !hit.rigidbody->isKinematic()) {
                 work.groundMutable = hit.rigidbody->bulletBody();
@@ -447,6 +454,11 @@ void BulletPhysics::stepWheels(double hd) {
             shared = std::max(shared, 1);
             const float D = std::max(0.0f, w.suspensionDistance);
             const float c = std::clamp(D + r - work.distance, 0.0f, D);
+            // Past full compression the tyre itself is squashed (a hard landing, a crash onto the
+            // nose, a mount pushed under the surface): the spring goes on stiffening there as a
+            // bump stop instead of holding at its bottom force, so the body is pushed back up
+            // rather than settling onto the ground with the wheels in it.
+            const float squashed = std::max(0.0f, r - work.distance);
             Vec3 carCom = car ? vec(car->getCenterOfMassPosition()) : Vec3(0);
             auto carVel = [&](Vec3 p) { return car ? vec(car->getVelocityInLocalPoint(bt(p - carCom))) : Vec3(0); };
             auto groundVel = [&](Vec3 p) {
@@ -456,7 +468,7 @@ void BulletPhysics::stepWheels(double hd) {
             };
             float cdot = -glm::dot(carVel(work.mount) - groundVel(work.mount), work.up);
             const JointSpring& s = w.suspensionSpring;
-            float suspension = std::max(0.0f, s.spring * (c - s.targetPosition * D) + s.damper * cdot);
+            float suspension = std::max(0.0f, s.spring * (c + squashed - s.targetPosition * D) + s.damper * cdot);
 
             Vec3 n = work.normal;
             Vec3 steered = quatAngleAxis(w.steerAngle, work.up) * w.transform().forward();

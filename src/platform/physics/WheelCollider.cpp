@@ -9,8 +9,8 @@ namespace eng {
 
 CONVOY_REGISTER(WheelCollider) {
     c.summary("One wheel of a vehicle: a spring that holds the body up, a tyre that grips through friction curves, "
-              "and a spin of its own. Each fixed step it casts a ray down from its object (the mount) along -up, "
-              "pushes the nearest Rigidbody above it up where the ray meets the ground, and turns motor torque, "
+              "and a spin of its own. Each fixed step it casts a ray down along -up through its object (the mount), "
+              "from its reach above the mount (a ground surface above the mount is full compression), pushes the nearest Rigidbody above it up where the ray meets the ground, and turns motor torque, "
               "brake torque and steering into tyre forces at the contact. Vehicle scripts set its torques and "
               "steering every frame.");
     c.field("radius", &WheelCollider::radius).above(0)

@@ -46,6 +46,8 @@ public:
     // Revolutions per minute, signed (positive rolling forward).
     float rpm() const { return omega_ * 60.0f / 6.28318530718f; }
     bool isGrounded() const { return grounded_; }
+    // Stops the wheel's spin (a vehicle put down at rest).
+    void stopSpin() { omega_ = 0; }
     // The last step's contact; false (and a zeroed hit) in the air.
     bool getGroundHit(WheelHit& hit) const;
     // The current suspension compression in metres (0 fully extended).

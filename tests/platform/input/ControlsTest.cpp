@@ -36,12 +36,11 @@ TEST_P(Rebinding, TheNewKeyDrivesAndTheOldOnesDoNot) {
     Controls controls;
     controls.rebind(c.binding, c.key);
     in.setControls(controls);
-    auto reading = [&] {
-        return std::string(c.axis) == "Jump" ? (in.getButton("Jump") ? 1.0f : 0.0f) : in.getAxis(c.axis);
-    };
+    bool button = std::string(c.axis) == "Jump" || std::string(c.axis) == "Reset";
+    auto reading = [&] { return button ? (in.getButton(c.axis) ? 1.0f : 0.0f) : in.getAxis(c.axis); };
     hold(in, {c.key});
     EXPECT_FLOAT_EQ(reading(), c.value) << c.binding << " on " << keyName(c.key);
-    if (std::string(c.axis) != "Jump") {
+    if (!button) {
         EXPECT_TRUE(in.getButton(c.axis)) << "the axis's button is held too";
     }
     for (Key k : c.old) {
@@ -58,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Rebinding,
                                            RebindCase{"Horizontal-", Key::J, "Horizontal", -1, {Key::Left, Key::A}},
                                            RebindCase{"Vertical+", Key::I, "Vertical", 1, {Key::Up, Key::W}},
                                            RebindCase{"Vertical-", Key::K, "Vertical", -1, {Key::Down, Key::S}},
-                                           RebindCase{"Jump", Key::B, "Jump", 1, {Key::Space}}),
+                                           RebindCase{"Jump", Key::B, "Jump", 1, {Key::Space}},
+                                           RebindCase{"Reset", Key::T, "Reset", 1, {Key::R}}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ControlsRebind, AKeyTakenFromAnotherBindingLeavesItsOtherKeysOrSwaps) {

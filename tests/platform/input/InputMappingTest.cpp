@@ -93,6 +93,7 @@ struct PadCase {
     float horizontal, vertical, tiltX;
     bool jump, verticalButton, escape;
     bool inLevel = false;  // the running scene is a level
+    bool reset = false;    // the "Reset" button (the vehicle back on its route)
 };
 
 class PadMapping : public ::testing::TestWithParam<PadCase> {};
@@ -108,12 +109,14 @@ TEST_P(PadMapping, SticksTriggersAndButtonsBecomeAxesButtonsAndTilt) {
     EXPECT_EQ(r.in.getButton("Jump"), c.jump);
     EXPECT_EQ(r.in.getButton("Vertical"), c.verticalButton);
     EXPECT_EQ(r.in.getKey(Key::Escape), c.escape);
+    EXPECT_EQ(r.in.getButton("Reset"), c.reset);
     EXPECT_EQ(r.in.pad().connected, c.pad.connected) << "the Input keeps the pad for the GUI";
 }
 
 PadState pad(float x, float lt = 0, float rt = 0, bool south = false, bool start = false, bool connected = true,
-             bool east = false) {
+             bool east = false, bool back = false) {
     PadState p;
+    p.back = back;
     p.connected = connected;
     p.leftX = x;
     p.leftTrigger = lt;
@@ -140,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"StartIsNoBackKeyInAMenu", pad(0, 0, 0, false, true), "", 0, 0, 0, false, false, false, false},
         PadCase{"EastIsTheBackKeyInAMenu", pad(0, 0, 0, false, false, true, true), "", 0, 0, 0, false, false, true, false},
         PadCase{"EastIsNoBackKeyInALevel", pad(0, 0, 0, false, false, true, true), "", 0, 0, 0, false, false, false, true},
-        PadCase{"UnpluggedPadCountsForNothing", pad(1, 0, 1, true, true, false, true), "", 0, 0, 0, false, false, false, true},
+        PadCase{"UnpluggedPadCountsForNothing", pad(1, 0, 1, true, true, false, true, true), "", 0, 0, 0, false, false, false, true},
+        // Back puts the vehicle back on its route in a level, and is nothing in a menu.
+        PadCase{"BackResetsInALevel", pad(0, 0, 0, false, false, true, false, true), "", 0, 0, 0, false, false, false, true, true},
+        PadCase{"BackIsNothingInAMenu", pad(0, 0, 0, false, false, true, false, true), "", 0, 0, 0, false, false, false, false, false},
         PadCase{"KeyTiltAlone", pad(0, 0, 0, false, false, false), "Q", 0, 0, -0.5f, false, false, false},
         PadCase{"KeyTiltAddsToStickAndClamps", pad(0.8f), "E", 0.8f, 0, 1, false, false, false},
         PadCase{"KeyTiltAgainstStick", pad(0.8f), "Q", 0.8f, 0, 0.3f, false, false, false}),
