@@ -27,7 +27,7 @@ import sys
 
 from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
-    settings_button, settings_window, write_settings_template, level_pause
+    settings_button, settings_window, write_settings_template, level_pause, hud_line, level_clock
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -259,14 +259,19 @@ def picture_button(name, anchor, picture, binding, extra=(), active=True):
     return o
 
 
-def window(name, title, title_color, buttons, extra=(), components=()):
+def window(name, title, title_color, buttons, extra=(), components=(), result=False):
     """A window over the level: an opaque box on a dimmed backdrop over the whole screen, which
     takes every press outside the box, so that while a window is up only its own buttons work
-    (not the HUD's pause and sound buttons). Buttons are (object name, caption, op[, active]);
-    a button that starts hidden stands in the place of the one before it."""
+    (not the HUD's pause and sound buttons); the backdrop is modal, so the immediate-mode HUD
+    draws under it, dimmed. Buttons are (object name, caption, op[, active]); a button that
+    starts hidden stands in the place of the one before it. With `result`, a "Result" line
+    under the title takes the run's time and best time (LevelClock)."""
     kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color), *extra]
     slots = sum(1 for _, _, _, *shown in buttons if not shown or shown[0])
     top, step = (0.45, 0.2) if slots <= 3 else (0.38, 0.165)  # four fit one under another
+    if result:
+        kids.append(text("Result", (0.5, 0.415), (640, 44), "", 24, (1, 0.9, 0.45, 1)))
+        top, step = 0.52, 0.17
     slot = 0
     for bname, caption, op, *shown in buttons:
         alternate = bool(shown) and not shown[0]
@@ -277,7 +282,9 @@ def window(name, title, title_color, buttons, extra=(), components=()):
             slot += 1
         kids.append(b)
     box = panel("Box", (0.3, 0.15), (0.7, 0.85), (0.1, 0.12, 0.08, 1), children=kids)
-    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False, components=components)
+    o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False, components=components)
+    o["components"][0]["fields"]["modal"] = True
+    return o
 
 
 def scene():
@@ -353,8 +360,21 @@ def scene():
                  comp("LookAtTargetController", Target=f"{TRUCK}/Boarding", smooth=False)], active=False),
         ],
     }
-    canvas = obj("Canvas", children=[
+    # The squad's progress: waiting at the gate while the soldiers board one by one, then the
+    # drive to the camp, then the squad leaving.
+    progress = hud_line("Progress", (0.17, 0.225), (380, 44), components=[comp(
+        "ProgressCounter", text="/Canvas/HUD/Progress/Text",
+        steps=[f"{TRUCK}/before_pick/Pick_army_1", "/Canvas/HUD/after_pick", f"{TRUCK}/Drop_army_1"],
+        lines=["Drive to the squad's gate", "Squad boarding {a}/{A}: wait at the gate",
+               "Squad on board: drive to the camp", "Squad leaving {b}/{B}: wait at the camp"],
+        countA=[f"{TRUCK}/before_pick/Pick_army_{i}" for i in range(1, 6)],
+        countB=[f"{TRUCK}/Drop_army_{i}" for i in range(1, 6)])])
+    clock = level_clock(["/Canvas/Level_Complete_Window"], ["/Canvas/GameOver_Window"], levelFrom="Play_Level",
+                        title="/Canvas/HUD/LevelTitle", titleSeconds=4)
+    canvas = obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
+            progress,
+            text("LevelTitle", (0.5, 0.2), (700, 70), "", 46, (0.95, 0.85, 0.35, 1)),
             text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause()]),
@@ -380,10 +400,10 @@ def scene():
                      (1, 0.85, 0.35, 1), active=False)],
                [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
                      replayButton="/Canvas/Level_Complete_Window/Box/Replay",
-                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale", mission=TRUCK)]),
+                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale", mission=TRUCK)], result=True),
         window("GameOver_Window", "Game Over", (1, 0.4, 0.3, 1),
                [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
-               [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))]),
+               [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))], result=True),
         settings_window(),
     ])
     return {

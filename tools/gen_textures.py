@@ -6,6 +6,11 @@ Only Python's zlib and struct are used, so the output is the same on every machi
   button.png       a rounded button face with a light rim, 128 x 48
   particle.png     a soft round dot for particles, 32 x 32
   lock.png         a padlock on an opaque dark face of the button's shape, 128 x 48
+  hud/label_band.png, hud/label_band_short.png
+                   the backing of a HUD label (the skins' label style, assets/gui/hud_*.json):
+                   a dark rounded band across the top of the label's rectangle, where its line
+                   of text is, the rest clear, so that labels whose rectangles overlap (the
+                   torque over the nitro line) keep one band each; 300 x 100 and 300 x 50
 
 Run from the repository root: tools/gen_textures.py
 """
@@ -77,12 +82,27 @@ def lock(x, y):
     return 30, 30, 36, 255
 
 
+def label_band(band_h):
+    def pixel(x, y):
+        d = rounded_inside(x + 0.5, y + 0.5, 300, band_h, 8)
+        if d > 0.5:
+            return 0, 0, 0, 0
+        alpha = 0.62 * min(1.0, 0.5 - d)
+        if d > -2:
+            return 200, 190, 120, clamp(255 * 0.8 * min(1.0, 0.5 - d))  # a thin light rim
+        return 16, 20, 16, clamp(255 * alpha)
+    return pixel
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "checker.png"), 64, 64, checker)
     png(os.path.join(OUT, "button.png"), 128, 48, button)
     png(os.path.join(OUT, "particle.png"), 32, 32, particle)
     png(os.path.join(OUT, "lock.png"), LOCK_W, LOCK_H, lock)
+    os.makedirs(os.path.join(OUT, "hud"), exist_ok=True)
+    png(os.path.join(OUT, "hud", "label_band.png"), 300, 100, label_band(30))
+    png(os.path.join(OUT, "hud", "label_band_short.png"), 300, 50, label_band(34))
 
 
 if __name__ == "__main__":
