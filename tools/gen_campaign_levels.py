@@ -270,8 +270,8 @@ def window(name, title, title_color, buttons, extra=(), components=(), result=Fa
     slots = sum(1 for _, _, _, *shown in buttons if not shown or shown[0])
     top, step = (0.45, 0.2) if slots <= 3 else (0.38, 0.165)  # four fit one under another
     if result:
-        kids.append(text("Result", (0.5, 0.415), (640, 44), "", 24, (1, 0.9, 0.45, 1)))
-        top, step = 0.52, 0.17
+        kids.append(text("Result", (0.5, 0.4), (640, 44), "", 24, (1, 0.9, 0.45, 1)))
+        top, step = 0.56, 0.165
     slot = 0
     for bname, caption, op, *shown in buttons:
         alternate = bool(shown) and not shown[0]
@@ -362,7 +362,7 @@ def scene():
     }
     # The squad's progress: waiting at the gate while the soldiers board one by one, then the
     # drive to the camp, then the squad leaving.
-    progress = hud_line("Progress", (0.17, 0.225), (380, 44), components=[comp(
+    progress = hud_line("Progress", (0.2055, 0.225), (470, 44), font=24, components=[comp(
         "ProgressCounter", text="/Canvas/HUD/Progress/Text",
         steps=[f"{TRUCK}/before_pick/Pick_army_1", "/Canvas/HUD/after_pick", f"{TRUCK}/Drop_army_1"],
         lines=["Drive to the squad's gate", "Squad boarding {a}/{A}: wait at the gate",

@@ -21,7 +21,7 @@ import math
 import sys
 
 from scenelib import (centred, is_level, pause_button, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
-                      ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
+                      ground, house, image, instance, mesh, obj, widget, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
                       settings_button, settings_window, write_settings_template, fail_cause, level_clock)
@@ -512,8 +512,12 @@ def paint_scene():
     swatches = [text("BodyRow", (0.045, 0.2), (110, 40), "Body", 24, alignment="middle-right"),
                 text("WheelRow", (0.045, 0.28), (110, 40), "Wheels", 24, alignment="middle-right")]
     for row, (prefix, op, y) in enumerate((("Swatch", "PickBody", 0.2), ("WheelSwatch", "PickWheel", 0.28))):
-        swatches += [button(f"{prefix}{i}", (0.14 + 0.06 * i, y), "", bind("/Shop", "PaintShop", op, i), color,
-                            (48, 48)) for i, (_, color) in enumerate(PALETTE)]
+        # Each swatch: a plain button of its colour in a light frame (which a dark colour needs).
+        swatches += [obj(f"{prefix}{i}", components=[
+            widget("Button", (0.14 + 0.06 * i, y), (50, 50), color=[0.85, 0.85, 0.8, 1],
+                   onClick=bind("/Shop", "PaintShop", op, i))], children=[
+            image("Colour", (0.5, 0.5), (42, 42), None, color, takes_presses=False)])
+            for i, (_, color) in enumerate(PALETTE)]
     canvas = obj("Canvas", children=[
         text("Title", (0.5, 0.07), (800, 70), "Paint Shop", 52, (0.95, 0.85, 0.35, 1)),
         text("Note", (0.5, 0.13), (900, 40), "One colour scheme for every vehicle", 26),

@@ -138,7 +138,7 @@ def level_canvas(n, objective, hud, pause_buttons, complete_buttons, fail_button
     hud = list(hud)
     if progress:
         steps, progress_lines, fields = progress
-        hud.append(hud_line("Progress", (0.17, 0.225), (380, 44), components=[comp(
+        hud.append(hud_line("Progress", (0.2055, 0.225), (470, 44), font=24, components=[comp(
             "ProgressCounter", text="/Canvas/HUD/Progress/Text", steps=steps, lines=progress_lines, **fields)]))
     clock = level_clock(["/Canvas/CompleteWindow"], ["/Canvas/FailWindow"], [fail_reason] if fail_reason else (), level=n)
     return obj("Canvas", components=[comp("coroutine", panel="/Canvas/StartPanel"), *components, clock], children=[

@@ -282,7 +282,7 @@ def level_canvas(n, title, objective, clock):
         text("Hint", (0.5, 0.88), (900, 44), "Follow the arrow through the gates", 28, (0.95, 0.95, 0.85, 1)),
         text("FinishHint", (0.5, 0.18), (900, 50), "Last gate passed: cross the finish line!", 34,
              (1, 0.85, 0.3, 1), active=False),
-        hud_line("Progress", (0.1, 0.215), (230, 44), components=[comp(
+        hud_line("Progress", (0.1117, 0.215), (230, 44), components=[comp(
             "ProgressCounter", text="/Canvas/HUD/Progress/Text", checkpoints="/Level", steps=["/Canvas/HUD/FinishHint"],
             lines=["Gates {gate}/{gates}", "Gates {gate}/{gates}: finish!"])]),
     ]

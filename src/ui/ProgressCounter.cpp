@@ -1,6 +1,7 @@
 #include "ui/ProgressCounter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "missions/CheckpointController.h"
@@ -46,29 +47,37 @@ void ProgressCounter::onAfterFrame() { update(); }
 
 void ProgressCounter::update() {
     seen(steps, reached_);
-    std::size_t index = 0;
+    int index = 0;
     for (std::size_t i = reached_.size(); i-- > 0;)
         if (reached_[i]) {
-            index = i + 1;
+            index = static_cast<int>(i) + 1;
             break;
         }
-    std::string l = index < lines.size() ? lines[index] : std::string();
-    const int a = seen(countA, shownA_), b = seen(countB, shownB_);
-    replaceAll(l, "{a}", std::to_string(a));
+    const int total = checkpoints ? static_cast<int>(checkpoints->CheckpointsList.size()) : 0;
+    const std::array<int, 7> now{index,
+                                 seen(countA, shownA_),
+                                 seen(countB, shownB_),
+                                 checkpoints ? std::min(checkpoints->CheckpointId, total) : 0,
+                                 total,
+                                 bar ? static_cast<int>(std::lround(bar->value())) : 0,
+                                 bar ? static_cast<int>(std::lround(bar->maxValue)) : 0};
+    // The line is made again only when something in it changed: a frame of play allocates nothing.
+    if (written_ && now == counts_) return;
+    written_ = true;
+    counts_ = now;
+    std::string l = static_cast<std::size_t>(index) < lines.size() ? lines[static_cast<std::size_t>(index)] : std::string();
+    replaceAll(l, "{a}", std::to_string(now[1]));
     replaceAll(l, "{A}", std::to_string(countA.size()));
-    replaceAll(l, "{b}", std::to_string(b));
+    replaceAll(l, "{b}", std::to_string(now[2]));
     replaceAll(l, "{B}", std::to_string(countB.size()));
     if (checkpoints) {
-        const int total = static_cast<int>(checkpoints->CheckpointsList.size());
-        replaceAll(l, "{gate}", std::to_string(std::min(checkpoints->CheckpointId, total)));
-        replaceAll(l, "{gates}", std::to_string(total));
+        replaceAll(l, "{gate}", std::to_string(now[3]));
+        replaceAll(l, "{gates}", std::to_string(now[4]));
     }
     if (bar) {
-        replaceAll(l, "{life}", std::to_string(static_cast<int>(std::lround(bar->value()))));
-        replaceAll(l, "{lifeMax}", std::to_string(static_cast<int>(std::lround(bar->maxValue))));
+        replaceAll(l, "{life}", std::to_string(now[5]));
+        replaceAll(l, "{lifeMax}", std::to_string(now[6]));
     }
-    if (l != line_) {
-        line_ = std::move(l);
-        if (text) text->text = line_;
-    }
+    line_ = std::move(l);
+    if (text) text->text = line_;
 }

@@ -14,6 +14,7 @@
 //   {life} / {lifeMax} the value and the maximum of the bar `bar`, as whole numbers
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,7 @@ private:
     static int seen(const std::vector<ObjectRef>& objects, std::vector<bool>& shown);
 
     std::vector<bool> shownA_, shownB_, reached_;
+    std::array<int, 7> counts_{};  // what the line was last made from
+    bool written_ = false;
     std::string line_;
 };

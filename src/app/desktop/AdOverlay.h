@@ -36,8 +36,9 @@ inline constexpr unsigned char kBannerColour[3] = {250, 204, 48};
 // out of it (BANNER_STRIP).
 inline constexpr float kStripLeft = 330, kStripRight = 310;
 
-// Where the banner lies on a screen of w x h pixels: in the strip, whatever its position asks
-// for, since any other place would cover a part of the HUD; nullopt when it is not visible.
+// Where the banner lies on a screen of w x h pixels: at its position, except in a level (the
+// current world's input is in a level), where any place but the strip would cover a part of
+// the HUD: there it stands in the strip. nullopt when it is not visible.
 std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h);
 // The close button of the full-screen test ad.
 AdRect closeButtonRect(float w, float h);
