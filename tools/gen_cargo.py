@@ -19,8 +19,11 @@ from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_compo
 from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button, fail_cause, level_clock)
+                      settings_button, settings_window, pause_button, fail_cause, level_clock, window_buttons)
 
+# The height of the complete window's Next button (its first, under one line and the result),
+# where the last level's Main Menu button covers it.
+NEXT_Y = window_buttons(1, 1, result=True)[0]
 SCENE_DIR = "scenes/cargo"
 M = "materials/cargo_"
 GRASS, ASPHALT = "materials/army_grass.json", "materials/missions_asphalt.json"
@@ -128,7 +131,7 @@ def level_group(n, row):
     components = [route_component(waypoints, cruise)]
     if n == LEVELS:
         overlay, show = final_level_overlay("/Canvas/CompleteWindow", bind("/Canvas", "Gameplaymenu", "menu"),
-                                            "Every load delivered: the game is complete!", (0.5, 0.48))
+                                            "Every load delivered: the game is complete!", (0.5, NEXT_Y))
         components.append(show)
         FINAL[0] = overlay
     if max(bends(route), default=0) > 60:

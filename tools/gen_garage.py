@@ -509,12 +509,12 @@ def paint_scene():
     s = "/Showroom"
     stand = [display_model(t, f"Model{k}", active=k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
     # Two rows of colour swatches: a click on one paints the body (top row) or the wheels.
-    swatches = [text("BodyRow", (0.045, 0.2), (110, 40), "Body", 24, alignment="middle-right"),
-                text("WheelRow", (0.045, 0.28), (110, 40), "Wheels", 24, alignment="middle-right")]
+    swatches = [text("BodyRow", (0.17, 0.2), (110, 40), "Body", 24, alignment="middle-right"),
+                text("WheelRow", (0.17, 0.28), (110, 40), "Wheels", 24, alignment="middle-right")]
     for row, (prefix, op, y) in enumerate((("Swatch", "PickBody", 0.2), ("WheelSwatch", "PickWheel", 0.28))):
         # Each swatch: a plain button of its colour in a light frame (which a dark colour needs).
         swatches += [obj(f"{prefix}{i}", components=[
-            widget("Button", (0.14 + 0.06 * i, y), (50, 50), color=[0.85, 0.85, 0.8, 1],
+            widget("Button", (0.5 + 0.05 * (i - 4.5), y), (50, 50), color=[0.85, 0.85, 0.8, 1],
                    onClick=bind("/Shop", "PaintShop", op, i))], children=[
             image("Colour", (0.5, 0.5), (42, 42), None, color, takes_presses=False)])
             for i, (_, color) in enumerate(PALETTE)]

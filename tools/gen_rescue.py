@@ -21,8 +21,11 @@ from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, s
 from scenelib import (write_build, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button, level_clock)
+                      settings_button, settings_window, pause_button, level_clock, window_buttons)
 
+# The height of the complete window's Next button (its first, under one line and the result),
+# where the last level's Main Menu button covers it.
+NEXT_Y = window_buttons(1, 1, result=True)[0]
 SCENE_DIR = "scenes/rescue"
 M = "materials/rescue_"
 GRASS, ASPHALT = "materials/army_grass.json", "materials/missions_asphalt.json"
@@ -112,7 +115,7 @@ def level_group(n, row):
     components = [route_component([(0, -8)] + route[1:], cruise)]
     if n == LEVELS:
         overlay, show = final_level_overlay("/Canvas/CompleteWindow", bind("/LevelMenu", "Mainmainu", "Manu"),
-                                            "Everyone is safe: the game is complete!", (0.5, 0.48))
+                                            "Everyone is safe: the game is complete!", (0.5, NEXT_Y))
         components.append(show)
         FINAL[0] = overlay
     if max(bends(route), default=0) > 60:

@@ -363,11 +363,9 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     kids = [text("Title", (0.5, 0.16), (700, 90), title, 54, title_color)]
     for i, line in enumerate(lines):
         kids.append(text(f"Line{i + 1}", (0.5, 0.3 + 0.08 * i), (640, 50), line, 28, (0.92, 0.92, 0.88, 1)))
-    top = 0.3 + 0.08 * len(lines) + 0.1
+    top, step = window_buttons(len(lines), len(buttons), result)
     if result:
-        kids.append(text("Result", (0.5, top - 0.04), (640, 84), "", 25, (1, 0.9, 0.45, 1)))
-        top += 0.11
-    step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
+        kids.append(text("Result", (0.5, top - 0.15), (640, 84), "", 25, (1, 0.9, 0.45, 1)))
     # Five buttons or more stand closer than a button is tall: they are made lower; so are
     # buttons under a result line.
     size, font = ((220, 62), 26) if len(buttons) >= 5 or (result and step < 0.15) else ((220, 80), 30)
@@ -377,6 +375,14 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active, components=components)
     o["components"][0]["fields"]["modal"] = True
     return o
+
+
+def window_buttons(lines, buttons, result=False):
+    """Where a window()'s buttons stand in its box: the first one's height and the step between
+    them (fractions of the box), for a window of `lines` lines and `buttons` buttons."""
+    top = 0.3 + 0.08 * lines + 0.1 + (0.11 if result else 0)
+    step = min(0.19, (0.92 - top) / max(1, buttons - 1)) if buttons > 1 else 0
+    return top, step
 
 
 def result_line_path(window_path):
