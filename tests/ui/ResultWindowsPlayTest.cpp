@@ -115,6 +115,51 @@ INSTANTIATE_TEST_SUITE_P(
         Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, nullptr, S{}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A rally stage run against a best time already stored (by an earlier session): a faster
+// stored time stays and the window names it; a slower one gives way to the run's.
+struct Stored {
+    const char* name;
+    int stored;      // centiseconds under bestTime1 before the run
+    bool replaced;
+};
+void PrintTo(const Stored& c, std::ostream* os) { *os << c.name; }
+
+class StoredBest : public ::testing::TestWithParam<Stored> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
+    const Stored& c = GetParam();
+    const std::string result = "/Canvas/CompleteWindow/Box/Result:Text.text";
+    test::SimRun r = test::runSim(dir.path(), {"--build", "rally", "--scene", "1", "--autopilot", "--pref",
+                                               "bestTime1=" + std::to_string(c.stored), "--seconds", "27", "--dt",
+                                               "0.04", "--trace", "-", "--value", result});
+    ASSERT_EQ(r.code, 0) << r.err;
+    int writes = 0;
+    for (auto& p : r.ofKind("pref")) writes += p["key"] == "bestTime1" && p["frame"] != 0;
+    EXPECT_EQ(writes, c.replaced ? 1 : 0) << c.name;
+    auto end = r.ofKind("end");
+    ASSERT_EQ(end.size(), 1u);
+    const int kept = end[0]["prefs"]["bestTime1"].get<int>();
+    if (c.replaced) {
+        EXPECT_LT(kept, c.stored) << c.name;
+    } else {
+        EXPECT_EQ(kept, c.stored) << c.name;
+    }
+    std::vector<std::string> told = valuesOf(r, result);
+    ASSERT_FALSE(told.empty()) << c.name;
+    char was[32];
+    std::snprintf(was, sizeof was, "%d:%02d.%02d", c.stored / 6000, c.stored / 100 % 60, c.stored % 100);
+    EXPECT_NE(told.back().find(c.replaced ? std::string("New best! (was ") + was + ")" : std::string("Best ") + was),
+              std::string::npos)
+        << c.name << ": " << told.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rally, StoredBest,
+                         ::testing::Values(Stored{"faster_stored", 1234, false}, Stored{"slower_stored", 99999, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A hazard of the level moved into the vehicle's way (the hazard is moved, not the vehicle):
 // the fail window says what was hit and gives the run's time and best time.
 struct Crash {
