@@ -374,7 +374,12 @@ def scene():
     canvas = obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
             progress,
-            text("LevelTitle", (0.5, 0.2), (700, 70), "", 46, (0.95, 0.85, 0.35, 1)),
+            # The level's number for its first seconds, on the HUD's dark band.
+            obj("LevelTitle", components=[
+                comp("Image", anchorMin=[0.5, 0.2], anchorMax=[0.5, 0.2], size=[300, 72], color=[0.06, 0.08, 0.06, 0.7],
+                     takesPresses=False),
+                comp("Text", anchorMin=[0.5, 0.2], anchorMax=[0.5, 0.2], size=[300, 72], text="", fontSize=46,
+                     color=[0.95, 0.85, 0.35, 1])]),
             text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause()]),
