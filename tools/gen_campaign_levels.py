@@ -27,7 +27,8 @@ import sys
 
 from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
-    settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music, navigation
+    settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music, navigation, \
+    hud_line, level_clock
 
 # fmt: (route, pick index, camera-switch boarding, mines, obstacles, cruise speed m/s)
 LEVELS = [
@@ -259,14 +260,19 @@ def picture_button(name, anchor, picture, binding, extra=(), active=True):
     return o
 
 
-def window(name, title, title_color, buttons, extra=(), components=()):
+def window(name, title, title_color, buttons, extra=(), components=(), result=False):
     """A window over the level: an opaque box on a dimmed backdrop over the whole screen, which
     takes every press outside the box, so that while a window is up only its own buttons work
-    (not the HUD's pause and sound buttons). Buttons are (object name, caption, op[, active]);
-    a button that starts hidden stands in the place of the one before it."""
+    (not the HUD's pause and sound buttons); the backdrop is modal, so the immediate-mode HUD
+    draws under it, dimmed. Buttons are (object name, caption, op[, active]); a button that
+    starts hidden stands in the place of the one before it. With `result`, a "Result" line
+    under the title takes the run's time and best time (LevelClock)."""
     kids = [text("Title", (0.5, 0.22), (700, 90), title, 54, title_color), *extra]
     slots = sum(1 for _, _, _, *shown in buttons if not shown or shown[0])
     top, step = (0.45, 0.2) if slots <= 3 else (0.38, 0.165)  # four fit one under another
+    if result:
+        kids.append(text("Result", (0.5, 0.4), (640, 44), "", 24, (1, 0.9, 0.45, 1)))
+        top, step = 0.56, 0.165
     slot = 0
     for bname, caption, op, *shown in buttons:
         alternate = bool(shown) and not shown[0]
@@ -277,8 +283,10 @@ def window(name, title, title_color, buttons, extra=(), components=()):
             slot += 1
         kids.append(b)
     box = panel("Box", (0.3, 0.15), (0.7, 0.85), (0.1, 0.12, 0.08, 1), children=kids)
-    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False,
-                 components=[*components, music_duck()])
+    o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=False,
+              components=[*components, music_duck()])
+    o["components"][0]["fields"]["modal"] = True
+    return o
 
 
 def scene():
@@ -354,8 +362,26 @@ def scene():
                  comp("LookAtTargetController", Target=f"{TRUCK}/Boarding", smooth=False)], active=False),
         ],
     }
-    canvas = obj("Canvas", children=[
+    # The squad's progress: waiting at the gate while the soldiers board one by one, then the
+    # drive to the camp, then the squad leaving.
+    progress = hud_line("Progress", (0.2055, 0.225), (470, 44), font=24, components=[comp(
+        "ProgressCounter", text="/Canvas/HUD/Progress/Text",
+        steps=[f"{TRUCK}/before_pick/Pick_army_1", "/Canvas/HUD/after_pick", f"{TRUCK}/Drop_army_1"],
+        lines=["Drive to the squad's gate", "Squad boarding {a}/{A}: wait at the gate",
+               "Squad on board: drive to the camp", "Squad leaving {b}/{B}: wait at the camp"],
+        countA=[f"{TRUCK}/before_pick/Pick_army_{i}" for i in range(1, 6)],
+        countB=[f"{TRUCK}/Drop_army_{i}" for i in range(1, 6)])])
+    clock = level_clock(["/Canvas/Level_Complete_Window"], ["/Canvas/GameOver_Window"], levelFrom="Play_Level",
+                        title="/Canvas/HUD/LevelTitle", titleSeconds=4)
+    canvas = obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
+            progress,
+            # The level's number for its first seconds, on the HUD's dark band.
+            obj("LevelTitle", components=[
+                comp("Image", anchorMin=[0.5, 0.2], anchorMax=[0.5, 0.2], size=[300, 72], color=[0.06, 0.08, 0.06, 0.7],
+                     takesPresses=False),
+                comp("Text", anchorMin=[0.5, 0.2], anchorMax=[0.5, 0.2], size=[300, 72], text="", fontSize=46,
+                     color=[0.95, 0.85, 0.35, 1])]),
             text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause("/Canvas/pauseWindow/Box/Resume")]),
@@ -381,10 +407,10 @@ def scene():
                      (1, 0.85, 0.35, 1), active=False)],
                [comp("CampaignFinale", nextButton="/Canvas/Level_Complete_Window/Box/Next",
                      replayButton="/Canvas/Level_Complete_Window/Box/Replay",
-                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale", mission=TRUCK)]),
+                     finaleMessage="/Canvas/Level_Complete_Window/Box/Finale", mission=TRUCK)], result=True),
         window("GameOver_Window", "Game Over", (1, 0.4, 0.3, 1),
                [("Restart", "Restart", "restart"), ("Menu", "Menu", "goToMenu")],
-               [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))]),
+               [text("Reason", (0.5, 0.33), (640, 50), "", 30, (0.95, 0.9, 0.85, 1))], result=True),
         settings_window(),
     ])
     return {

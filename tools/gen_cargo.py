@@ -19,8 +19,11 @@ from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_compo
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button, navigation)
+                      settings_button, settings_window, pause_button, navigation, fail_cause, level_clock, window_buttons)
 
+# The height of the complete window's Next button (its first, under one line and the result),
+# where the last level's Main Menu button covers it.
+NEXT_Y = window_buttons(1, 1, result=True)[0]
 SCENE_DIR = "scenes/cargo"
 M = "materials/cargo_"
 GRASS, ASPHALT = "materials/army_grass.json", "materials/missions_asphalt.json"
@@ -57,13 +60,17 @@ def hazard(name, point, yaw, k):
     """Something beside the road tagged "levelfail": a rock fall, a road barrier or a drum."""
     kind = k % 3
     if kind == 0:
-        return solid(name, (point[0], 0, point[1]), (2.4, 1.6, 2.0), ROCK, "levelfail", children=[
+        o = solid(name, (point[0], 0, point[1]), (2.4, 1.6, 2.0), ROCK, "levelfail", children=[
             mesh("Boulder", (0.6, 1.2, 0.3), (1.4, 1.2, 1.3), ROCK, "boulder")])
-    if kind == 1:
-        return solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.5), BARRIER, "levelfail", (0, yaw, 0),
-                     shape="barrier", children=[mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.42), STRIPE)])
-    return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), DRUM, "levelfail", shape="barrel", children=[
-        mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), STRIPE, "cylinder")])
+    elif kind == 1:
+        o = solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.5), BARRIER, "levelfail", (0, yaw, 0),
+                  shape="barrier", children=[mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.42), STRIPE)])
+    else:
+        o = solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), DRUM, "levelfail", shape="barrel", children=[
+            mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), STRIPE, "cylinder")])
+    o["components"].append(fail_cause(("The truck hit a rock fall.", "The truck hit a road barrier.",
+                                       "The truck hit a fuel drum.")[kind]))
+    return o
 
 
 def crate_stack(name, point, yaw, rows=2):
@@ -124,7 +131,7 @@ def level_group(n, row):
     components = [route_component(waypoints, cruise)]
     if n == LEVELS:
         overlay, show = final_level_overlay("/Canvas/CompleteWindow", bind("/Canvas", "Gameplaymenu", "menu"),
-                                            "Every load delivered: the game is complete!", (0.5, 0.48))
+                                            "Every load delivered: the game is complete!", (0.5, NEXT_Y))
         components.append(show)
         FINAL[0] = overlay
     if max(bends(route), default=0) > 60:
@@ -160,10 +167,11 @@ def level_scene():
     complete = window("CompleteWindow", "Delivered!", (0.6, 0.95, 0.5, 1),
                       [("Next", "Next Level", bind(cv, "Gameplaymenu", "Next")),
                        ("Restart", "Play Again", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu)],
-                      ["The customer signed for the load."])
+                      ["The customer signed for the load."], result=True)
     complete["children"][0]["children"].append(FINAL[0])
+    clock = level_clock([f"{cv}/CompleteWindow"], [f"{cv}/FailWindow"], ["The truck hit a hazard."], levelFrom="Levels")
     canvas = obj("Canvas", components=[comp("Gameplaymenu", pause="/Canvas/PauseWindow"),
-                                       comp("AudioSource", clip=CLICK, playOnAwake=False)], children=[
+                                       comp("AudioSource", clip=CLICK, playOnAwake=False), clock], children=[
         obj("HUD", children=[pause_button(bind(cv, "Gameplaymenu", "paused"))]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(cv, "Gameplaymenu", "resume")),
@@ -172,7 +180,7 @@ def level_scene():
         complete,
         window("FailWindow", "Delivery Failed", (1, 0.4, 0.3, 1),
                [("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu)],
-               ["The truck hit a hazard."]),
+               result=True),
         settings_window(),
     ])
     truck = vehicle("cargo_truck", 0, [comp("completeandfail", lcomplete="/Canvas/CompleteWindow",
@@ -193,7 +201,7 @@ def menu_scene():
     lp = "/Canvas/LevelPanel"
     menu = "/Menu"
     buttons, locks = level_button_grid("Level", LEVELS, lambda n: bind(lp, "Levels", f"Level{n}"))
-    level_panel = panel("LevelPanel", color=(0.1, 0.12, 0.16, 0.94), active=False, components=[
+    level_panel = panel("LevelPanel", color=(0.1, 0.12, 0.16, 1), active=False, components=[
         comp("Levels", LoadingPanel=f"{lp}/Loading", lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, LEVELS + 1)]),
         comp("AudioSource", clip=CLICK, playOnAwake=False)], children=[
         text("Title", (0.5, 0.12), (800, 90), "Select Delivery", 56, (0.98, 0.75, 0.25, 1)),

@@ -24,7 +24,7 @@ from scenelib import (centred, is_level, pause_button, with_music, music_duck, C
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
-                      settings_button, settings_window, write_settings_template, navigation)
+                      settings_button, settings_window, write_settings_template, navigation, widget, fail_cause, level_clock)
 
 SCENE_DIR = "scenes/garage"
 G = "materials/garage_"
@@ -207,13 +207,16 @@ ROAD_WIDTH = 9.0
 
 def hazard(name, point, yaw, k):
     if k % 3 == 0:
-        return solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.6), WHITE, "sad", (0, yaw, 0), shape="barrier",
-                     children=[mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.5), RED)])
-    if k % 3 == 1:
-        return solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), G + "orange.json", "sad", shape="cone",
-                     children=[mesh("Band", (0, 0.5, 0), (0.8, 1.0, 0.8), WHITE, "cone_band")])
-    return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="barrel", children=[
-        mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), YELLOW, "cylinder")])
+        o = solid(name, (point[0], 0, point[1]), (3.2, 1.1, 0.6), WHITE, "sad", (0, yaw, 0), shape="barrier",
+                  children=[mesh("Stripe", (0, 0.8, 0), (3.22, 0.2, 0.5), RED)])
+    elif k % 3 == 1:
+        o = solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), G + "orange.json", "sad", shape="cone",
+                  children=[mesh("Band", (0, 0.5, 0), (0.8, 1.0, 0.8), WHITE, "cone_band")])
+    else:
+        o = solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="barrel", children=[
+            mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), YELLOW, "cylinder")])
+    o["components"].append(fail_cause(("You hit a barrier.", "You hit a traffic cone.", "You hit a barrel.")[k % 3]))
+    return o
 
 
 def finish(route):
@@ -293,14 +296,15 @@ def level_canvas(n, title):
         complete = [("Next", "Next Level", bind(w, "comp_fail", "next")), ("Menu", "Menu", bind(w, "comp_fail", "menu"))]
         lines = []
     fail = [("Restart", "Restart", bind(w, "comp_fail", "restart")), ("Menu", "Menu", bind(w, "comp_fail", "menu"))]
-    return obj("Canvas", children=[
+    clock = level_clock(["/Canvas/CompleteWindow"], ["/Canvas/FailWindow"], ["You crashed."], level=n)
+    return obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
             pause_button(bind(w, "comp_fail", "pause")),
             text("Title", (0.5, 0.05), (900, 50), f"Level {n}: {title}", 32, (0.95, 0.9, 0.6, 1))]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), pause),
         window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), complete,
-               lines),
-        window("FailWindow", "You crashed!", (1, 0.4, 0.3, 1), fail),
+               lines, result=True),
+        window("FailWindow", "You crashed!", (1, 0.4, 0.3, 1), fail, result=True),
         settings_window(),
     ])
 
@@ -464,7 +468,7 @@ def selection_scene():
     stand = [display_model(t, f"Model{k}", active=k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
     lp = "/Canvas/LevelPanel"
     buttons, locks = lock_grid("Level", lambda i: bind(s, "CarSelectionLevels", f"level{i}"))
-    level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 0.96), active=False, children=[
+    level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 1), active=False, children=[
         text("Title", (0.5, 0.14), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         *buttons, obj("Locks", children=locks),
         button("Back", (0.1, 0.9), "Back", bind(s, "CarSelectionLevels", "back"), (0.4, 0.45, 0.35, 1), (160, 64))])
@@ -505,8 +509,16 @@ def selection_scene():
 def paint_scene():
     s = "/Showroom"
     stand = [display_model(t, f"Model{k}", active=k == 1) for k, (t, _, _) in enumerate(VEHICLES, 1)]
-    swatches = [image(f"Swatch{i}", (0.08 + 0.06 * i, 0.2), (44, 44), None, color, takes_presses=False)
-                for i, (_, color) in enumerate(PALETTE)]
+    # Two rows of colour swatches: a click on one paints the body (top row) or the wheels.
+    swatches = [text("BodyRow", (0.17, 0.2), (110, 40), "Body", 24, alignment="middle-right"),
+                text("WheelRow", (0.17, 0.28), (110, 40), "Wheels", 24, alignment="middle-right")]
+    for row, (prefix, op, y) in enumerate((("Swatch", "PickBody", 0.2), ("WheelSwatch", "PickWheel", 0.28))):
+        # Each swatch: a plain button of its colour in a light frame (which a dark colour needs).
+        swatches += [obj(f"{prefix}{i}", components=[
+            widget("Button", (0.5 + 0.05 * (i - 4.5), y), (50, 50), color=[0.85, 0.85, 0.8, 1],
+                   onClick=bind("/Shop", "PaintShop", op, i))], children=[
+            image("Colour", (0.5, 0.5), (42, 42), None, color, takes_presses=False)])
+            for i, (_, color) in enumerate(PALETTE)]
     canvas = obj("Canvas", children=[
         text("Title", (0.5, 0.07), (800, 70), "Paint Shop", 52, (0.95, 0.85, 0.35, 1)),
         text("Note", (0.5, 0.13), (900, 40), "One colour scheme for every vehicle", 26),

@@ -27,7 +27,7 @@ from scenelib import (centred, write_build, music_duck, ad_manager, CLICK, MORE_
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
-                      settings_button, settings_window, pause_button, navigation)
+                      settings_button, settings_window, pause_button, navigation, fail_cause, hud_line, level_clock)
 
 SCENE_DIR = "scenes/missions"
 M = "materials/missions_"
@@ -119,26 +119,36 @@ def scene_start():
     return obj("SceneStart", components=[comp("SceneStart")])
 
 
-def start_panel(n, objective):
-    """The level's opening panel, under the HUD's top row (the rally's clocks reach 113 pixels down)."""
+def start_panel(n, objective, name=None):
+    """The level's opening panel, under the HUD's top row (the rally's clocks reach 113 pixels
+    down): the level's number and name, and its objective."""
     return panel("StartPanel", (0.22, 0.165), (0.78, 0.485), color=(0.08, 0.1, 0.08, 0.85), children=[
-        text("Title", (0.5, 0.2), (600, 70), f"Level {n}", 48, (0.95, 0.85, 0.35, 1)),
+        text("Title", (0.5, 0.2), (600, 70), f"Level {n}: {name}" if name else f"Level {n}", 44,
+             (0.95, 0.85, 0.35, 1)),
         text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
 
 
 def level_canvas(n, objective, hud, pause_buttons, complete_buttons, fail_buttons, components=(),
-                 complete_components=(), complete_lines=()):
-    """The level's canvas: HUD, start panel (shown 4 s), pause, complete and fail windows."""
+                 complete_components=(), complete_lines=(), name=None, fail_reason="", progress=None):
+    """The level's canvas: HUD (with the progress line `progress`, a ProgressCounter's
+    (steps, lines, fields), under the nitro labels), start panel (shown 4 s; "Level N: name"),
+    pause, complete and fail windows, whose result lines the level's LevelClock writes."""
     last = n == LEVEL_COUNT
     title = "Game Complete!" if last else "Level Complete"
     lines = list(complete_lines) or (["You have finished every level."] if last else [])
-    return obj("Canvas", components=[comp("coroutine", panel="/Canvas/StartPanel"), *components], children=[
+    hud = list(hud)
+    if progress:
+        steps, progress_lines, fields = progress
+        hud.append(hud_line("Progress", (0.2055, 0.225), (470, 44), font=24, components=[comp(
+            "ProgressCounter", text="/Canvas/HUD/Progress/Text", steps=steps, lines=progress_lines, **fields)]))
+    clock = level_clock(["/Canvas/CompleteWindow"], ["/Canvas/FailWindow"], [fail_reason] if fail_reason else (), level=n)
+    return obj("Canvas", components=[comp("coroutine", panel="/Canvas/StartPanel"), *components, clock], children=[
         obj("HUD", children=[pause_button(pause_buttons[0]), *hud]),
-        start_panel(n, objective),
+        start_panel(n, objective, name),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), [*pause_buttons[1], settings_button()]),
         window("CompleteWindow", title, (0.6, 0.95, 0.5, 1), complete_buttons, lines,
-               components=complete_components),
-        window("FailWindow", "Level Failed", (1, 0.4, 0.3, 1), fail_buttons),
+               components=complete_components, result=True),
+        window("FailWindow", "Level Failed", (1, 0.4, 0.3, 1), fail_buttons, result=True),
         settings_window(),
     ])
 
@@ -160,16 +170,22 @@ def sign(name, point, yaw, board_material, height=3.2, blink=False):
         mesh("Post", (0, height / 2, 0.1), (0.15, height, 0.15), STEEL), board])
 
 
-def hazard(name, point, yaw, kind):
-    """Something solid tagged "sad" beside the road."""
+HAZARD_REASONS = {"cone": "You hit a traffic cone.", "barrel": "You hit a barrel.", "wall": "You hit a barrier."}
+
+
+def hazard(name, point, yaw, kind, reason_prefix=""):
+    """Something solid tagged "sad" beside the road; a fail that follows a hit names it."""
     if kind == "cone":
-        return solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), ORANGE, "sad", shape="cone", children=[
+        o = solid(name, (point[0], 0, point[1]), (0.8, 1.0, 0.8), ORANGE, "sad", shape="cone", children=[
             mesh("Band", (0, 0.5, 0), (0.8, 1.0, 0.8), WHITE, "cone_band")])
-    if kind == "barrel":
-        return solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="barrel", children=[
+    elif kind == "barrel":
+        o = solid(name, (point[0], 0, point[1]), (1.0, 1.3, 1.0), RED, "sad", shape="barrel", children=[
             mesh("Ring", (0, 0.9, 0), (1.02, 0.05, 1.02), YELLOW, "cylinder")])
-    return solid(name, (point[0], 0, point[1]), (3.5, 1.1, 0.6), CONCRETE, "sad", (0, yaw, 0), shape="barrier",
-                 children=[mesh("Stripe", (0, 0.8, 0), (3.52, 0.2, 0.5), RED)])
+    else:
+        o = solid(name, (point[0], 0, point[1]), (3.5, 1.1, 0.6), CONCRETE, "sad", (0, yaw, 0), shape="barrier",
+                  children=[mesh("Stripe", (0, 0.8, 0), (3.52, 0.2, 0.5), RED)])
+    o["components"].append(fail_cause(reason_prefix + HAZARD_REASONS.get(kind, HAZARD_REASONS["wall"])))
+    return o
 
 
 def barrier_gate(name, point, yaw, swing="AnimatioScript"):
@@ -348,7 +364,10 @@ def road_level(n, row):
          ("Menu", "Menu", bind("/Vehicle", "comp_fail", "menu"))],
         components=[comp("CanvesScripts", pause_panel="/Canvas/PauseWindow", pick_click=CLICK)],
         complete_components=[comp("LevelProgress")],
-        complete_lines=["The road is open!"])
+        complete_lines=["The road is open!"], name="Road Works", fail_reason="You crashed.",
+        progress=([f"/Level/Roads/Road{pieces}"],
+                  ["Road laid {a}/{A}: drive over the markers", "Road laid {a}/{A}: drive into the end block"],
+                  {"countA": [f"/Level/Roads/Road{i}" for i in range(1, pieces + 1)]}))
     return level_scene(n, "road construction", level, truck, canvas, centre=(route[-1][0] / 2, 100))
 
 
@@ -418,10 +437,12 @@ def animal_level(n, row):
                              M + "sand.json"))
         half = ROAD_WIDTH / 2 + 2.5
         for side, (a, b) in (("L", (lx0, mid_x - half)), ("R", (mid_x + half, lx1))):
-            fails.append(trigger(f"Deep{k}{side}", ((a + b) / 2, (lz0 + lz1) / 2), 0, (b - a, 3, lz1 - lz0), "fail"))
+            fails.append(trigger(f"Deep{k}{side}", ((a + b) / 2, (lz0 + lz1) / 2), 0, (b - a, 3, lz1 - lz0), "fail",
+                                 components=[fail_cause("You drove into the lagoon.")]))
     for k, (seg, t, side, w, length) in enumerate(pits, 1):
         p, yaw = beside(route, seg, t, side)
-        fails.append(trigger(f"Pit{k}", p, yaw, (w, 3, length), "fail", children=[
+        fails.append(trigger(f"Pit{k}", p, yaw, (w, 3, length), "fail", components=[
+            fail_cause("You fell into a quarry pit.")], children=[
             mesh("Hole", (0, 0.01, 0), (w, 0.02, length), M + "pit.json"),
             *[mesh(f"Fence{j}", (s * (w / 2 + 0.3), 0.5, 0), (0.1, 1.0, length), YELLOW) for j, s in ((1, -1), (2, 1))]]))
     for f in fails:
@@ -491,7 +512,12 @@ def animal_level(n, row):
         [("Restart", "Restart", bind(v, "compl_fail", "restart")), ("Menu", "Menu", bind(v, "compl_fail", "menu"))],
         components=[comp("pauseGame", pauseWindow="/Canvas/PauseWindow", ButtonClick=CLICK)],
         complete_components=[comp("LevelProgress")],
-        complete_lines=["The turtles are back in the sea!"])
+        complete_lines=["The turtles are back in the sea!"], name="Turtle Rescue", fail_reason="You left the road.",
+        progress=(["/Vehicle/Animal1", "/Level/Released/Turtle1"],
+                  ["Drive to the rescue pool and wait there", "Turtles aboard {a}/{A}: take them to the sea",
+                   "Turtles in the sea {b}/{B}"],
+                  {"countA": [f"/Vehicle/Animal{i}" for i in range(1, 5)],
+                   "countB": [f"/Level/Released/Turtle{i}" for i in range(1, 5)]}))
     return level_scene(n, "animal pick-up", level, truck, canvas, centre=(0, (z0 + z1) / 2 - 100))
 
 
@@ -525,6 +551,7 @@ def parking_level(n, row):
             children.append(solid("ParkedL" if side < 0 else "ParkedR", (p[0], 0, p[1]), (2.0, 1.4, 4.2),
                                   M + ("car_red.json" if side < 0 else "car_blue.json"), "sad", (0, bay_yaw, 0),
                                   children=[mesh("Cabin", (0, 1.7, -0.3), (1.8, 0.6, 2.2), M + "glass.json")]))
+            children[-1]["components"].append(fail_cause("Out of life: you hit a parked car."))
     children.append(solid("Goal", (goal[0], 0, goal[1]), (3.0, 2.2, 1.0), M + "green.json", "hmmm", (0, bay_yaw, 0),
                           children=[mesh("Pole", (1.7, 2.5, 0), (0.15, 5, 0.15), STEEL),
                                     mesh("Flag", (2.5, 4.4, 0), (1.5, 0.9, 0.05), RED)]))
@@ -532,7 +559,7 @@ def parking_level(n, row):
     for k, (seg, t, side, kind) in enumerate(hazards, 1):
         p, yaw = beside(route, seg, t, side)
         check_clear(n, route, f"hazard {k}", route_distance(p, route), 3.8 if kind != "wall" else 4.2)
-        children.append(hazard(f"Hazard{k}", p, yaw, kind))
+        children.append(hazard(f"Hazard{k}", p, yaw, kind, "Out of life: "))
     # The car park's paved area, with grass, trees and houses around it.
     x0, z0, x1, z1 = route_bounds(route + [goal], 16)
     children.append(mesh("Lot", ((x0 + x1) / 2, 0.004, (z0 + z1) / 2), (x1 - x0, 0.02, z1 - z0), M + "lot.json"))
@@ -598,7 +625,10 @@ def parking_level(n, row):
         [("Next", "Main Menu" if last else "Next Level", bind(v, "slider", "menu" if last else "next")),
          ("Menu", "Menu", bind(v, "slider", "menu"))],
         [("Restart", "Restart", bind(v, "slider", "restart")), ("Menu", "Menu", bind(v, "slider", "menu"))],
-        complete_lines=[] if last else ["Parked like a pro!"])
+        complete_lines=[] if last else ["Parked like a pro!"], name="Parking", fail_reason="You ran out of life.",
+        progress=(["/Canvas/HUD/ParkedHint"], ["Life {life}/{lifeMax}: follow the glowing cubes",
+                                              "Life {life}/{lifeMax}: drive to the flag"],
+                  {"bar": "/Canvas/HUD/LifeBar"}))
     # The lot is small: the map shows 70 m to its edge.
     return level_scene(n, "parking", level, car, canvas, centre=(0, 60),
                        template="small_car", map_range=70)
@@ -617,7 +647,7 @@ def menu_scene():
                                       size=(130, 110), font=44)))
         if i >= 2:
             locks.append(centred(image(f"Lock_{i}", anchor, (104, 104), "textures/lock.png", (1, 1, 1, 0.97))))
-    level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 0.94), active=False, components=[
+    level_panel = panel("LevelPanel", color=(0.1, 0.13, 0.1, 1), active=False, components=[
         comp("level_Selection", btn_click=CLICK, lockImages=[f"{lp}/Locks/Lock_{i}" for i in range(2, LEVEL_COUNT + 1)],
              loading_panel=f"{lp}/Loading")], children=[
         text("Title", (0.5, 0.12), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),

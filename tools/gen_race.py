@@ -301,7 +301,7 @@ def track_canvas(n, title, opponents):
             w["anchorMin"] = w["anchorMax"] = [{"Restart": 0.18, "Next": 0.5, "Menu": 0.82}[kid["name"]], 0.86]
             w["size"] = [150, 70]
             kid["children"][0]["components"][0]["fields"]["fontSize"] = 22
-    return obj("Canvas", components=[comp("LapTimer"),
+    return obj("Canvas", components=[comp("LapTimer", guiSkin="gui/hud_label_short_skin.json"),
                                      comp("pauseGame", pauseWindow="/Canvas/PauseWindow", ButtonClick=CLICK)],
                children=[
                    obj("HUD", children=[pause_button(bind(cs, "pauseGame", "pause")), *hud]),
@@ -335,7 +335,7 @@ def menu_scene():
           enumerate(((-10, 10), (-14, 24), (14, 18), (-6, 40)), 1)],
     ])
     return panel_menu_scene("Race main menu (written by tools/gen_race.py)", backdrop, buttons, locks, TRACK_COUNT, {
-        "level_panel": (0.08, 0.1, 0.14, 0.94), "level_title": "Select Track", "level_title_y": 0.14,
+        "level_panel": (0.08, 0.1, 0.14, 1), "level_title": "Select Track", "level_title_y": 0.14,
         "level_title_color": (0.4, 0.8, 1, 1),
         "kinds": "One, two, three and four opponents: finish a race to open the next", "kinds_y": 0.24,
         "kinds_font": 24, "kinds_color": (0.9, 0.9, 0.85, 1), "title": "CONVOY RACE",

@@ -26,7 +26,7 @@ from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, be
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
                       window, zone_clearance, Rng, scatter, tree,
-                      settings_button, settings_window, pause_button, navigation)
+                      settings_button, settings_window, pause_button, navigation, fail_cause, hud_line, level_clock)
 
 SCENE_DIR = "scenes/rally"
 R = "materials/rally_"
@@ -82,6 +82,8 @@ LEVELS = [
 ]
 
 LEVEL_COUNT = len(LEVELS)
+# Each level's target time in seconds: the allowance that its Timer1 counts down.
+TARGET_TIMES = [80, 100, 80, 100, 100, 60, 750, 75, 80, 70]
 
 # Ground, road and scenery of each theme.
 THEMES = {
@@ -117,8 +119,10 @@ def rockfall(name, point, yaw, rng):
     """A heap of boulders at a cliff foot, tagged "LevelFail": driving into it ends the run."""
     kids = [mesh(f"Boulder{i}", (rng.uniform(-1.5, 1.5), 0.8 + 0.3 * i, rng.uniform(-1.5, 1.5)),
                  (rng.uniform(1.6, 2.4),) * 3, R + "boulder.json", ("rock", "boulder")[i % 2]) for i in range(3)]
-    return solid(name, (point[0], 0, point[1]), (3.4, 2.4, 3.4), R + "boulder.json", "LevelFail", (0, yaw, 0),
-                 children=kids, shape="boulder")
+    o = solid(name, (point[0], 0, point[1]), (3.4, 2.4, 3.4), R + "boulder.json", "LevelFail", (0, yaw, 0),
+              children=kids, shape="boulder")
+    o["components"].append(fail_cause("You crashed into a rockfall."))
+    return o
 
 
 def lake(name, point, yaw, width, length, frozen):
@@ -128,14 +132,16 @@ def lake(name, point, yaw, width, length, frozen):
                   components=[comp("MeshRenderer", mesh="primitive:plane",
                                    materials=[R + "ice.json" if frozen else M + "water.json"]),
                               *([] if frozen else [comp("WaterMovement")])])
-    return trigger(name, point, yaw, (width, 3, length), "fail", children=[
+    reason = "The ice gave way under your car." if frozen else "You drove into the lake."
+    return trigger(name, point, yaw, (width, 3, length), "fail", components=[fail_cause(reason)], children=[
         mesh("Shore", (0, 0.012, 0), (width + 4, 0.02, length + 4), R + ("snow_shore.json" if frozen else "shore.json")),
         surface])
 
 
 def canyon(name, point, yaw, width, length):
     """A drop beside the road: a dark chasm behind a low fence; entering it fails the level."""
-    return trigger(name, point, yaw, (width, 3, length), "fail", children=[
+    return trigger(name, point, yaw, (width, 3, length), "fail", components=[fail_cause("You fell into the canyon.")],
+                   children=[
         mesh("Chasm", (0, 0.015, 0), (width, 0.02, length), R + "chasm.json"),
         mesh("RimNear", (-width / 2, 0.3, 0), (0.6, 0.6, length), R + "rock_light.json"),
         mesh("RimFar", (width / 2, 1.2, 0), (1.2, 2.4, length), R + "rock_light.json")])
@@ -269,18 +275,24 @@ def level_canvas(n, title, objective, clock):
     hud = [
         image("AllowanceBack", (0.1, 0.08), (200, 110), color=shade, takes_presses=False),
         image("ClockBack", (0.5, 0.08), (220, 110), color=shade, takes_presses=False),
-        image("HintBack", (0.5, 0.9), (640, 48), color=shade, takes_presses=False),
+        image("HintBack", (0.5, 0.88), (640, 48), color=shade, takes_presses=False),
         text("AllowanceLabel", (0.1, 0.04), (240, 36), "Target time", 24),
         text("Allowance", (0.1, 0.1), (240, 60), "000", 46, (0.6, 1, 0.6, 1),
              components=[comp("Timer1", time="/Canvas/HUD/Allowance", game_over="/Canvas/FailWindow")]),
         *clock_widgets(clock),
-        text("Hint", (0.5, 0.9), (900, 44), "Follow the arrow through the gates", 28, (0.95, 0.95, 0.85, 1)),
+        text("Hint", (0.5, 0.88), (900, 44), "Follow the arrow through the gates", 28, (0.95, 0.95, 0.85, 1)),
         text("FinishHint", (0.5, 0.18), (900, 50), "Last gate passed: cross the finish line!", 34,
              (1, 0.85, 0.3, 1), active=False),
+        hud_line("Progress", (0.1117, 0.215), (230, 44), components=[comp(
+            "ProgressCounter", text="/Canvas/HUD/Progress/Text", checkpoints="/Level", steps=["/Canvas/HUD/FinishHint"],
+            lines=["Gates {gate}/{gates}", "Gates {gate}/{gates}: finish!"])]),
     ]
-    finished = ["You have finished every rally level."] if last else ["All gates passed in time!"]
+    finished = ["You have finished every rally level."] if last else ["All gates passed!"]
+    clock_of_run = level_clock([f"{cs}/CompleteWindow"], [f"{cs}/FailWindow", f"{cs}/TimeOutWindow"],
+                               ["You left the road.", "The clock ran out."], level=n, targetTime=TARGET_TIMES[n - 1])
     return obj("Canvas", components=[clock_component(clock), comp("coroutine", panel="/Canvas/StartPanel"),
-                                     comp("pauseGame", pauseWindow="/Canvas/PauseWindow", ButtonClick=CLICK)],
+                                     comp("pauseGame", pauseWindow="/Canvas/PauseWindow", ButtonClick=CLICK),
+                                     clock_of_run],
                children=[
                    obj("HUD", children=[pause_button(bind(cs, "pauseGame", "pause")), *hud]),
                    start_panel(n, f"{title}. {objective}"),
@@ -291,13 +303,13 @@ def level_canvas(n, title, objective, clock):
                    window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), [
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
                        ("Next", "Main Menu" if last else "Next Level", bind(v, "compl_fail", "next")),
-                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))], finished),
+                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))], finished, result=True),
                    window("FailWindow", "Level Failed", (1, 0.4, 0.3, 1), [
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
-                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))], ["You left the road."]),
+                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))], result=True),
                    window("TimeOutWindow", "Time Out", (1, 0.55, 0.25, 1), [
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),
-                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))], ["The clock ran out."]),
+                       ("Menu", "Menu", bind(v, "compl_fail", "menu"))], result=True),
                    settings_window(),
                ])
 
@@ -379,7 +391,7 @@ def menu_scene():
           enumerate(((-8, 10), (-12, 24), (12, 18), (-4, 40)), 1)],
     ])
     return panel_menu_scene("Rally main menu (written by tools/gen_rally.py)", backdrop, buttons, locks, LEVEL_COUNT, {
-        "level_panel": (0.12, 0.1, 0.08, 0.94), "level_title": "Select Stage", "level_title_y": 0.12,
+        "level_panel": (0.12, 0.1, 0.08, 1), "level_title": "Select Stage", "level_title_y": 0.12,
         "level_title_color": (1, 0.75, 0.3, 1),
         "kinds": "Meadow, lake, desert, canyon, forest, coast, pass, snow, marsh", "kinds_y": 0.2, "kinds_font": 26,
         "kinds_color": (0.9, 0.88, 0.8, 1), "title": "CONVOY RALLY", "title_color": (0.8, 0.25, 0.08, 1),

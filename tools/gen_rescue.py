@@ -21,8 +21,11 @@ from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, s
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button, navigation)
+                      settings_button, settings_window, pause_button, navigation, level_clock, window_buttons)
 
+# The height of the complete window's Next button (its first, under one line and the result),
+# where the last level's Main Menu button covers it.
+NEXT_Y = window_buttons(1, 1, result=True)[0]
 SCENE_DIR = "scenes/rescue"
 M = "materials/rescue_"
 GRASS, ASPHALT = "materials/army_grass.json", "materials/missions_asphalt.json"
@@ -112,7 +115,7 @@ def level_group(n, row):
     components = [route_component([(0, -8)] + route[1:], cruise)]
     if n == LEVELS:
         overlay, show = final_level_overlay("/Canvas/CompleteWindow", bind("/LevelMenu", "Mainmainu", "Manu"),
-                                            "Everyone is safe: the game is complete!", (0.5, 0.48))
+                                            "Everyone is safe: the game is complete!", (0.5, NEXT_Y))
         components.append(show)
         FINAL[0] = overlay
     if max(bends(route), default=0) > 60:
@@ -154,7 +157,7 @@ def level_scene():
     manu = bind(lm, "Mainmainu", "Manu")
     complete = window("CompleteWindow", "Rescued!", (0.6, 0.95, 0.5, 1),
                       [("Next", "Next Rescue", bind(lm, "Mainmainu", "Next")), ("Menu", "Menu", manu)],
-                      ["Everyone is on board and safe."], components=[comp("LevelProgress")])
+                      ["Everyone is on board and safe."], components=[comp("LevelProgress")], result=True)
     complete["children"][0]["children"].append(FINAL[0])
     hud = obj("HUD", active=False, children=[
         # Mainmainu's back key opens the leave question here, so the back key does not pause;
@@ -173,7 +176,9 @@ def level_scene():
             text("Question", (0.5, 0.25), (500, 80), "Leave this rescue?", 44),
             button("Yes", (0.3, 0.7), "Yes", manu, (0.7, 0.35, 0.3, 1), (170, 75)),
             button("No", (0.7, 0.7), "No", bind(lm, "Mainmainu", "QuitNO"), size=(170, 75))])])
-    canvas = obj("Canvas", children=[
+    leave["components"][0]["fields"]["modal"] = True  # the speedometer and Brake button draw under it
+    canvas = obj("Canvas", components=[level_clock(["/Canvas/CompleteWindow"], [], levelFrom="Levelselection")],
+                 children=[
         hud, opening, obj("Tasks", children=[task_panel(n, row[1]) for n, row in enumerate(LEVEL_TABLE, 1)]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(lm, "Mainmainu", "Resume")),
@@ -207,7 +212,7 @@ def menu_scene():
     # "count" rises to 1 at most in a shared level scene: only level 2 has a lock that play opens.
     buttons, locks = level_button_grid("Level_", LEVELS, lambda n: bind(lp, "Levelselection", f"level_{n}"),
                                        lock_count=1, color=(0.75, 0.3, 0.25, 1))
-    level_panel = panel("LevelPanel", color=(0.14, 0.08, 0.08, 0.94), active=False, components=[
+    level_panel = panel("LevelPanel", color=(0.14, 0.08, 0.08, 1), active=False, components=[
         comp("Levelselection", level_selection=lp, lockImages=[f"{lp}/Locks/Lock_2"]),
         comp("AudioSource", clip=CLICK, playOnAwake=False)], children=[
         text("Title", (0.5, 0.12), (800, 90), "Choose a Rescue", 56, (1, 0.85, 0.4, 1)),

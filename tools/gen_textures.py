@@ -9,6 +9,11 @@ Only Python's zlib and struct are used, so the output is the same on every machi
   hud_arrow.png    the HUD's arrowhead, white with a dark rim, pointing up, 64 x 64 (tinted
                    by the drawing colour: the player on the minimap, the target marker)
   hud_dot.png      the HUD's round dot, white with a dark rim, 32 x 32 (targets, other cars)
+  hud/label_band.png, hud/label_band_short.png
+                   the backing of a HUD label (the skins' label style, assets/gui/hud_*.json):
+                   a dark rounded band across the top of the label's rectangle, where its line
+                   of text is, the rest clear, so that labels whose rectangles overlap (the
+                   torque over the nitro line) keep one band each; 300 x 100 and 300 x 50
 
 Run from the repository root: tools/gen_textures.py
 """
@@ -127,6 +132,16 @@ def hud_arrow(x, y):
 def hud_dot(x, y):
     return hud_shape(x, y, lambda u, v: math.hypot(u - 16, v - 16) <= 15, lambda u, v: 15 - math.hypot(u - 16, v - 16),
                      rim=3)
+def label_band(band_h):
+    def pixel(x, y):
+        d = rounded_inside(x + 0.5, y + 0.5, 300, band_h, 8)
+        if d > 0.5:
+            return 0, 0, 0, 0
+        alpha = 0.62 * min(1.0, 0.5 - d)
+        if d > -2:
+            return 200, 190, 120, clamp(255 * 0.8 * min(1.0, 0.5 - d))  # a thin light rim
+        return 16, 20, 16, clamp(255 * alpha)
+    return pixel
 
 
 def main():
@@ -137,6 +152,9 @@ def main():
     png(os.path.join(OUT, "lock.png"), LOCK_W, LOCK_H, lock)
     png(os.path.join(OUT, "hud_arrow.png"), 64, 64, hud_arrow)
     png(os.path.join(OUT, "hud_dot.png"), 32, 32, hud_dot)
+    os.makedirs(os.path.join(OUT, "hud"), exist_ok=True)
+    png(os.path.join(OUT, "hud", "label_band.png"), 300, 100, label_band(30))
+    png(os.path.join(OUT, "hud", "label_band_short.png"), 300, 50, label_band(34))
 
 
 if __name__ == "__main__":

@@ -382,24 +382,73 @@ def music_duck():
     return comp("MusicDuck")
 
 
-def window(name, title, title_color, buttons, lines=(), components=(), active=False):
+def window(name, title, title_color, buttons, lines=(), components=(), active=False, result=False):
     """A centred window: a title, optional lines of text under it and a column of buttons,
     given as (object name, caption, binding). The box is opaque, so that a window opened over
     another (a fail window over the pause window) hides it whole, and it stands on a dimmed
     backdrop over the whole screen that takes every press outside the box: while a window is
-    up, only its own buttons work (not the HUD's pause button beside it)."""
+    up, only its own buttons work (not the HUD's pause button beside it). The backdrop is modal:
+    the immediate-mode HUD (speedometer, Brake button, labels) draws under it, dimmed.
+    With `result`, a "Result" text under the lines takes the run's time, best time and reason
+    (LevelClock writes it: result_line_path gives its path)."""
     kids = [text("Title", (0.5, 0.16), (700, 90), title, 54, title_color)]
     for i, line in enumerate(lines):
         kids.append(text(f"Line{i + 1}", (0.5, 0.3 + 0.08 * i), (640, 50), line, 28, (0.92, 0.92, 0.88, 1)))
-    top = 0.3 + 0.08 * len(lines) + 0.1
-    step = min(0.19, (0.92 - top) / max(1, len(buttons) - 1)) if len(buttons) > 1 else 0
-    # Five buttons or more stand closer than a button is tall: they are made lower.
-    size, font = ((220, 62), 26) if len(buttons) >= 5 else ((220, 80), 30)
+    top, step = window_buttons(len(lines), len(buttons), result)
+    if result:
+        kids.append(text("Result", (0.5, top - 0.15), (640, 84), "", 25, (1, 0.9, 0.45, 1)))
+    # Five buttons or more stand closer than a button is tall: they are made lower; so are
+    # buttons under a result line.
+    size, font = ((220, 62), 26) if len(buttons) >= 5 or (result and step < 0.15) else ((220, 80), 30)
     for i, (bname, label, binding) in enumerate(buttons):
         kids.append(button(bname, (0.5, top + step * i), label, binding, size=size, font=font))
     box = panel("Box", (0.3, 0.12), (0.7, 0.88), (0.1, 0.12, 0.08, 1), children=kids)
-    return panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
-                 components=[*components, music_duck()])
+    o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
+              components=[*components, music_duck()])
+    o["components"][0]["fields"]["modal"] = True
+    return o
+
+
+def window_buttons(lines, buttons, result=False):
+    """Where a window()'s buttons stand in its box: the first one's height and the step between
+    them (fractions of the box), for a window of `lines` lines and `buttons` buttons."""
+    top = 0.3 + 0.08 * lines + 0.1 + (0.11 if result else 0)
+    step = min(0.19, (0.92 - top) / max(1, buttons - 1)) if buttons > 1 else 0
+    return top, step
+
+
+def result_line_path(window_path):
+    """The path of a window's "Result" text (window(..., result=True))."""
+    return f"{window_path}/Box/Result"
+
+
+def level_clock(complete, fail, fail_reasons=(), **fields):
+    """The level's LevelClock: `complete` and `fail` are the paths of its windows (made with
+    result=True), `fail_reasons` each fail window's reason when nothing touched explains it."""
+    return comp("LevelClock", completeWindows=list(complete), completeTexts=[result_line_path(w) for w in complete],
+                failWindows=list(fail), failTexts=[result_line_path(w) for w in fail],
+                **({"failReasons": list(fail_reasons)} if fail_reasons else {}), **fields)
+
+
+def fail_cause(reason):
+    """Marks a hazard: the fail window that follows a touch of it gives `reason`."""
+    return comp("FailCause", reason=reason)
+
+
+# The banner's strip, in GUI pixels of REF_SCREEN (left, top, right, bottom): the bottom edge
+# between the HUD's lower corners (Brake and nitro on the left, the speedometer on the right),
+# where the desktop shows a banner (src/app/desktop/AdOverlay.h); the levels' HUD keeps out of it.
+BANNER_STRIP = (330, 670, 970, 720)
+
+
+def hud_line(name, anchor, size, font=26, color=(1, 0.96, 0.82, 1), caption="", alignment="middle-left",
+             components=()):
+    """A HUD line of text on the HUD's backing (a dark rounded band), in the HUD's look; the text
+    is the band's child "Text"."""
+    band = image(name, anchor, size, color=(0.06, 0.08, 0.06, 0.62), takes_presses=False, children=[
+        obj("Text", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[-20, 0], text=caption,
+                                     fontSize=font, color=list(color), alignment=alignment), *components])])
+    return band
 
 
 PAUSE_RESUME = "/Canvas/PauseWindow/Box/Resume"
@@ -533,13 +582,14 @@ def settings_template():
         switch("Marker", (0.5, 0.59), op("ToggleTargetMarker")),
         switch("Units", (0.5, 0.73), op("ToggleSpeedUnit"))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
-    # which the immediate-mode GUI draws over every window.
+    # which the immediate-mode GUI draws under it, dimmed.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[
         text("Title", (0.5, 0.07), (600, 70), "Settings", 46, (0.95, 0.9, 0.7, 1)),
         tabs, sound, controls, display, hud,
         button("Close", (0.5, 0.925), "Close", op("Close"), size=(220, 64), font=28)])
     o = panel("SettingsWindow", (0, 0), (1, 1), (0, 0, 0, 0.45), children=[box], active=False,
               components=[comp("SettingsWindow", ButtonClick=CLICK), music_duck()])
+    o["components"][0]["fields"]["modal"] = True
     return {"name": o.pop("name"), "comment": "the settings window (written by tools/scenelib.py): a canvas's last "
             "child, opened by a button bound to SettingsWindow.Open on the instance", **o}
 
@@ -637,10 +687,50 @@ def _pin_file(data):
 
 # [SECTION] Files
 
+def hud_in_banner_strip(data):
+    """The HUD pieces of a scene (widgets under an object named "HUD", shown when the scene
+    starts) that reach into BANNER_STRIP on the REF_SCREEN, as (object path, rectangle)."""
+    left, top, right, bottom = BANNER_STRIP
+    found = []
+
+    def place(f, parent):
+        px, py, pw, ph = parent
+        get = lambda k: list(f.get(k, WIDGET_DEFAULTS[k]))  # noqa: E731
+        amin, amax, pivot, position, size = get("anchorMin"), get("anchorMax"), get("pivot"), get("position"), get("size")
+        out = []
+        for i, (o, e) in enumerate(((px, pw), (py, ph))):
+            lo, hi = o + amin[i] * e, o + amax[i] * e
+            length = hi - lo + size[i]
+            out.append((lo + (hi - lo) * pivot[i] + position[i] - pivot[i] * length, length))
+        return out[0][0], out[1][0], out[0][1], out[1][1]
+
+    def walk(o, parent, path, hud):
+        if not isinstance(o, dict) or o.get("active") is False:
+            return
+        path = f"{path}/{o.get('name', '?')}"
+        widgets = [c for c in o.get("components", []) if c.get("type") in WIDGETS]
+        rect = parent
+        if widgets:
+            rect = place(widgets[0].get("fields", {}), parent)
+            x, y, w, h = rect
+            if hud and x < right and x + w > left and y < bottom and y + h > top:
+                found.append((path, tuple(round(v) for v in rect)))
+        for child in o.get("children", []):
+            walk(child, rect, path, hud or o.get("name") == "HUD")
+
+    for o in data.get("objects", []) if isinstance(data, dict) else []:
+        walk(o, (0, 0) + REF_SCREEN, "", False)
+    return found
+
+
 def write_json(path, data):
     """Writes a scene, template, material or build file; the screen-level pieces of a scene or
-    template are pinned to the screen first (pin_to_screen)."""
+    template are pinned to the screen first (pin_to_screen). A level scene whose HUD reaches into
+    the banner's strip is refused."""
     _pin_file(data)
+    if is_level(data):
+        for piece, rect in hud_in_banner_strip(data):
+            raise SystemExit(f"{path}: the HUD's {piece} {list(rect)} reaches into the banner's strip {list(BANNER_STRIP)}")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, indent=1)

@@ -181,11 +181,12 @@ void RaceLaps::writeResults() {
     eng::PrefStore& prefs = world().prefs();
     std::string key = bestKey(world().sceneIndex());
     float best = prefs.getFloat(key, 0.0f);
-    if (best <= 0 || now < best) {
+    const bool beaten = best <= 0 || now < best;
+    if (beaten) {
         prefs.setFloat(key, now);
         best = now;
     }
-    lines += "Best time on this track: " + formatTime(best);
+    lines += "Best time on this track: " + formatTime(best) + (beaten ? "   New best!" : "");
     if (resultText) resultText->text = lines;
 }
 

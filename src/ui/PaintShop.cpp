@@ -18,6 +18,8 @@ CONVOY_REGISTER(PaintShop) {
     c.op("PreviousBody", &PaintShop::PreviousBody);
     c.op("NextWheel", &PaintShop::NextWheel);
     c.op("PreviousWheel", &PaintShop::PreviousWheel);
+    c.op("PickBody", &PaintShop::PickBody);
+    c.op("PickWheel", &PaintShop::PickWheel);
 }
 
 namespace {
@@ -33,6 +35,12 @@ void PaintShop::onStart() {
 void PaintShop::step(int& index, int delta) {
     if (index < 0) index = delta > 0 ? 0 : paletteSize - 1;
     else index = (index + delta + paletteSize) % paletteSize;
+    store();
+}
+
+void PaintShop::pick(int& index, int chosen) {
+    if (chosen < 0 || chosen >= paletteSize) return;
+    index = chosen;
     store();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "state/GameState.h"
+#include "ui/LevelClock.h"
 #include "ui/Levels.h"
 
 CONVOY_REGISTER(completeandfail) {
@@ -32,6 +33,8 @@ void completeandfail::onCollisionEnter(const eng::CollisionInfo& info) {
 
 void completeandfail::finishLevel() {
     finish = true;
+    // The run's time ends here, a second before the window.
+    LevelClock::reportFinish(world());
     eng::Log::info("Level Completed.!!!");
     auto& prefs = world().prefs();
     eng::Log::info("level clear no: " + std::to_string(prefs.getInt(state::keys::LevelsCleared, 0)));

@@ -50,7 +50,14 @@ TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
     EXPECT_NEAR(scenes[3]["t"].get<double>(), 40.0, 0.15)
         << "the complete window's Next Level button (a press takes a few frames)";
 
-    auto prefs = ofKind(ev, "pref");
+    // The unlock, and beside it in the same frame the level's first best time.
+    std::vector<nlohmann::json> prefs;
+    int timed = 0;
+    for (auto& p : ofKind(ev, "pref")) {
+        if (p["key"] == "bestTime1") ++timed;
+        else prefs.push_back(p);
+    }
+    EXPECT_EQ(timed, 1);
     ASSERT_GE(prefs.size(), 1u);
     for (auto& p : prefs) {
         EXPECT_EQ(p["key"], "unLock");

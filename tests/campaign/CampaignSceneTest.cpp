@@ -89,8 +89,11 @@ TEST_P(DropOff, TheSquadWalksIntoTheCampAndTheReliefBoardsBeforeTheLevelEnds) {
         }
     }
     for (auto& l : r.ofKind("log")) EXPECT_NE(l["level"], "error") << l["text"];
-    // Only the chassis enters the level triggers: one pick-up, one drop-off, one write.
-    auto prefs = r.ofKind("pref");
+    // Only the chassis enters the level triggers: one pick-up, one drop-off, one unlock write
+    // (beside the level's first best time).
+    std::vector<nlohmann::json> prefs;
+    for (auto& p : r.ofKind("pref"))
+        if (p["key"] != "bestTime" + std::to_string(c.level)) prefs.push_back(p);
     ASSERT_EQ(prefs.size(), 1u) << r.out;
     EXPECT_EQ(prefs[0]["value"], c.level + 1);
 }

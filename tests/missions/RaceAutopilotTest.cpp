@@ -64,6 +64,7 @@ TEST_P(RaceUnderAutopilot, DrivesThreeLapsToTheResultWindow) {
     bool counted = false, best = false;
     for (auto& p : r.ofKind("pref")) {
         if (p["key"] == "count" && p["value"] == track.n) counted = true;
+        EXPECT_NE(p["key"].get<std::string>().rfind("bestTime", 0), 0u) << "the race keeps its own best times";
         if (p["key"] == "raceBest" + std::to_string(track.n) && p["value"].is_number_float()) best = p["value"] > 60.0;
     }
     EXPECT_TRUE(counted) << "track " << track.n;

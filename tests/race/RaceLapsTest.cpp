@@ -110,6 +110,7 @@ TEST_F(RaceLapsTest, WritesTheResultsAndKeepsTheBestTime) {
     EXPECT_NE(lines.find("2. Opp   racing"), std::string::npos) << lines;
     EXPECT_FLOAT_EQ(world.prefs().getFloat(RaceLaps::bestKey(scene)), 1.0f) << "a slower race keeps the best";
     EXPECT_NE(lines.find("Best time on this track: 0:01.00"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("New best!"), std::string::npos) << lines;
 }
 
 TEST_F(RaceLapsTest, AFirstRaceStoresItsTime) {
@@ -120,6 +121,7 @@ TEST_F(RaceLapsTest, AFirstRaceStoresItsTime) {
     world.findPath("/Window")->setActive(true);
     frames(1, kDt);
     EXPECT_NEAR(world.prefs().getFloat(RaceLaps::bestKey(scene)), 90.0f, 0.05f);
+    EXPECT_NE(text("/Window").find("   New best!"), std::string::npos) << text("/Window");
 }
 
 TEST(RaceLapsFormat, MinutesSecondsAndHundredths) {

@@ -16,6 +16,7 @@
 #include "ui/levels.h"
 #include "GarageScenes.h"
 #include "UiScenes.h"
+#include "support/SimProcess.h"
 
 namespace {
 
@@ -379,6 +380,52 @@ TEST_F(PaintShopTest, AStoredValueOutsideThePaletteIsNeverWrittenBackAndCountsAs
     EXPECT_EQ(paint("Body"), -1);
     shop().PreviousBody();
     EXPECT_EQ(world.prefs().getInt("selectedBody", -1), kPalette - 1);
+}
+
+TEST_F(PaintShopTest, ASwatchPicksItsEntryAndAnEntryOutsideThePalettePicksNothing) {
+    open(true);
+    shop().PickBody(5);
+    shop().PickWheel(2);
+    EXPECT_EQ(paint("Roof"), 5);
+    EXPECT_EQ(paint("WheelR"), 2);
+    shop().PickBody(kPalette);
+    shop().PickWheel(-1);
+    EXPECT_EQ(world.prefs().getInt("selectedBody", -1), 5);
+    EXPECT_EQ(world.prefs().getInt("selectedWheel", -1), 2);
+}
+
+// The shipped paint shop, clicked as a player does: each swatch takes its press (through the
+// UI's hit-testing) and stores its entry for the body or the wheels.
+TEST(PaintShopScene, TheSwatchesTakeClicks) {
+    struct Click {
+        const char* swatch;
+        const char* key;
+        int value;
+    };
+    const Click clicks[] = {{"/Canvas/Palette/Swatch3", "selectedBody", 3},
+                            {"/Canvas/Palette/WheelSwatch7", "selectedWheel", 7},
+                            {"/Canvas/Palette/Swatch0", "selectedBody", 0},
+                            {"/Canvas/Palette/WheelSwatch9", "selectedWheel", 9}};
+    test::TempDir dir;
+    Json timeline = Json::array();
+    double at = 0.5;
+    for (const Click& c : clicks) {
+        timeline.push_back({{"at", at}, {"do", "press"}, {"object", c.swatch}});
+        at += 0.3;
+    }
+    auto r = test::runSim(dir.path(), {"--build", "garage", "--scene", "14", "--seconds", "2", "--trace", "-",
+                                       "--timeline", dir.write("swatches.json", timeline.dump()).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<std::string, int>> written;
+    for (auto& p : r.ofKind("pref"))
+        if (p["key"] == "selectedBody" || p["key"] == "selectedWheel") written.emplace_back(p["key"], p["value"]);
+    // Each click stores both keys (the scheme as a whole): the clicked one takes its entry.
+    std::size_t from = 0;
+    for (const Click& c : clicks) {
+        bool found = false;
+        for (; from < written.size() && !found; ++from) found = written[from] == std::make_pair(std::string(c.key), c.value);
+        EXPECT_TRUE(found) << c.swatch << " stored no " << c.key << " = " << c.value << "\n" << r.out;
+    }
 }
 
 }  // namespace

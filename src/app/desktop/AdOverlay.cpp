@@ -12,6 +12,7 @@
 #include "platform/gui/LevelPause.h"
 #include "state/GameState.h"
 #include "state/Settings.h"
+#include "platform/input/Input.h"
 
 namespace desktop {
 
@@ -48,8 +49,19 @@ bool windowOverLevel(eng::World& world) {
 std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h) {
     if (!banner.visible) return std::nullopt;
     float dp = eng::World::uiScaleFor(eng::Vec2(w, h));
-    float bw = banner.width < 0 ? w : std::min(w, static_cast<float>(banner.width) * dp);
     float bh = std::min(h, static_cast<float>(banner.height) * dp);
+    eng::World* world = eng::World::currentOrNull();
+    if (world && world->input().inLevel()) {
+        // In a level, wherever the banner asks to be, it stands in the strip that the HUD keeps
+        // free: the bottom edge between the HUD's lower corners (the Brake and nitro buttons on
+        // the left, the speedometer on the right), centred there and no wider than the strip.
+        float stripLeft = kStripLeft * dp, stripRight = w - kStripRight * dp;
+        if (stripRight - stripLeft < 1) stripLeft = 0, stripRight = w;
+        float stripWidth = stripRight - stripLeft;
+        float bw = banner.width < 0 ? stripWidth : std::min(stripWidth, static_cast<float>(banner.width) * dp);
+        return AdRect{stripLeft + (stripWidth - bw) / 2, h - bh, bw, bh};
+    }
+    float bw = banner.width < 0 ? w : std::min(w, static_cast<float>(banner.width) * dp);
     float left = 0, centre = (w - bw) / 2, right = w - bw;
     float top = 0, middle = (h - bh) / 2, bottom = h - bh;
     switch (banner.position) {

@@ -51,7 +51,14 @@ struct AdRect {
 inline constexpr unsigned char kAdColour[3] = {24, 120, 104};
 inline constexpr unsigned char kBannerColour[3] = {250, 204, 48};
 
-// Where the banner strip lies on a screen of w x h pixels; nullopt when it is not visible.
+// The banner's strip: the bottom edge of the screen, less the HUD's lower corners, in GUI
+// pixels of the 1280x720 layout (scaled as the GUI is); tools/scenelib.py keeps the levels' HUD
+// out of it (BANNER_STRIP).
+inline constexpr float kStripLeft = 330, kStripRight = 310;
+
+// Where the banner lies on a screen of w x h pixels: at its position, except in a level (the
+// current world's input is in a level), where any place but the strip would cover a part of
+// the HUD: there it stands in the strip. nullopt when it is not visible.
 std::optional<AdRect> bannerRect(const sdk::BannerState& banner, float w, float h);
 // The close button of the full-screen test ad.
 AdRect closeButtonRect(float w, float h);

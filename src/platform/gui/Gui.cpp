@@ -85,7 +85,7 @@ bool buttonImpl(const Rect& r, std::string_view text, const GuiStyle& st, const 
     GuiSystem::Immediate* s = state();
     if (!s) return false;
     int id = s->nextId++;
-    bool testable = isIdentity(s->matrix);
+    bool testable = isIdentity(s->matrix) && !s->blocked;
     bool inside = testable && r.contains(s->pointer);
     auto me = std::make_pair(s->scope, id);
     if (testable) s->buttons.emplace_back(me, place(*s, r).rect);  // for the navigation

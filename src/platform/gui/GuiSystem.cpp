@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/Panel.h"
 #include "platform/gui/ScrollRect.h"
 #include "platform/gui/Slider.h"
 #include "platform/gui/Widget.h"
@@ -219,8 +220,17 @@ void GuiSystem::widgetPass(World& world) {
         if (pressedWidget && rectOf(pressedWidget, r)) world.guarded(*pressedWidget, [&] { pressedWidget->pointerDrag(p, r); });
     }
     navigate(world);
-    for (auto& pl : placed)
-        if (!pl.widget->isDestroyed() && pl.widget->gameObject().isLive()) pl.widget->draw(list_, pl.rect);
+    modal_ = false;
+    for (auto& pl : placed) {
+        if (pl.widget->isDestroyed() || !pl.widget->gameObject().isLive()) continue;
+        if (!modal_) {
+            if (auto* panel = dynamic_cast<const Panel*>(pl.widget); panel && panel->modal) {
+                modal_ = true;
+                modalAt_ = list_.commands.size();
+            }
+        }
+        pl.widget->draw(list_, pl.rect);
+    }
 }
 
 // [SECTION] Navigation
@@ -474,6 +484,9 @@ void GuiSystem::beginPass(World& world) {
     im_.up = im_.down && !in.pointerStillHeld();
     im_.held = in.pointerStillHeld();
     if (im_.down) im_.hot.reset();
+    im_.blocked = modal_;
+    if (modal_) im_.hot.reset();
+    immediateAt_ = list_.commands.size();
 }
 
 void GuiSystem::beginComponent(Component& c) {
@@ -489,6 +502,11 @@ void GuiSystem::endPass(World& world) {
     im_.released.reset();
     if (!im_.navHeld) im_.navTarget.reset();
     lastButtons_.swap(im_.buttons);
+    if (modal_ && immediateAt_ > modalAt_ && immediateAt_ <= list_.commands.size()) {
+        auto& c = list_.commands;
+        std::rotate(c.begin() + static_cast<std::ptrdiff_t>(modalAt_), c.begin() + static_cast<std::ptrdiff_t>(immediateAt_),
+                    c.end());
+    }
     // The focus mark, over everything: a dark edge around a bright frame, so that it shows on
     // light and dark buttons alike.
     if (nav_.marked) {

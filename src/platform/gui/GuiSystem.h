@@ -26,7 +26,9 @@
 // frames it handles the keys and the pad itself.
 //
 // Each frame's pass (phase 10, also at time scale 0) first places and draws the widgets and
-// delivers the pointer to them, then runs the components' onGui callbacks, which draw on top.
+// delivers the pointer to them, then runs the components' onGui callbacks, which draw on top,
+// except while a modal panel (a window's backdrop, Panel.h) is up: then they draw under that
+// panel, which dims them, and their buttons take no presses, so the HUD sits under every window.
 // Everything drawn lands in drawList(); the desktop draws it with Dear ImGui after the pass.
 // New worlds get one (defaultBackends); the desktop installs a subclass that keeps a font.
 #pragma once
@@ -147,6 +149,8 @@ public:
         // The navigation's press of a button: its target, and the press's edges and hold.
         std::optional<std::pair<SlotId, int>> navTarget;
         bool navDown = false, navUp = false, navHeld = false;
+        // A modal panel (a window's backdrop) is up: the buttons take no presses.
+        bool blocked = false;
         // The buttons drawn in this pass that can be hit, with their screen rectangles.
         std::vector<std::pair<std::pair<SlotId, int>, Rect>> buttons;
     };
@@ -195,6 +199,10 @@ private:
     std::vector<std::pair<std::pair<SlotId, int>, Rect>> lastButtons_;  // the last pass's immediate buttons
     WidgetLayout layout_;
     Immediate im_;
+    // Where this pass's first modal panel and the immediate-mode drawing begin in the list; the
+    // pass ends by moving the immediate-mode drawing under the modal panel.
+    std::size_t modalAt_ = 0, immediateAt_ = 0;
+    bool modal_ = false;
     SlotId pressed_;  // the widget the current press landed on
     bool pressing_ = false;
 };

@@ -13,6 +13,9 @@ CONVOY_REGISTER(Panel) {
     c.field("fit", &Panel::fit)
         .oneOf({"stretch", "cover", "contain"})
         .meaning("How the picture fills the rectangle: stretched over it, covering it at the picture's own shape (the overhang cut off), or contained in it whole.");
+    c.field("modal", &Panel::modal)
+        .meaning("Whether it is a window's backdrop: while it is up, the immediate-mode GUI (the driving HUD) draws "
+                 "under it, dimmed by it, and takes no presses.");
 }
 
 void Panel::draw(DrawList& list, const Rect& rect) const {

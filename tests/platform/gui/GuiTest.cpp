@@ -305,3 +305,52 @@ TEST_F(Gui, FillAndFrameDrawInTheCurrentColourAtThePassScale) {
     EXPECT_NEAR(corner.x, 130 * 1.5f, 1e-2f);
     EXPECT_NEAR(corner.y, 40 * 1.5f, 1e-2f);
 }
+// A window's modal backdrop puts the immediate-mode HUD under it: the HUD draws before the
+// backdrop (which dims it) and its buttons take no press while the backdrop is up; a plain
+// panel over the screen, or a modal one that is hidden, leaves the HUD on top and working.
+struct ModalCase {
+    const char* what;
+    bool modal;
+    bool shown;
+    bool hudOnTop;
+    int clicks;
+};
+
+class GuiUnderModal : public test::EngineTest, public ::testing::WithParamInterface<ModalCase> {};
+
+TEST_P(GuiUnderModal, TheHudSitsUnderAModalWindow) {
+    const ModalCase& c = GetParam();
+    const std::string window = std::string(R"({"name": "Window", "active": )") + (c.shown ? "true" : "false") +
+                               R"(, "components": [{"type": "Panel", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+        "size": [0, 0], "color": [0, 0, 0, 0.35], "modal": )" + (c.modal ? "true" : "false") +
+                               R"(}}], "children": [{"name": "Box", "components": [{"type": "Panel", "fields": {
+        "anchorMin": [0.3, 0.7], "anchorMax": [0.7, 0.9], "size": [0, 0], "color": [0.1, 0.1, 0.1, 1]}}]}]})";
+    auto roots = loadText(R"({"objects": [{"name": "Hud", "components": [{"type": "GuiButtonProbe"}]}, )" + window + "]}");
+    auto* probe = roots[0]->getComponent<GuiButtonProbe>();
+    frames(1);
+    world.input().setPointer(kIn, true);
+    frames(1);
+    world.input().setPointer(kIn, false);
+    frames(1);
+    EXPECT_EQ(probe->clicks, c.clicks) << c.what;
+
+    const auto& commands = eng::GuiSystem::of(world)->drawList().commands;
+    int caption = -1, backdrop = -1;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].kind == eng::DrawCommand::Kind::Text && commands[i].text == "Go") caption = static_cast<int>(i);
+        if (commands[i].kind == eng::DrawCommand::Kind::Rect && commands[i].color.a == 0.35f) backdrop = static_cast<int>(i);
+    }
+    ASSERT_GE(caption, 0) << c.what << ": the HUD is drawn in every case";
+    if (!c.shown) {
+        EXPECT_EQ(backdrop, -1) << c.what;
+        return;
+    }
+    ASSERT_GE(backdrop, 0) << c.what;
+    EXPECT_EQ(caption > backdrop, c.hudOnTop) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiUnderModal,
+                         ::testing::Values(ModalCase{"a modal window is up", true, true, false, 0},
+                                           ModalCase{"a plain panel over the screen", false, true, true, 1},
+                                           ModalCase{"a modal window that is hidden", true, false, true, 1}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });

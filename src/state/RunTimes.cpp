@@ -1,0 +1,42 @@
+#include "state/RunTimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/PrefStore.h"
+
+namespace state {
+
+std::string formatClock(double seconds) {
+    if (seconds < 0) return "--";
+    const long long cs = std::llround(seconds * 100.0);
+    char out[48];
+    std::snprintf(out, sizeof out, "%lld:%02lld.%02lld", cs / 6000, (cs / 100) % 60, cs % 100);
+    return out;
+}
+
+int centiseconds(double seconds) { return static_cast<int>(std::llround(std::max(0.0, seconds) * 100.0)); }
+
+std::string bestTimeKey(int level) { return "bestTime" + std::to_string(level); }
+
+int storedBestTime(const eng::PrefStore& prefs, int level) {
+    if (level < 1) return -1;
+    const int v = prefs.getInt(bestTimeKey(level), -1);
+    return v > 0 ? v : -1;
+}
+
+BestTime recordBestTime(eng::PrefStore& prefs, int level, int centis) {
+    BestTime r;
+    if (level < 1) return r;
+    r.previous = storedBestTime(prefs, level);
+    r.best = r.previous;
+    if (r.previous < 0 || centis < r.previous) {
+        prefs.setInt(bestTimeKey(level), centis);
+        r.best = centis;
+        r.newBest = true;
+    }
+    return r;
+}
+
+}  // namespace state

@@ -1,0 +1,218 @@
+// The HUD's progress line and the result windows in real headless runs of the shipped games
+// (convoy-sim, the autopilot driving): the progress line goes through the level's steps and
+// counts as it is played; a completed level stores its time as "bestTime<N>" in the frame its
+// complete window comes up and the window tells that time as a new best; a hazard put in the
+// vehicle's way fails the level with a window that names it.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/EngineFixture.h"
+#include "support/SimProcess.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Game {
+    const char* name;
+    std::vector<std::string> args;  // build, scene and the level's choice
+    int level;                      // the level number the player sees
+    int seconds;
+    const char* progress;           // the progress line's text, or nullptr
+    std::vector<std::string> lines;  // lines it shows, in this order (others may come between)
+    const char* complete = "/Canvas/CompleteWindow";
+};
+void PrintTo(const Game& g, std::ostream* os) { *os << g.name; }
+
+std::vector<std::string> valuesOf(const test::SimRun& r, const std::string& target) {
+    std::vector<std::string> out;
+    for (auto& e : r.ofKind("value"))
+        if (e["target"] == target && e["value"].is_string()) out.push_back(e["value"]);
+    return out;
+}
+
+class PlayedLevel : public ::testing::TestWithParam<Game> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(PlayedLevel, ShowsItsProgressAndStoresItsTimeAsTheBest) {
+    const Game& g = GetParam();
+    const std::string result = std::string(g.complete) + "/Box/Result:Text.text";
+    std::vector<std::string> args = g.args;
+    args.insert(args.end(), {"--autopilot", "--seconds", std::to_string(g.seconds), "--dt", "0.04", "--trace", "-",
+                             "--watch", g.complete, "--value", result});
+    if (g.progress) args.insert(args.end(), {"--value", g.progress});
+    test::SimRun r = test::runSim(dir.path(), args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    json complete = r.firstActive(g.complete);
+    ASSERT_FALSE(complete.is_null()) << g.name << " not completed\n" << r.out;
+
+    if (g.progress) {
+        std::vector<std::string> shown = valuesOf(r, g.progress);
+        std::size_t at = 0;
+        for (const std::string& want : g.lines) {
+            while (at < shown.size() && shown[at] != want) ++at;
+            EXPECT_LT(at, shown.size()) << g.name << ": never showed \"" << want << "\" (in order)\n"
+                                        << test::joined(shown);
+        }
+        // and never goes back to a step it has passed
+        int last = -1;
+        for (const std::string& v : shown)
+            for (int i = 0; i < static_cast<int>(g.lines.size()); ++i)
+                if (g.lines[static_cast<std::size_t>(i)] == v) {
+                    EXPECT_GE(i, last) << g.name << ": went back to \"" << v << "\"\n" << test::joined(shown);
+                    last = std::max(last, i);
+                }
+    }
+
+    const std::string key = "bestTime" + std::to_string(g.level);
+    json written;
+    for (auto& p : r.ofKind("pref"))
+        if (p["key"] == key) written = p;
+    ASSERT_FALSE(written.is_null()) << g.name << ": no " << key << "\n" << r.out;
+    EXPECT_EQ(written["frame"], complete["frame"]) << g.name;
+    const int centis = written["value"].get<int>();
+    EXPECT_GT(centis, 500) << g.name;
+    std::vector<std::string> told = valuesOf(r, result);
+    ASSERT_FALSE(told.empty()) << g.name;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "Time %d:%02d.%02d", centis / 6000, centis / 100 % 60, centis % 100);
+    EXPECT_EQ(told.back().rfind(clock, 0), 0u) << g.name << ": " << told.back();
+    EXPECT_NE(told.back().find("New best!"), std::string::npos) << told.back();
+}
+
+using S = std::vector<std::string>;
+const char* const kLine = "/Canvas/HUD/Progress/Text:Text.text";
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, PlayedLevel,
+    ::testing::Values(
+        Game{"campaign", {"--build", "campaign", "--scene", "2", "--static", "Level_Selection.isLevel_1=true"}, 1, 45,
+             kLine,
+             S{"Drive to the squad's gate", "Squad boarding 1/5: wait at the gate", "Squad boarding 3/5: wait at the gate",
+               "Squad boarding 5/5: wait at the gate", "Squad on board: drive to the camp",
+               "Squad leaving 1/5: wait at the camp", "Squad leaving 5/5: wait at the camp"},
+             "/Canvas/Level_Complete_Window"},
+        Game{"missions_road", {"--build", "missions", "--scene", "1"}, 1, 32, kLine,
+             S{"Road laid 0/9: drive over the markers", "Road laid 1/9: drive over the markers",
+               "Road laid 4/9: drive over the markers", "Road laid 9/9: drive into the end block"}},
+        Game{"missions_animals", {"--build", "missions", "--scene", "4"}, 4, 38, kLine,
+             S{"Drive to the rescue pool and wait there", "Turtles aboard 4/4: take them to the sea",
+               "Turtles in the sea 4/4"}},
+        Game{"missions_parking", {"--build", "missions", "--scene", "7"}, 7, 32, kLine,
+             S{"Life 150/150: follow the glowing cubes", "Life 150/150: drive to the flag"}},
+        Game{"rally", {"--build", "rally", "--scene", "1"}, 1, 27, kLine,
+             S{"Gates 0/4", "Gates 1/4", "Gates 2/4", "Gates 4/4: finish!"}},
+        Game{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=2"}, 2, 18, nullptr, S{}},
+        Game{"rescue", {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=2"}, 2, 24, nullptr,
+             S{}},
+        Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, nullptr, S{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A rally stage run against a best time already stored (by an earlier session): a faster
+// stored time stays and the window names it; a slower one gives way to the run's.
+struct Stored {
+    const char* name;
+    int stored;      // centiseconds under bestTime1 before the run
+    bool replaced;
+};
+void PrintTo(const Stored& c, std::ostream* os) { *os << c.name; }
+
+class StoredBest : public ::testing::TestWithParam<Stored> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
+    const Stored& c = GetParam();
+    const std::string result = "/Canvas/CompleteWindow/Box/Result:Text.text";
+    test::SimRun r = test::runSim(dir.path(), {"--build", "rally", "--scene", "1", "--autopilot", "--pref",
+                                               "bestTime1=" + std::to_string(c.stored), "--seconds", "27", "--dt",
+                                               "0.04", "--trace", "-", "--value", result});
+    ASSERT_EQ(r.code, 0) << r.err;
+    int writes = 0;
+    for (auto& p : r.ofKind("pref")) writes += p["key"] == "bestTime1" && p["frame"] != 0;
+    EXPECT_EQ(writes, c.replaced ? 1 : 0) << c.name;
+    auto end = r.ofKind("end");
+    ASSERT_EQ(end.size(), 1u);
+    const int kept = end[0]["prefs"]["bestTime1"].get<int>();
+    if (c.replaced) {
+        EXPECT_LT(kept, c.stored) << c.name;
+    } else {
+        EXPECT_EQ(kept, c.stored) << c.name;
+    }
+    std::vector<std::string> told = valuesOf(r, result);
+    ASSERT_FALSE(told.empty()) << c.name;
+    char was[32];
+    std::snprintf(was, sizeof was, "%d:%02d.%02d", c.stored / 6000, c.stored / 100 % 60, c.stored % 100);
+    EXPECT_NE(told.back().find(c.replaced ? std::string("New best! (was ") + was + ")" : std::string("Best ") + was),
+              std::string::npos)
+        << c.name << ": " << told.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rally, StoredBest,
+                         ::testing::Values(Stored{"faster_stored", 1234, false}, Stored{"slower_stored", 99999, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hazard of the level moved into the vehicle's way (the hazard is moved, not the vehicle):
+// the fail window says what was hit and gives the run's time and best time.
+struct Crash {
+    const char* name;
+    std::vector<std::string> args;
+    const char* hazard;
+    std::vector<double> at;
+    int seconds;
+    const char* window;
+    const char* reason;  // the first line of the window's result, or "" (another line tells it)
+};
+void PrintTo(const Crash& c, std::ostream* os) { *os << c.name; }
+
+class CrashedLevel : public ::testing::TestWithParam<Crash> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(CrashedLevel, TheFailWindowNamesWhatWasHit) {
+    const Crash& c = GetParam();
+    auto tl = dir.path() / "hazard.json";
+    std::ofstream(tl) << json::array({{{"at", 0.1}, {"do", "move"}, {"object", c.hazard}, {"position", c.at}}}).dump();
+    const std::string result = std::string(c.window) + "/Box/Result:Text.text";
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--autopilot", "--timeline", tl.string(), "--seconds", std::to_string(c.seconds), "--dt",
+                             "0.04", "--trace", "-", "--watch", c.window, "--value", result});
+    test::SimRun r = test::runSim(dir.path(), args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.firstActive(c.window).is_null()) << c.name << " did not fail\n" << r.out;
+    std::vector<std::string> told = valuesOf(r, result);
+    ASSERT_FALSE(told.empty()) << c.name;
+    const std::string& line = told.back();
+    if (*c.reason) {
+        EXPECT_EQ(line.substr(0, line.find('\n')), c.reason) << c.name << ": " << line;
+    }
+    EXPECT_NE(line.find("Time 0:0"), std::string::npos) << c.name << ": " << line;
+    EXPECT_NE(line.find("No best time yet"), std::string::npos) << c.name << ": " << line;
+    for (auto& p : r.ofKind("pref")) EXPECT_NE(p["key"].get<std::string>().rfind("bestTime", 0), 0u) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, CrashedLevel,
+    ::testing::Values(
+        Crash{"campaign", {"--build", "campaign", "--scene", "2", "--static", "Level_Selection.isLevel_4=true"},
+              "/Levels/L4/Obstacle1", {0, 0, 30}, 20, "/Canvas/GameOver_Window", ""},
+        Crash{"missions", {"--build", "missions", "--scene", "1"}, "/Level/Barrel1", {0, 0, 22}, 15,
+              "/Canvas/FailWindow", "You hit a barrel."},
+        Crash{"rally", {"--build", "rally", "--scene", "2"}, "/Level/FailZones/Lake1", {0, 0, 40}, 15,
+              "/Canvas/FailWindow", "You drove into the lake."},
+        Crash{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=1"}, "/Level1/Hazards/Hazard1",
+              {0, 0, 22}, 15, "/Canvas/FailWindow", "The truck hit a rock fall."},
+        Crash{"garage", {"--build", "garage", "--scene", "1", "--static", "levels.CarSelect=1"}, "/Level/Hazard1",
+              {0, 0, 22}, 15, "/Canvas/FailWindow", "You hit a traffic cone."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
