@@ -311,7 +311,10 @@ TEST_F(DesktopAudio, TheMenuPlaysItsThemeALevelAQuieterLoopAndTheSwitchSilencesB
         if (c.paused) {
             std::size_t end = b[0].start + b[0].length;
             EXPECT_GE(t.windows.size() - end, 5u) << "silence under the pause window; " << describe(t.windows);
-            for (std::size_t i = end; i < t.windows.size(); ++i) EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
+            // The window the pause falls in may hold the loop's last samples, below the sounding
+            // line but not yet silent; from the next one on nothing sounds.
+            for (std::size_t i = end + 1; i < t.windows.size(); ++i)
+                EXPECT_LT(t.windows[i].db, kSilence) << describe(t.windows);
         }
         double at = median(dbs(part(t.windows, 0.2, 0.9)));
         (c.scene == 0 ? menu : level) = at;
