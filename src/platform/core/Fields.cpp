@@ -268,16 +268,24 @@ private:
         return true;
     }
 
-    void match(const Json& v, std::size_t index, JsonPositions& out) const {
-        const Node& n = nodes_[index];
-        out.entries[&v] = JsonPositions::Entry{n.key, n.value};
-        if (v.is_array()) {
-            for (std::size_t i = 0; i < v.size() && i < n.kids.size(); ++i) match(v[i], n.kids[i], out);
-        } else if (v.is_object()) {
-            // A key given twice leaves one value; the last one given is the one kept.
-            for (std::size_t k : n.kids) {
-                auto it = v.find(nodes_[k].name);
-                if (it != v.end()) match(*it, k, out);
+    // Walks the value and its parse nodes side by side, with a stack of its own rather than
+    // recursion, so that a value nested thousands deep cannot overflow the thread's stack.
+    void match(const Json& root, std::size_t rootIndex, JsonPositions& out) const {
+        std::vector<std::pair<const Json*, std::size_t>> todo{{&root, rootIndex}};
+        while (!todo.empty()) {
+            auto [v, index] = todo.back();
+            todo.pop_back();
+            const Node& n = nodes_[index];
+            out.entries[v] = JsonPositions::Entry{n.key, n.value};
+            if (v->is_array()) {
+                for (std::size_t i = 0; i < v->size() && i < n.kids.size(); ++i) todo.emplace_back(&(*v)[i], n.kids[i]);
+            } else if (v->is_object()) {
+                // A key given twice leaves one value; the last one given is the one kept, so its
+                // positions are written last: the keys go on the stack last first.
+                for (auto k = n.kids.rbegin(); k != n.kids.rend(); ++k) {
+                    auto it = v->find(nodes_[*k].name);
+                    if (it != v->end()) todo.emplace_back(&*it, *k);
+                }
             }
         }
     }
