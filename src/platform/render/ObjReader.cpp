@@ -49,10 +49,12 @@ bool parseInt(std::string_view s, long& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// The unit vector along n, or up when n has no direction (zero, or too big to measure).
+// The unit vector along n, or up when n has no direction (zero, or too big to measure: a
+// component infinite, or not a number where the cross products of huge coordinates overflowed).
 Vec3 unitOrUp(Vec3 n) {
+    if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) return Vec3(0, 1, 0);
     float m = std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)});
-    if (!(m > 0) || !std::isfinite(m)) return Vec3(0, 1, 0);
+    if (!(m > 0)) return Vec3(0, 1, 0);
     return glm::normalize(n / m);
 }
 

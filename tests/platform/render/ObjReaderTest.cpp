@@ -109,10 +109,15 @@ TEST(ObjNormals, GivenNormalsStayAndMissingOnesFollowTheWinding) {
 }
 
 TEST(ObjNormals, NormalsTooBigToMeasureFallBackToUp) {
-    std::string error;
-    auto m = eng::readObj("v 0 0 0\nv 3e38 0 0\nv 0 0 -3e38\nvn 3e38 3e38 0\nf 1 2 3\nf 1//1 2//1 3//1\n", error);
-    ASSERT_TRUE(m) << error;
-    for (auto& v : m->vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-5f) << v.normal.x << " " << v.normal.y;
+    // Huge coordinates overflow the face's cross products: to infinity, and to not-a-number
+    // where two infinities meet (the second file, a fuzzer's find).
+    for (const char* text : {"v 0 0 0\nv 3e38 0 0\nv 0 0 -3e38\nvn 3e38 3e38 0\nf 1 2 3\nf 1//1 2//1 3//1\n",
+                             "v 5.6e35 800 3\nv 0 0 -1.\nv 0 0 0\nv 0. 8 0\nv 0 0 3\nvn 0 -1 0\nf 1/ 3//1 2 5\n"}) {
+        std::string error;
+        auto m = eng::readObj(text, error);
+        ASSERT_TRUE(m) << error;
+        for (auto& v : m->vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-5f) << v.normal.x << " " << v.normal.y;
+    }
 }
 
 TEST(ObjColours, PositionColoursReachTheVertices) {
