@@ -25,7 +25,7 @@ import math
 import os
 import sys
 
-from scenelib import CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
+from scenelib import TOP_LINE_Y, CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
     settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music, navigation, \
     hud_line, level_clock
@@ -341,7 +341,7 @@ def scene():
             # Shown until the squad has boarded: the hint and the soldiers waiting at the pick-up
             # point (those that did not walk to the doors go when the squad sits on the truck).
             obj("before_pick", children=[
-                text("Hint", (0.5, 0.07), (900, 60), "Follow the yellow arrow to the squad's gate", 30), *pick]),
+                text("Hint", (0.5, TOP_LINE_Y), (900, 60), "Follow the yellow arrow to the squad's gate", 30), *pick]),
             *drop,
             *relief,
             obj("CampPoint", (4, -0.55, 24)),
@@ -376,13 +376,15 @@ def scene():
     canvas = obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
             progress,
-            # The level's number for its first seconds, on the HUD's dark band.
+            # The level's number for its first seconds, on the HUD's dark band: below the progress
+            # line (whose band reaches x 498 and 184 pixels down), and kept clear of the target
+            # marker (navigation's clear_of).
             obj("LevelTitle", components=[
-                comp("Image", anchorMin=[0.5, 0.2], anchorMax=[0.5, 0.2], size=[300, 72], color=[0.06, 0.08, 0.06, 0.7],
+                comp("Image", anchorMin=[0.5, 0.31], anchorMax=[0.5, 0.31], size=[300, 72], color=[0.06, 0.08, 0.06, 0.7],
                      takesPresses=False),
-                comp("Text", anchorMin=[0.5, 0.2], anchorMax=[0.5, 0.2], size=[300, 72], text="", fontSize=46,
+                comp("Text", anchorMin=[0.5, 0.31], anchorMax=[0.5, 0.31], size=[300, 72], text="", fontSize=46,
                      color=[0.95, 0.85, 0.35, 1])]),
-            text("after_pick", (0.5, 0.07), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
+            text("after_pick", (0.5, TOP_LINE_Y), (900, 60), "Follow the arrow to the camp's green gate", 30, active=False),
             text("FailedTask", (0.5, 0.3), (900, 80), "Pick up the squad first!", 48, (1, 0.3, 0.25, 1), False),
             button("PauseButton", (0.95, 0.07), "II", "pause", (0.4, 0.45, 0.35, 1), (90, 70), [level_pause("/Canvas/pauseWindow/Box/Resume")]),
             # The sound switch: the speaker button shows SoundOff, which mutes everything while
@@ -429,7 +431,7 @@ def scene():
              "overrides": {".": {"components": {
                  "Camera": {"fields": {"backgroundColor": [0.55, 0.7, 0.9, 1]}},
                  "CarCameraScript": {"fields": {"car": TRUCK, "distance": 13, "height": 5}}}}}},
-            navigation(),
+            navigation(clear_of=["/Canvas/HUD/LevelTitle"]),
             canvas,
         ],
     }

@@ -16,7 +16,7 @@ import sys
 
 from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_component, scenery, sign, vehicle, \
     windmill
-from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
+from scenelib import (TOP_LINE_Y, write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
                       settings_button, settings_window, pause_button, navigation, fail_cause, level_clock, window_buttons)
@@ -126,7 +126,7 @@ def level_group(n, row):
     p, yaw = beside(route, segments, 0.3, -18)
     children.append(crane("Crane", p, yaw))
     children.append(scenery(100 + n, [(0, -12)] + route, 30 + 3 * n, clearance=14, margin=60))
-    children.append(text("Hint", (0.5, 0.06), (1000, 50), f"Level {n}: deliver the crates to {customer}", 30))
+    children.append(text("Hint", (0.5, TOP_LINE_Y), (1000, 50), f"Level {n}: deliver the crates to {customer}", 30))
     waypoints = [(0, -8)] + route[1:-1] + [end]
     components = [route_component(waypoints, cruise)]
     if n == LEVELS:

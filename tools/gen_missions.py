@@ -23,7 +23,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import (centred, write_build, music_duck, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
+from scenelib import (TOP_LINE_Y, centred, write_build, music_duck, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
                       trigger, vec, window, zone_clearance,
@@ -119,10 +119,15 @@ def scene_start():
     return obj("SceneStart", components=[comp("SceneStart")])
 
 
+START_PANEL = "/Canvas/StartPanel"
+
+
 def start_panel(n, objective, name=None):
-    """The level's opening panel, under the HUD's top row (the rally's clocks reach 113 pixels
-    down): the level's number and name, and its objective."""
-    return panel("StartPanel", (0.22, 0.165), (0.78, 0.485), color=(0.08, 0.1, 0.08, 0.85), children=[
+    """The level's opening panel, below the HUD's top rows (the rally's clocks reach 113 pixels
+    down, the progress line 184) and the target marker's arrow over a far target near the
+    horizon: the level's number and name, and its objective. The marker keeps off it
+    (START_PANEL in navigation's clear_of)."""
+    return panel("StartPanel", (0.22, 0.275), (0.78, 0.58), color=(0.08, 0.1, 0.08, 0.85), children=[
         text("Title", (0.5, 0.2), (600, 70), f"Level {n}: {name}" if name else f"Level {n}", 44,
              (0.95, 0.85, 0.35, 1)),
         text("Objective", (0.5, 0.64), (620, 140), objective, 27)])
@@ -274,7 +279,7 @@ def level_scene(n, title, level, vehicle_obj, canvas, extra=(), ground_material=
             level, vehicle_obj,
             chase_camera("/Vehicle", distance, height, background),
             *extra,
-            navigation(map_range),
+            navigation(map_range, clear_of=[START_PANEL]),
             canvas,
         ],
     }
@@ -296,8 +301,7 @@ def road_level(n, row):
     roads[-1]["children"].append(end_block)
     children.append(obj("Roads", components=[comp(
         "ShowWhenAllShown", pieces=[f"/Level/Roads/Road{i}" for i in range(1, pieces + 1)],
-        targets=[f"/Level/Roads/Road{pieces}/EndBlock"], counter="/Canvas/HUD/MarkersLeft", label="Markers left: ",
-        doneLabel="Drive into the end block")], children=roads))
+        targets=[f"/Level/Roads/Road{pieces}/EndBlock"])], children=roads))
     markers = []
     for i, tag in enumerate(tags, 1):
         a, b = route[i - 1], route[i]
@@ -353,8 +357,7 @@ def road_level(n, row):
     cs = "/Canvas"
     canvas = level_canvas(
         n, ROAD_TEXT,
-        [text("Objective", (0.5, 0.06), (900, 50), "Lay the road: drive over every marker", 30),
-         text("MarkersLeft", (0.5, 0.12), (900, 50), "", 30, (1, 0.85, 0.3, 1))],
+        [text("Objective", (0.5, TOP_LINE_Y), (900, 50), "Lay the road: drive over every marker", 30)],
         (bind(cs, "CanvesScripts", "pause"),
          [("Resume", "Resume", bind(cs, "CanvesScripts", "resume")),
           ("Restart", "Restart", bind(cs, "CanvesScripts", "Restart")),
@@ -365,7 +368,7 @@ def road_level(n, row):
         components=[comp("CanvesScripts", pause_panel="/Canvas/PauseWindow", pick_click=CLICK)],
         complete_components=[comp("LevelProgress")],
         complete_lines=["The road is open!"], name="Road Works", fail_reason="You crashed.",
-        progress=([f"/Level/Roads/Road{pieces}"],
+        progress=([f"/Level/Roads/Road{pieces}/EndBlock"],
                   ["Road laid {a}/{A}: drive over the markers", "Road laid {a}/{A}: drive into the end block"],
                   {"countA": [f"/Level/Roads/Road{i}" for i in range(1, pieces + 1)]}))
     return level_scene(n, "road construction", level, truck, canvas, centre=(route[-1][0] / 2, 100))
@@ -405,7 +408,7 @@ def animal_level(n, row):
     pool_p, _ = beside(route, pick, 1.0, -11)
     # The waiting turtles carry the first hint: it goes with them when they board.
     pool = obj("PickGroup", (pool_p[0], 0, pool_p[1]), (0, pick_yaw, 0), children=[
-        text("Hint", (0.5, 0.06), (900, 50), "Pick up the turtles at the rescue pool", 30), *[
+        text("Hint", (0.5, TOP_LINE_Y), (900, 50), "Pick up the turtles at the rescue pool", 30), *[
             turtle(f"Waiting{i}", (x, 0.1, z), yaw) for i, (x, z, yaw) in
             enumerate(((-1.2, -1.0, 30), (1.0, -1.4, -20), (-0.8, 1.2, 160), (1.3, 1.0, 200)), 1)]])
     children.append(obj("Pool", (pool_p[0], 0, pool_p[1]), (0, pick_yaw, 0), children=[
@@ -503,7 +506,7 @@ def animal_level(n, row):
     # level through compl_fail's restart and menu, which turn the sound back up.
     canvas = level_canvas(
         n, ANIMAL_TEXT + (ANIMAL_FAIL_TEXT if has_fail else ""),
-        [text("SeaHint", (0.5, 0.06), (900, 50), "Take the turtles to the flag at the sea", 30, active=False)],
+        [text("SeaHint", (0.5, TOP_LINE_Y), (900, 50), "Take the turtles to the flag at the sea", 30, active=False)],
         (bind(cs, "pauseGame", "pause"),
          [("Resume", "Resume", bind(cs, "pauseGame", "resume")),
           ("Restart", "Restart", bind(v, "compl_fail", "restart")),

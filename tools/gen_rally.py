@@ -21,7 +21,7 @@ import math
 import sys
 
 from gen_missions import (ad_manager, check_clear, route_component, scene_start, scenery, sign,
-                          start_panel, windmill)
+                          start_panel, windmill, START_PANEL)
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
@@ -262,7 +262,7 @@ def level_scene(n, level):
             level_obj, car,
             chase_camera("/Vehicle", 7.5, 3, t["sky"]),
             ad_manager(),
-            navigation(),
+            navigation(clear_of=[START_PANEL]),
             canvas,
         ],
     }
@@ -295,7 +295,7 @@ def level_canvas(n, title, objective, clock):
                                      clock_of_run],
                children=[
                    obj("HUD", children=[pause_button(bind(cs, "pauseGame", "pause")), *hud]),
-                   start_panel(n, f"{title}. {objective}"),
+                   start_panel(n, objective, title),
                    window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), [
                        ("Resume", "Resume", bind(cs, "pauseGame", "resume")),
                        ("Restart", "Restart", bind(v, "compl_fail", "restart")),

@@ -18,7 +18,7 @@ progress component that advances "count".
 import sys
 
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
-from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
+from scenelib import (TOP_LINE_Y, write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
                       settings_button, settings_window, pause_button, navigation, level_clock, window_buttons)
@@ -127,7 +127,7 @@ FINAL = [None]
 
 
 def task_panel(n, task):
-    return panel(f"Task{n}", (0.24, 0.2), (0.76, 0.5), (0.45, 0.08, 0.06, 0.9), active=False, children=[
+    return panel(f"Task{n}", (0.24, 0.275), (0.76, 0.575), (0.45, 0.08, 0.06, 0.9), active=False, children=[
         text("Title", (0.5, 0.2), (600, 70), f"Rescue {n}", 48, (1, 0.9, 0.5, 1)),
         text("Task", (0.5, 0.55), (620, 90), task, 30),
         text("Goal", (0.5, 0.85), (620, 50), "Drive to the flare and reach them.", 26, (0.95, 0.9, 0.85, 1))])
@@ -168,9 +168,9 @@ def level_scene():
                  picture=SOUND[0], takesPresses=False),
             comp("Button", anchorMin=[0.85, 0.08], anchorMax=[0.85, 0.08], size=[110, 55], position=[0, 0],
                  color=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.25], onClick=bind(lm, "Mainmainu", "Sound"))]),
-        text("Objective", (0.5, 0.06), (900, 50), "Reach the people waiting at the flare", 30)])
-    opening = panel("Opening", (0.3, 0.02), (0.7, 0.14), (0.45, 0.08, 0.06, 0.9), children=[
-        text("Caption", (0.5, 0.5), (500, 60), "Rescue team, go!", 40, (1, 0.9, 0.5, 1))])
+        text("Objective", (0.5, TOP_LINE_Y), (900, 50), "Reach the people waiting at the flare", 30)])
+    opening = panel("Opening", (0.32, 0.02), (0.68, 0.14), (0.45, 0.08, 0.06, 0.9), children=[
+        text("Caption", (0.5, 0.5), (440, 60), "Rescue team, go!", 40, (1, 0.9, 0.5, 1))])
     leave = panel("LeaveWindow", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
         panel("Box", (0.32, 0.3), (0.68, 0.7), color=(0.12, 0.08, 0.08, 1), children=[
             text("Question", (0.5, 0.25), (500, 80), "Leave this rescue?", 44),
@@ -201,7 +201,8 @@ def level_scene():
                      moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("TimeHold", window="/Canvas/LeaveWindow")]),
-            *groups, truck, chase_camera("/Vehicle", 11, 4.5), navigation(), canvas,
+            *groups, truck, chase_camera("/Vehicle", 11, 4.5),
+            navigation(clear_of=[f"/Canvas/Tasks/Task{n}" for n in range(1, LEVELS + 1)]), canvas,
         ],
     }
 

@@ -451,6 +451,11 @@ def hud_line(name, anchor, size, font=26, color=(1, 0.96, 0.82, 1), caption="", 
     return band
 
 
+# Where a level's top-centre line (its objective or hint, 30-pixel type) sits, as a fraction of
+# the screen's height: above the vehicle's "Current torque" label, whose box begins 50 pixels
+# down at x 100-398, so that a long line reaching left of x 398 does not run into it.
+TOP_LINE_Y = 0.045
+
 PAUSE_RESUME = "/Canvas/PauseWindow/Box/Resume"
 
 
@@ -476,15 +481,17 @@ def pause_button(binding, anchor=(0.95, 0.08), color=(0.4, 0.45, 0.35, 1), size=
     return o
 
 
-def navigation(map_range=None):
+def navigation(map_range=None, clear_of=()):
     """The HUD's navigation for a level scene: the minimap (Minimap, in the top-right corner below
     the pause button, showing `map_range` metres from its middle to its edge, else its default)
     and the target marker (TargetMarker), both following the current target that the level's
-    own classes name. It goes before the level's canvas."""
+    own classes name; the marker is never drawn over the panels of `clear_of` (the level's
+    start panel) while they show. It goes before the level's canvas."""
     fields = {"range": map_range} if map_range else {}
+    marker = {"clearOf": list(clear_of)} if clear_of else {}
     return obj("Navigation", components=[
         comp("Minimap", arrowPicture=HUD_ARROW, dotPicture=HUD_DOT, **fields),
-        comp("TargetMarker", picture=HUD_ARROW)])
+        comp("TargetMarker", picture=HUD_ARROW, **marker)])
 
 
 def is_level(data):
@@ -687,10 +694,9 @@ def _pin_file(data):
 
 # [SECTION] Files
 
-def hud_in_banner_strip(data):
-    """The HUD pieces of a scene (widgets under an object named "HUD", shown when the scene
-    starts) that reach into BANNER_STRIP on the REF_SCREEN, as (object path, rectangle)."""
-    left, top, right, bottom = BANNER_STRIP
+def _widget_rects(data, inactive=False):
+    """The widgets of a scene on the REF_SCREEN, as (object path, rectangle (x, y, w, h), under
+    "HUD"): those shown when the scene starts, or with `inactive` every one."""
     found = []
 
     def place(f, parent):
@@ -705,16 +711,14 @@ def hud_in_banner_strip(data):
         return out[0][0], out[1][0], out[0][1], out[1][1]
 
     def walk(o, parent, path, hud):
-        if not isinstance(o, dict) or o.get("active") is False:
+        if not isinstance(o, dict) or (o.get("active") is False and not inactive):
             return
         path = f"{path}/{o.get('name', '?')}"
         widgets = [c for c in o.get("components", []) if c.get("type") in WIDGETS]
         rect = parent
         if widgets:
             rect = place(widgets[0].get("fields", {}), parent)
-            x, y, w, h = rect
-            if hud and x < right and x + w > left and y < bottom and y + h > top:
-                found.append((path, tuple(round(v) for v in rect)))
+            found.append((path, rect, hud))
         for child in o.get("children", []):
             walk(child, rect, path, hud or o.get("name") == "HUD")
 
@@ -723,14 +727,49 @@ def hud_in_banner_strip(data):
     return found
 
 
+def _overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def hud_in_banner_strip(data):
+    """The HUD pieces of a scene (widgets under an object named "HUD", shown when the scene
+    starts) that reach into BANNER_STRIP on the REF_SCREEN, as (object path, rectangle)."""
+    left, top, right, bottom = BANNER_STRIP
+    strip = (left, top, right - left, bottom - top)
+    return [(path, tuple(round(v) for v in rect)) for path, rect, hud in _widget_rects(data)
+            if hud and _overlap(rect, strip)]
+
+
+def hud_under_start_panels(data):
+    """The HUD pieces of a scene shown when it starts that a start panel (a panel that its
+    TargetMarker keeps clear of, shown at the level's start) covers on the REF_SCREEN, as
+    (panel path, piece path, piece rectangle); a piece inside the panel does not count."""
+    panels = []
+    for o in data.get("objects", []) if isinstance(data, dict) else []:
+        for c in o.get("components", []):
+            if c.get("type") == "TargetMarker":
+                panels += c.get("fields", {}).get("clearOf", [])
+    every = {path: rect for path, rect, _ in _widget_rects(data, inactive=True)}
+    found = []
+    for panel in panels:
+        if panel not in every:
+            continue
+        for path, rect, hud in _widget_rects(data):
+            if hud and path != panel and not path.startswith(panel + "/") and _overlap(rect, every[panel]):
+                found.append((panel, path, tuple(round(v) for v in rect)))
+    return found
+
+
 def write_json(path, data):
     """Writes a scene, template, material or build file; the screen-level pieces of a scene or
     template are pinned to the screen first (pin_to_screen). A level scene whose HUD reaches into
-    the banner's strip is refused."""
+    the banner's strip, or lies under a start panel, is refused."""
     _pin_file(data)
     if is_level(data):
         for piece, rect in hud_in_banner_strip(data):
             raise SystemExit(f"{path}: the HUD's {piece} {list(rect)} reaches into the banner's strip {list(BANNER_STRIP)}")
+        for panel, piece, rect in hud_under_start_panels(data):
+            raise SystemExit(f"{path}: the start panel {panel} covers the HUD's {piece} {list(rect)}")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, indent=1)

@@ -8,6 +8,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/Widget.h"
 #include "platform/render/Camera.h"
 #include "state/GameState.h"
 #include "state/Settings.h"
@@ -27,10 +28,26 @@ CONVOY_REGISTER(TargetMarker) {
     c.field("bottomClear", &TargetMarker::bottomClear)
         .meaning("GUI pixels kept clear of the screen's bottom edge (the speedometer, the Brake button, a banner).");
     c.field("lift", &TargetMarker::lift).meaning("Metres above the target's position that the arrow marks.");
+    c.field("clearOf", &TargetMarker::clearOf)
+        .meaning("Objects with a widget (the level's start panel) that the mark never covers: while one is active, a "
+                 "mark whose arrow or distance would overlap its rectangle is not drawn.");
+}
+
+bool TargetMarker::overClearOf(const eng::Rect& r) const {
+    float scale = world().uiScale();
+    for (const auto& o : clearOf) {
+        if (!o || !o->activeInHierarchy()) continue;
+        const eng::Widget* w = o->getComponent<eng::Widget>();
+        if (!w || !w->enabled()) continue;
+        eng::Rect s = w->screenRect();
+        eng::Rect p{s.x / scale, s.y / scale, s.width / scale, s.height / scale};
+        if (r.x < p.x + p.width && p.x < r.x + r.width && r.y < p.y + p.height && p.y < r.y + r.height) return true;
+    }
+    return false;
 }
 
 void TargetMarker::onGui() {
-    shown_ = false;
+    shown_ = keptOff_ = false;
     const eng::PrefStore& prefs = world().prefs();
     if (state::Settings::getInt(prefs, state::keys::targetMarker) != 1 || world().time().timeScale == 0) return;
     lookup_.refresh(world());
@@ -86,6 +103,8 @@ void TargetMarker::onGui() {
         eng::Vec2 off = inLen > 0 ? in * ((size * 0.5f + 22) / inLen) : eng::Vec2(0, 0);
         label = eng::Rect{at_.x + off.x - 50, at_.y + off.y - 14, 100, 28};
     }
+    keptOff_ = overClearOf(label) || overClearOf(eng::Rect{at_.x - size / 2, at_.y - size / 2, size, size});
+    if (keptOff_) return;
     shown_ = true;
 
     eng::Gui::setColor(nav::kPanelDeep);

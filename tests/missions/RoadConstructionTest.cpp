@@ -132,39 +132,46 @@ TEST_F(Road, TheStoneRoutineStartsByName) {
 // [SECTION] The end of the road
 
 // ShowWhenAllShown over each road's pieces: the road's end (an inactive object) shows only once
-// every piece is laid, whichever markers were passed and in whatever order; the counter says
-// how many are left.
+// every piece is laid, whichever markers were passed and in whatever order; the HUD's progress
+// line (a ProgressCounter wired as the levels wire it) counts the pieces laid and moves to the
+// end block's step only when the end shows.
 struct EndCase {
     const char* name;
     std::vector<std::string> markers;  // passed in this order
     bool constructionEnd, smoothEnd;   // the ends shown
-    const char* constructionLeft;
-    const char* smoothLeft;
+    const char* constructionLine;
+    const char* smoothLine;
 };
 
 class RoadEnd : public Road, public ::testing::WithParamInterface<EndCase> {
 protected:
+    static Json pieces(const std::string& group, int count) {
+        Json out = Json::array();
+        for (int i = 1; i <= count; ++i) out.push_back("/" + group + "/road" + std::to_string(i));
+        return out;
+    }
     static Json watcher(const std::string& group, int count) {
-        Json pieces = Json::array();
-        for (int i = 1; i <= count; ++i) pieces.push_back("/" + group + "/road" + std::to_string(i));
         return cs::object("Watch" + group, {0, 0, 0},
-                          Json::array({cs::component("ShowWhenAllShown",
-                                                     {{"pieces", pieces},
-                                                      {"targets", Json::array({"/" + group + "End"})},
-                                                      {"counter", "/" + group + "Left"},
-                                                      {"label", "Markers left: "},
-                                                      {"doneLabel", "Drive into the end block"}})}));
+                          Json::array({cs::component("ShowWhenAllShown", {{"pieces", pieces(group, count)},
+                                                                          {"targets", Json::array({"/" + group + "End"})}})}));
     }
-    static Json counter(const std::string& name) {
-        return cs::object(name, {0, 0, 0}, Json::array({cs::component("Text", {{"text", "?"}})}));
+    static Json progress(const std::string& group, int count) {
+        return cs::object(group + "Progress", {0, 0, 0},
+                          Json::array({cs::component("Text", {{"text", "?"}}),
+                                       cs::component("ProgressCounter",
+                                                     {{"text", "/" + group + "Progress"},
+                                                      {"steps", Json::array({"/" + group + "End"})},
+                                                      {"lines", Json::array({"Road laid {a}/{A}: drive over the markers",
+                                                                             "Road laid {a}/{A}: drive into the end block"})},
+                                                      {"countA", pieces(group, count)}})}));
     }
-    std::string left(const std::string& path) { return comp<eng::Text>(path).text; }
+    std::string line(const std::string& path) { return comp<eng::Text>(path).text; }
 };
 
 TEST_P(RoadEnd, TheEndShowsOnlyWithEveryPiece) {
     const EndCase& c = GetParam();
     Json objects = roadScene();
-    for (Json o : {watcher("RC", 9), watcher("SR", 12), counter("RCLeft"), counter("SRLeft"),
+    for (Json o : {watcher("RC", 9), watcher("SR", 12), progress("RC", 9), progress("SR", 12),
                    cs::inactive(cs::object("RCEnd")), cs::inactive(cs::object("SREnd"))})
         objects.push_back(o);
     start(objects);
@@ -175,8 +182,8 @@ TEST_P(RoadEnd, TheEndShowsOnlyWithEveryPiece) {
     frames(1, kDt);
     EXPECT_EQ(shown("/RCEnd"), c.constructionEnd);
     EXPECT_EQ(shown("/SREnd"), c.smoothEnd);
-    EXPECT_EQ(left("/RCLeft"), c.constructionLeft);
-    EXPECT_EQ(left("/SRLeft"), c.smoothLeft);
+    EXPECT_EQ(line("/RCProgress"), c.constructionLine);
+    EXPECT_EQ(line("/SRProgress"), c.smoothLine);
 }
 
 const std::vector<std::string> kNine{"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "iii", "jjj"};
@@ -189,14 +196,15 @@ std::vector<std::string> kTwelve() {
 INSTANTIATE_TEST_SUITE_P(
     Table, RoadEnd,
     ::testing::Values(
-        EndCase{"Start", {}, false, false, "Markers left: 9", "Markers left: 12"},
-        EndCase{"FirstThreeAndTheLast", {"aaa", "bbb", "ccc", "jjj"}, false, false, "Markers left: 5", "Markers left: 8"},
+        EndCase{"Start", {}, false, false, "Road laid 0/9: drive over the markers", "Road laid 0/12: drive over the markers"},
+        EndCase{"FirstThreeAndTheLast", {"aaa", "bbb", "ccc", "jjj"}, false, false,
+                "Road laid 4/9: drive over the markers", "Road laid 4/12: drive over the markers"},
         EndCase{"AllButOne", {"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "hhh", "jjj"}, false, false,
-                "Markers left: 1", "Markers left: 4"},
+                "Road laid 8/9: drive over the markers", "Road laid 8/12: drive over the markers"},
         EndCase{"TheNineInReverseWithTheStone", {"jjj", "iii", "hhh", "ggg", "fff", "eee", "ddd", "ccc", "bbb", "aaa"},
-                true, false, "Drive into the end block", "Markers left: 3"},
+                true, false, "Road laid 9/9: drive into the end block", "Road laid 9/12: drive over the markers"},
         EndCase{"AllTwelveTwice", [] { auto t = kTwelve(); auto u = kTwelve(); t.insert(t.end(), u.begin(), u.end()); return t; }(),
-                true, true, "Drive into the end block", "Drive into the end block"}),
+                true, true, "Road laid 9/9: drive into the end block", "Road laid 12/12: drive into the end block"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // control2 on the vehicle; solid blocks tagged "hhh" and "ggg" ahead of it.

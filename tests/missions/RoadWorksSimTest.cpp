@@ -2,7 +2,8 @@
 // the dump truck is set down on markers in turn (as a player cutting across the grass from
 // one to the next would reach them), then driven straight into the end of the road. Only a
 // road laid with every marker has its end block, and only then does the run complete the
-// level and store its progress.
+// level and store its progress. The HUD's progress line counts the pieces laid and tells the
+// player to drive into the end block only once it is there.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,9 +35,12 @@ struct RoadCase {
     const char* name;
     std::vector<std::string> markers;  // the truck is set down on these, in order
     bool completes;
+    const char* line;  // the progress line at the end of the run
 };
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kLine = "/Canvas/HUD/Progress/Text:Text.text";
 
 class RoadWorks : public ::testing::TestWithParam<RoadCase> {
 protected:
@@ -65,20 +69,34 @@ TEST_P(RoadWorks, OnlyEveryMarkerOpensTheEndOfTheRoad) {
     test::SimRun r = test::runSim(dir.path(), {"--build", "missions", "--scene", "1", "--pref", "count=0", "--seconds",
                                                std::to_string(t + 7), "--dt", "0.04", "--timeline",
                                                (dir.path() / "drive.json").string(), "--trace", "-", "--watch",
-                                               "/Canvas/CompleteWindow", "--watch", "/Level/Roads/Road9/EndBlock"});
+                                               "/Canvas/CompleteWindow", "--watch", "/Level/Roads/Road9/EndBlock",
+                                               "--value", kLine});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(!r.firstActive("/Canvas/CompleteWindow").is_null(), c.completes) << r.out;
     EXPECT_EQ(!r.firstActive("/Level/Roads/Road9/EndBlock").is_null(), c.completes) << "the end block";
     auto end = r.ofKind("end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(end[0]["prefs"]["count"], c.completes ? 1 : 0) << "progress only with the whole road";
+
+    std::vector<std::string> lines;
+    for (auto& e : r.ofKind("value"))
+        if (e["target"] == kLine && e["value"].is_string()) lines.push_back(e["value"]);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_EQ(lines.front(), "Road laid 0/9: drive over the markers");
+    EXPECT_EQ(lines.back(), c.line);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find("end block") != std::string::npos, l == lines.back() && c.completes)
+            << "the end block's step only with the end block: " << l;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Level1, RoadWorks,
-    ::testing::Values(RoadCase{"FirstThreeAndTheLastMarker", {"aaa", "bbb", "ccc", "jjj"}, false},
-                      RoadCase{"EveryMarkerButOne", {"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "jjj"}, false},
-                      RoadCase{"EveryMarker", {"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "iii", "jjj"}, true}),
+    ::testing::Values(RoadCase{"FirstThreeAndTheLastMarker", {"aaa", "bbb", "ccc", "jjj"}, false,
+                               "Road laid 4/9: drive over the markers"},
+                      RoadCase{"EveryMarkerButOne", {"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "jjj"}, false,
+                               "Road laid 8/9: drive over the markers"},
+                      RoadCase{"EveryMarker", {"aaa", "bbb", "ccc", "ddd", "eee", "fff", "ggg", "iii", "jjj"}, true,
+                               "Road laid 9/9: drive into the end block"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

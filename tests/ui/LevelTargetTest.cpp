@@ -5,7 +5,8 @@
 // then its end, the animals' pick-up then drop-off, the parking guide cubes then the bay and
 // the goal flag, the rally's gates then the finish, a race's line and checkpoints with every
 // opponent on the map, and the shared scenes' goal in the level chosen. Then the settings at
-// work on the HUD, and the marker pointing the way from the screen's edge.
+// work on the HUD, the marker pointing the way from the screen's edge, and the marker kept
+// off the level's start panel.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -88,7 +89,7 @@ TEST_P(GameTarget, FollowsTheLevelsGoalOnTheMapAndTheMarker) {
     constexpr double kDt = 0.04;
     std::vector<std::string> kinds;
     std::vector<eng::Vec3> targets;
-    int mostRivals = 0, markedFrames = 0, targetFrames = 0;
+    int mostRivals = 0, markedFrames = 0, keptOffFrames = 0, targetFrames = 0;
     state::LevelTarget last;
     const int frames = static_cast<int>(g.seconds / kDt);
     for (int i = 0; i < frames; ++i) {
@@ -121,13 +122,19 @@ TEST_P(GameTarget, FollowsTheLevelsGoalOnTheMapAndTheMarker) {
             eng::Vec3 p = player->transform().position();
             float d = glm::length(eng::Vec2(t.position.x - p.x, t.position.z - p.z));
             EXPECT_NEAR(marker->distance(), d, 2.0f + d * 0.05f) << "at frame " << i;
+        } else if (marker->keptOff()) {
+            ++keptOffFrames;
+            bool panelUp = false;
+            for (const auto& o : marker->clearOf) panelUp = panelUp || (o && o->activeInHierarchy());
+            EXPECT_TRUE(panelUp) << "kept off a panel that is not up, at frame " << i;
         }
         if (kinds == g.kinds && static_cast<int>(targets.size()) >= g.targets && mostRivals >= g.rivals) break;
     }
     EXPECT_EQ(kinds, g.kinds);
     EXPECT_EQ(static_cast<int>(targets.size()), g.targets);
     EXPECT_EQ(mostRivals, g.rivals);
-    EXPECT_EQ(markedFrames, targetFrames) << "the marker shows whenever there is a target";
+    EXPECT_EQ(markedFrames + keptOffFrames, targetFrames)
+        << "the marker shows whenever there is a target, unless it would cover the start panel";
     if (g.atRouteEnd) {
         const LevelRoute* route = world->findComponent<LevelRoute>();
         ASSERT_TRUE(route && !route->waypoints.empty());
@@ -237,7 +244,8 @@ TEST_P(MarkerEdge, PointsTheWayFromTheEdgeWhenTheTargetIsOffTheScreen) {
     ASSERT_NE(car, nullptr);
     car->transform().setPosition(e.position);
     car->transform().setEulerAngles(eng::Vec3(0, e.yaw, 0));
-    for (int i = 0; i < 75; ++i) world->frame(0.04);  // the chase camera swings in behind
+    // The chase camera swings in behind, and the start panel (which the mark keeps off) goes.
+    for (int i = 0; i < 110; ++i) world->frame(0.04);
     auto* marker = world->findComponent<TargetMarker>();
     auto* map = world->findComponent<Minimap>();
     ASSERT_TRUE(marker && map && marker->shown() && map->shown());
@@ -272,5 +280,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Edge{"to_the_left", {0, 1, 0}, 90, false, "left", -90},
                       Edge{"to_the_right", {0, 1, 0}, -90, false, "right", 90}),
     [](const ::testing::TestParamInfo<Edge>& info) { return std::string(info.param.what); });
+
+// The level's start panel is read in peace: with the rally's first gate behind the car, the
+// mark on the bottom edge of its area would put its distance on the panel, so it is not drawn
+// while the panel shows; once the panel goes (after its 4 s), the mark comes back in the same
+// place. A mark clear of the panel (over the gate ahead, near the horizon) is drawn with the
+// panel up.
+struct PanelCase {
+    const char* what;
+    eng::Vec3 position;
+    bool over;        // over the target, else on the area's edge
+    bool underPanel;  // the mark falls on the panel
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.what; }
+
+class MarkerAndStartPanel : public LevelRun, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(MarkerAndStartPanel, TheMarkIsNotDrawnOverTheShownPanel) {
+    const PanelCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(load("rally", 1, {}, {}, false));
+    world->frame(0.04);
+    eng::GameObject* car = state::findPlayer(*world);
+    ASSERT_NE(car, nullptr);
+    car->transform().setPosition(c.position);
+    eng::GameObject* panel = world->findPath("/Canvas/StartPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* marker = world->findComponent<TargetMarker>();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_EQ(marker->clearOf.size(), 1u);
+    EXPECT_EQ(marker->clearOf[0].get(), panel);
+    for (int i = 0; i < 50; ++i) world->frame(0.04);  // 2 s: the camera settles, the panel is up
+    ASSERT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(marker->shown(), !c.underPanel);
+    EXPECT_EQ(marker->keptOff(), c.underPanel);
+    EXPECT_EQ(marker->overTarget(), c.over);
+    const eng::Vec2 before = marker->at();
+    for (int i = 0; i < 75; ++i) world->frame(0.04);  // 5 s in: the panel has gone
+    ASSERT_FALSE(panel->activeInHierarchy());
+    EXPECT_TRUE(marker->shown());
+    EXPECT_FALSE(marker->keptOff());
+    EXPECT_EQ(marker->overTarget(), c.over);
+    EXPECT_LT(glm::length(marker->at() - before), 8.0f) << "the same mark, drawn now";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rally, MarkerAndStartPanel,
+    ::testing::Values(PanelCase{"gate_behind", {4, 1, 70}, false, true},
+                      PanelCase{"gate_ahead", {0, 1, 0}, true, false}),
+    [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
