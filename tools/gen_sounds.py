@@ -18,6 +18,21 @@ RATE = 22050
 TAU = 2 * math.pi
 
 
+def add_note(out, start, length, freq, level, attack, release, harmonics=((1, 1.0),), decay=0.0):
+    """Adds a note into the samples `out` (cut at their end): `level` under an attack, a
+    release and an exponential decay (seconds, seconds, per second), of the given harmonics
+    (multiple of freq, amplitude)."""
+    s0 = int(start * RATE)
+    m = int(length * RATE)
+    for k in range(m):
+        i = s0 + k
+        if i >= len(out):
+            break
+        t = k / RATE
+        g = min(1, t / attack) * min(1, (length - t) / release) * math.exp(-t * decay) * level
+        out[i] += g * sum(a * math.sin(TAU * freq * h * t) for h, a in harmonics)
+
+
 def write(path, samples, peak=0.9, channels=1):
     """Normalises `samples` (floats) to `peak` of full scale and writes a 16-bit WAV; with two
     channels both carry the same signal."""
@@ -259,16 +274,8 @@ def music_loop():
     bass = [36, 33, 29, 31]
     out = [0.0] * n
 
-    def add(start, length, freq, level, attack, release, harmonics=((1, 1.0),), decay=0.0):
-        s0 = int(start * RATE)
-        m = int(length * RATE)
-        for k in range(m):
-            i = s0 + k
-            if i >= n:
-                break
-            t = k / RATE
-            g = min(1, t / attack) * min(1, (length - t) / release) * math.exp(-t * decay) * level
-            out[i] += g * sum(a * math.sin(TAU * freq * h * t) for h, a in harmonics)
+    def add(*note, **shape):
+        add_note(out, *note, **shape)
 
     for bar, (chord, root) in enumerate(zip(chords, bass)):
         t0 = bar * 4 * beat
@@ -295,16 +302,8 @@ def level_loop():
     chords = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62), (57, 60, 64), (52, 56, 59)]
     out = [0.0] * n
 
-    def add(start, length, freq, level, attack, release, harmonics=((1, 1.0),), decay=0.0):
-        s0 = int(start * RATE)
-        m = int(length * RATE)
-        for k in range(m):
-            i = s0 + k
-            if i >= n:
-                break
-            t = k / RATE
-            g = min(1, t / attack) * min(1, (length - t) / release) * math.exp(-t * decay) * level
-            out[i] += g * sum(a * math.sin(TAU * freq * h * t) for h, a in harmonics)
+    def add(*note, **shape):
+        add_note(out, *note, **shape)
 
     for bar, chord in enumerate(chords):
         t0 = bar * 4 * beat
