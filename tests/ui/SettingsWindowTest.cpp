@@ -239,9 +239,16 @@ TEST_F(SettingsWindowTest, APadButtonIsReboundWithTheNextPadButtonPressed) {
     EXPECT_EQ(world.prefs().getString("padbind.Reset"), "south");
     EXPECT_EQ(world.prefs().getString("padbind.Jump"), "west");
     EXPECT_EQ(caption("Controls/Pad_Jump"), "Pad West");
+    // Again without the pointer (which hides the GUI's focus mark): South binds Jump back.
+    window().RebindPad("Jump");
+    tap(&eng::PadState::south);
+    EXPECT_EQ(world.prefs().getString("padbind.Jump"), "south");
+    EXPECT_EQ(world.prefs().getString("padbind.Reset"), "west");
     EXPECT_EQ(window().page(), "Controls") << "the pad's South pressed a control of the window";
     EXPECT_EQ(caption("Controls/Mode"), "Driving: Keyboard");
     EXPECT_TRUE(shown(kWindow));
+    pressIn("Controls/Pad_Jump");
+    tap(&eng::PadState::west);
 
     pressIn("Controls/Pad_Jump");
     tap(&eng::PadState::start);
