@@ -569,10 +569,10 @@ def settings_template():
             # A binding with a pad button: its key and its pad button side by side.
             rows.append(text(f"Label_{binding}", (x + 0.115, y), (140, 48), label, 23, (0.92, 0.92, 0.88, 1),
                              alignment="middle-left"))
-            rows.append(button(f"Bind_{binding}", (x + 0.282, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),
+            rows.append(button(f"Bind_{binding}", (x + 0.276, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),
                                (100, 52), 22, children=[caption("", 22)]))
-            rows.append(button(f"Pad_{binding}", (x + 0.4245, y), "", op("RebindPad", binding), (0.28, 0.3, 0.45, 1),
-                               (104, 52), 18, children=[caption("", 18)]))
+            rows.append(button(f"Pad_{binding}", (x + 0.416, y), "", op("RebindPad", binding), (0.28, 0.3, 0.45, 1),
+                               (100, 52), 18, children=[caption("", 18)]))
     controls = obj("Controls", active=False, children=[
         switch("Mode", (0.28, 0.29), op("ToggleControlMode"), (350, 62)),
         button("Restore", (0.75, 0.29), "Restore defaults", op("RestoreDefaults"), (0.55, 0.45, 0.3, 1), (290, 62), 25),
