@@ -520,6 +520,8 @@ SETTINGS_BINDINGS = [[("Horizontal-", "Steer left"), ("Horizontal+", "Steer righ
                       ("Vertical-", "Drive back")],
                      [("Jump", "Hand brake"), ("Cancel", "Back key"), ("TiltLeft", "Tilt left"),
                       ("TiltRight", "Tilt right"), ("Reset", "Back on road")]]
+# The bindings with a gamepad button too (SettingsWindow's Pad_NAME buttons).
+SETTINGS_PAD_BINDINGS = ("Jump", "Reset")
 SETTINGS_TAB = (0.35, 0.4, 0.3, 1)
 
 
@@ -565,10 +567,19 @@ def settings_template():
         x = 0.5 * col
         for row, (binding, label) in enumerate(column):
             y = 0.375 + 0.08 * row
-            rows.append(text(f"Label_{binding}", (x + 0.135, y), (170, 48), label, 23, (0.92, 0.92, 0.88, 1),
+            if binding not in SETTINGS_PAD_BINDINGS:
+                rows.append(text(f"Label_{binding}", (x + 0.135, y), (170, 48), label, 23, (0.92, 0.92, 0.88, 1),
+                                 alignment="middle-left"))
+                rows.append(button(f"Bind_{binding}", (x + 0.365, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),
+                                   (160, 52), 22, children=[caption("", 22)]))
+                continue
+            # A binding with a pad button: its key and its pad button side by side.
+            rows.append(text(f"Label_{binding}", (x + 0.115, y), (140, 48), label, 23, (0.92, 0.92, 0.88, 1),
                              alignment="middle-left"))
-            rows.append(button(f"Bind_{binding}", (x + 0.365, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),
-                               (160, 52), 22, children=[caption("", 22)]))
+            rows.append(button(f"Bind_{binding}", (x + 0.276, y), "", op("Rebind", binding), (0.3, 0.34, 0.4, 1),
+                               (100, 52), 22, children=[caption("", 22)]))
+            rows.append(button(f"Pad_{binding}", (x + 0.416, y), "", op("RebindPad", binding), (0.28, 0.3, 0.45, 1),
+                               (100, 52), 18, children=[caption("", 18)]))
     controls = obj("Controls", active=False, children=[
         switch("Mode", (0.28, 0.29), op("ToggleControlMode"), (350, 62)),
         button("Restore", (0.75, 0.29), "Restore defaults", op("RestoreDefaults"), (0.55, 0.45, 0.3, 1), (290, 62), 25),

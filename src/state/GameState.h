@@ -32,6 +32,8 @@ inline constexpr const char* speedUnit = "speedUnit";          // string: kmh / 
 inline constexpr const char* liveReload = "liveReload";        // int: 1 = the desktop reloads a saved scene
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
+// Pad buttons of the bindings that have one: "padbind." and the binding's name; a pad button's name.
+inline constexpr const char* padBindPrefix = "padbind.";
 inline constexpr const char* lastGame = "lastGame";            // string: the game the chooser started last
 inline constexpr int selectedBodyDefault = 0;
 inline constexpr int selectedWheelDefault = 4;
@@ -62,6 +64,8 @@ inline constexpr const char* settings[] = {val,
                                            "bind.TiltLeft",
                                            "bind.TiltRight",
                                            "bind.Reset",
+                                           "padbind.Jump",
+                                           "padbind.Reset",
                                            lastGame};
 }  // namespace keys
 

@@ -63,6 +63,8 @@ std::vector<SettingInfo> makeTable() {
         s.def = eng::Controls::format(ks);
         t.push_back(std::move(s));
     }
+    for (auto& [name, button] : eng::Controls::defaultPadButtons())
+        t.push_back(choice(Settings::padBindingKey(name).c_str(), eng::Controls::padBindable(), button));
     return t;
 }
 
@@ -143,6 +145,10 @@ const SettingInfo* Settings::find(std::string_view key) {
 
 std::string Settings::bindingKey(std::string_view binding) { return std::string(keys::bindPrefix) + std::string(binding); }
 
+std::string Settings::padBindingKey(std::string_view binding) {
+    return std::string(keys::padBindPrefix) + std::string(binding);
+}
+
 int Settings::getInt(const eng::PrefStore& store, std::string_view key) {
     return std::get<int>(read(store, info(key, Kind::Int)));
 }
@@ -181,6 +187,7 @@ eng::Controls Settings::controls(const eng::PrefStore& store) {
     c.padDeadzone = getFloat(store, keys::padDeadzone);
     c.tiltSensitivity = getFloat(store, keys::tiltSensitivity);
     for (auto& [name, ks] : c.bindings) ks = *eng::Controls::parse(getString(store, bindingKey(name)));
+    for (auto& [name, button] : c.padButtons) button = getString(store, padBindingKey(name));
     return c;
 }
 

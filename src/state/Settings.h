@@ -24,6 +24,8 @@
 //   "liveReload"       int     0 / 1 (1 = reload a saved scene)  0 (convoy --reload turns it on for one run)
 //   "lastGame"         string  a game's build name           "" (none yet)
 //   "bind.NAME"        string  key names joined by commas    the binding's default keys (eng::Controls)
+//   "padbind.NAME"     string  a pad button's name, not start  the binding's default pad button (Jump: south,
+//                                                                Reset: back; eng::Controls::padButtons)
 #pragma once
 
 #include <string>
@@ -61,6 +63,8 @@ public:
     static const SettingInfo* find(std::string_view key);
     // "bind." + the binding's name.
     static std::string bindingKey(std::string_view binding);
+    // "padbind." + the name of a binding with a pad button.
+    static std::string padBindingKey(std::string_view binding);
 
     // Validated reads (see above). The kind asked for must be the setting's.
     static int getInt(const eng::PrefStore& store, std::string_view key);

@@ -1,7 +1,10 @@
 #include "ui/SettingsWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -9,6 +12,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/gui/Slider.h"
 #include "platform/gui/Text.h"
 #include "state/GameState.h"
@@ -19,7 +23,7 @@
 
 CONVOY_REGISTER(SettingsWindow) {
     c.summary("The settings screen, a window on a dimmed backdrop over a menu or a pause window, with pages Sound "
-              "(effects and music), Controls (keyboard or touch and tilt, key bindings, dead zone, tilt "
+              "(effects and music), Controls (keyboard or touch and tilt, key and gamepad button bindings, dead zone, tilt "
               "sensitivity), Display (full screen, resolution, quality, test ads drawn on the desktop, live reload) and "
               "HUD (minimap on or off, north up or turning, target marker on or off, km/h or mph). Every change is "
               "stored and takes effect at once; it works while the game is paused.");
@@ -32,6 +36,7 @@ CONVOY_REGISTER(SettingsWindow) {
     c.op("ToggleMusic", &SettingsWindow::ToggleMusic);
     c.op("ToggleControlMode", &SettingsWindow::ToggleControlMode);
     c.op("Rebind", &SettingsWindow::Rebind);
+    c.op("RebindPad", &SettingsWindow::RebindPad);
     c.op("RestoreDefaults", &SettingsWindow::RestoreDefaults);
     c.op("ToggleFullscreen", &SettingsWindow::ToggleFullscreen);
     c.op("SetQuality", &SettingsWindow::SetQuality);
@@ -62,6 +67,18 @@ std::string keysCaption(const std::vector<eng::Key>& ks) {
         out += eng::keyName(k);
     }
     return out;
+}
+
+// A pad button's caption: "Pad South", "Pad LB", "Pad Up" (the D-pad) ...
+std::string padCaption(std::string_view button) {
+    static const std::pair<const char*, const char*> shortNames[] = {
+        {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"dpup", "Up"},
+        {"dpdown", "Down"},     {"dpleft", "Left"},      {"dpright", "Right"}};
+    for (auto& [name, shown] : shortNames)
+        if (button == name) return fmt::format("Pad {}", shown);
+    std::string shown(button);
+    if (!shown.empty()) shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
+    return "Pad " + shown;
 }
 
 }  // namespace
@@ -95,7 +112,10 @@ void SettingsWindow::refresh() {
                controls.drivesWithKeys() ? "Driving: Keyboard" : "Driving: Touch and tilt");
     for (const std::string& name : eng::Controls::bindingNames())
         setCaption(fmt::format("Box/Controls/Bind_{}/Caption", name),
-                   waiting_ == name ? "Press a key..." : keysCaption(controls.keys(name)));
+                   waiting_ == name && !pad_ ? "Press a key..." : keysCaption(controls.keys(name)));
+    for (auto& [name, button] : controls.padButtons)
+        setCaption(fmt::format("Box/Controls/Pad_{}/Caption", name),
+                   waiting_ == name && pad_ ? "Press pad..." : padCaption(button));
     deadzone_ = controls.padDeadzone;
     tilt_ = controls.tiltSensitivity;
     scale_ = std::round(Settings::getFloat(prefs, keys::renderScale) * 100);
@@ -128,6 +148,7 @@ void SettingsWindow::refresh() {
 void SettingsWindow::stopWaiting() {
     if (!waiting_.empty()) world().input().cancelCapture();
     waiting_.clear();
+    pad_ = false;
 }
 
 void SettingsWindow::Open() {
@@ -188,10 +209,50 @@ void SettingsWindow::Rebind(const std::string& binding) {
     refresh();
 }
 
+void SettingsWindow::RebindPad(const std::string& binding) {
+    state::clickFeedback(*this, ButtonClick);
+    stopWaiting();
+    if (eng::Controls::defaultPadButtons().contains(binding)) {
+        waiting_ = binding;
+        pad_ = true;
+        // Keys are the window's too while it waits: Escape stops the wait, others do nothing.
+        world().input().captureNextKey();
+        eng::GuiSystem::claimNavigation(world());
+    }
+    refresh();
+}
+
+void SettingsWindow::waitForPad() {
+    eng::Input& in = world().input();
+    eng::GuiSystem::claimNavigation(world());  // the pad's south and D-pad bind, not navigate
+    const eng::PadState &pad = in.pad(), &was = in.previousPad();
+    auto wentDown = [&](bool eng::PadState::*b) { return pad.connected && pad.*b && !(was.connected && was.*b); };
+    std::string pressed;
+    for (auto& b : eng::PadState::buttonTable())
+        if (pressed.empty() && wentDown(b.member)) pressed = b.name;
+    // The pad's East also reads as Escape outside levels: the pad's press comes first.
+    eng::Key k = in.takeCapturedKey();
+    if (pressed.empty() && k != eng::Key::Escape) {
+        if (!in.capturing()) in.captureNextKey();
+        return;
+    }
+    if (eng::Controls::padBindable(pressed)) {
+        eng::Controls controls = Settings::controls(world().prefs());
+        controls.rebindPad(waiting_, pressed);
+        for (auto& [name, button] : controls.padButtons) Settings::set(world().prefs(), Settings::padBindingKey(name), button);
+        Settings::applyControls(world());
+        eng::Log::info(fmt::format("{} bound to the pad's {}", waiting_, pressed));
+    }
+    stopWaiting();
+    refresh();
+}
+
 void SettingsWindow::RestoreDefaults() {
     state::clickFeedback(*this, ButtonClick);
     stopWaiting();
     for (const std::string& name : eng::Controls::bindingNames()) Settings::restore(world().prefs(), Settings::bindingKey(name));
+    for (auto& [name, button] : eng::Controls::defaultPadButtons())
+        Settings::restore(world().prefs(), Settings::padBindingKey(name));
     Settings::applyControls(world());
     refresh();
 }
@@ -251,6 +312,7 @@ void SettingsWindow::onFrame() {
     // F11 switches full screen behind the window's back: show what it stored.
     if (fullscreen_ >= 0 && Settings::getInt(world().prefs(), keys::fullscreen) != fullscreen_) refresh();
     if (waiting_.empty()) return;
+    if (pad_) return waitForPad();
     eng::Key k = world().input().takeCapturedKey();
     if (k == eng::Key::None) {
         // Another settings window that stopped waiting cancelled the capture: take it up again.

@@ -9,8 +9,12 @@
 // stays 0 while a window has frozen the game; resuming applies the setting).
 //
 // Rebinding: a binding's button waits for the next key that goes down, which becomes the
-// binding's one key (Escape stops the wait, except for the Cancel binding); "Restore
-// defaults" gives every binding its default keys back. Nothing here waits on scaled time, so
+// binding's one key (Escape stops the wait, except for the Cancel binding). A binding with a
+// pad button (Jump, Reset) has a second button that waits for the next pad button that goes
+// down (any but Start), which becomes the binding's (a binding that had it takes the old one);
+// Escape or the pad's Start stops that wait, other keys do nothing then, and the GUI's pad
+// navigation rests while it lasts. "Restore defaults" gives every binding its default keys
+// and pad button back. Nothing here waits on scaled time, so
 // the window works at time scale 0.
 //
 // The window's objects, under the component's own object (names fixed by the scene piece
@@ -18,6 +22,7 @@
 //   Box/Sound, Box/Controls, Box/Display          the pages; tabs Box/Tabs/Sound ...
 //   Box/Sound/Effects, Box/Sound/Music            switches (a Button with a Text "Caption")
 //   Box/Controls/Mode, Box/Controls/Bind_NAME     the mode switch, a binding's key button
+//   Box/Controls/Pad_NAME                         a binding's pad button (Jump, Reset)
 //   Box/Controls/Deadzone, Box/Controls/Tilt      Slider, with a Text "Label"
 //   Box/Display/Fullscreen, Box/Display/Scale     a switch; a Slider in percent, with "Label"
 //   Box/Display/Quality_low ... Quality_high      the quality buttons
@@ -54,6 +59,8 @@ public:
     // Waits for the key of the binding ("Horizontal+", "Jump", ...). That key press is the
     // window's alone: Escape then cancels without reaching what else reads the back key.
     void Rebind(const std::string& binding);
+    // Waits for the pad button of a binding that has one ("Jump", "Reset").
+    void RebindPad(const std::string& binding);
     void RestoreDefaults();
     void ToggleFullscreen();
     // "low", "medium" or "high".
@@ -67,8 +74,9 @@ public:
     // files are saved, for level designers.
     void ToggleLiveReload();
 
-    // The binding waiting for its key; empty when none is.
+    // The binding waiting for its key (or, waitingForPad(), its pad button); empty when none is.
     const std::string& waitingFor() const { return waiting_; }
+    bool waitingForPad() const { return !waiting_.empty() && pad_; }
     const std::string& page() const { return page_; }
 
 private:
@@ -77,6 +85,8 @@ private:
     void onDestroyed() override { stopWaiting(); }
     // No binding waits any more, and the input keeps no key for the window.
     void stopWaiting();
+    // A frame of the wait for a pad button.
+    void waitForPad();
 
     void refresh();
     void toggle(const char* key);
@@ -86,6 +96,7 @@ private:
 
     std::string page_ = "Sound";
     std::string waiting_;
+    bool pad_ = false;  // waiting_ waits for a pad button
     float deadzone_ = 0, tilt_ = 0, scale_ = 0;  // the values the sliders were last set to
     int fullscreen_ = -1;  // the full-screen choice the window shows (F11 changes it too)
 };

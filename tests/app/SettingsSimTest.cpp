@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "support/EngineFixture.h"
 #include "support/SimProcess.h"
@@ -48,6 +52,7 @@ TEST(SettingsSim, EveryStoredSettingItDoesNotTakeIsWarnedAboutOnceAtStart) {
         {"renderScale=7", "setting \"renderScale\": the store holds the int 7"},
         {"controlMode=joystick", "setting \"controlMode\": the store holds the string \"joystick\""},
         {"bind.Jump=Hyper", "setting \"bind.Jump\": the store holds the string \"Hyper\""},
+        {"padbind.Reset=start", "setting \"padbind.Reset\": the store holds the string \"start\", which it does not take; using \"back\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pref);
@@ -58,6 +63,42 @@ TEST(SettingsSim, EveryStoredSettingItDoesNotTakeIsWarnedAboutOnceAtStart) {
         for (auto& e : r.ofKind("log"))
             if (e["level"] == "warning" && e["text"].get<std::string>().find(c.warning) != std::string::npos) ++found;
         EXPECT_EQ(found, 1) << r.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --pref padbind.Reset gives the vehicle's reset to another pad button in a real level: the
+// timeline's pad presses it, and the rally car is put back on its route; the pad's Back then
+// does nothing. A value it does not take leaves Back.
+TEST(SettingsSim, APadButtonGivenByPrefPutsTheVehicleBackAndBackNoLonger) {
+    struct Case {
+        const char* pref;  // nullptr: none
+        const char* button;
+        bool resets;
+    };
+    const Case cases[] = {{nullptr, "back", true},
+                          {"padbind.Reset=west", "west", true},
+                          {"padbind.Reset=west", "back", false},
+                          {"padbind.Reset=dpdown", "dpdown", true},
+                          {"padbind.Reset=Back", "back", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pref ? c.pref : "none") + ", " + c.button);
+        test::TempDir dir;
+        auto timeline = dir.write("pad.json", fmt::format(R"([{{"at": 0.1, "do": "pad", "plug": true}},
+            {{"at": 1.0, "do": "pad", "button": "{0}", "held": true}}, {{"at": 1.1, "do": "pad", "button": "{0}", "held": false}}])",
+                                                          c.button));
+        std::vector<std::string> args{"--build", "rally", "--scene", "1", "--seconds", "1.6",
+                                      "--timeline", timeline.string(), "--trace", "-"};
+        if (c.pref) args.insert(args.end(), {"--pref", c.pref});
+        test::SimRun r = test::runSim(dir.path(), args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        int resets = 0;
+        for (auto& e : r.ofKind("log"))
+            resets += e["text"].get<std::string>().find("put back on the route") != std::string::npos;
+        EXPECT_EQ(resets, c.resets ? 1 : 0) << r.out;
     }
 }
 

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsStored,
                                            StoredCase{"bind.Horizontal+", std::string("L")},
                                            StoredCase{"bind.Cancel", std::string("Backspace,Q")},
                                            StoredCase{"minimap", 0}, StoredCase{"minimapNorthUp", 1},
-                                           StoredCase{"targetMarker", 0}, StoredCase{"speedUnit", std::string("mph")}),
+                                           StoredCase{"targetMarker", 0}, StoredCase{"speedUnit", std::string("mph")},
+                                           StoredCase{"padbind.Reset", std::string("west")},
+                                           StoredCase{"padbind.Reset", std::string("south")},
+                                           StoredCase{"padbind.Jump", std::string("dpup")},
+                                           StoredCase{"padbind.Jump", std::string("leftshoulder")}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(SettingsTest, EverySettingIsForwardedToTheSharedStore) {
@@ -107,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     WrongType, SettingsBad,
     ::testing::Values(BadCase{"val", std::string("1")}, BadCase{"fullscreen", 1.0f}, BadCase{"SoundOn", 1},
                       BadCase{"renderScale", std::string("big")}, BadCase{"controlMode", 0},
-                      BadCase{"bind.Jump", 5}),
+                      BadCase{"bind.Jump", 5}, BadCase{"padbind.Reset", 4}, BadCase{"padbind.Jump", 1.0f}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, SettingsBad,
@@ -122,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"renderQuality", std::string("ultra")}, BadCase{"controlMode", std::string("mouse")},
                       BadCase{"speedUnit", std::string("knots")}, BadCase{"speedUnit", 1},
                       BadCase{"bind.Horizontal+", std::string("Right,Nope")}, BadCase{"bind.Jump", std::string("")},
-                      BadCase{"bind.Cancel", std::string("\x01\xff")}),
+                      BadCase{"bind.Cancel", std::string("\x01\xff")},
+                      // Start pauses a level; names are the pad's, lower case; one button each.
+                      BadCase{"padbind.Reset", std::string("start")}, BadCase{"padbind.Reset", std::string("Back")},
+                      BadCase{"padbind.Reset", std::string("R")}, BadCase{"padbind.Jump", std::string("")},
+                      BadCase{"padbind.Jump", std::string("south,west")}, BadCase{"padbind.Jump", std::string("lefttrigger")}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(SettingsTest, AFloatSettingTakesAWholeNumber) {
@@ -159,6 +167,22 @@ TEST_F(SettingsTest, ControlsComeFromTheStoreAndBadOnesFromTheDefaults) {
     EXPECT_EQ(c.keys("Jump"), std::vector<eng::Key>{eng::Key::Space});
     EXPECT_EQ(c.keys("Vertical+"), (std::vector<eng::Key>{eng::Key::Up, eng::Key::W}));
     EXPECT_EQ(warnings("tiltSensitivity") + warnings("bind.Jump"), 2);
+}
+
+TEST_F(SettingsTest, PadButtonsComeFromTheStoreAndABadOneFromTheDefaultsNamingKeyAndValue) {
+    store.setString("padbind.Reset", "west");
+    store.setString("padbind.Jump", "trigger");  // not a pad button
+    eng::Controls c = Settings::controls(store);
+    EXPECT_EQ(c.padButton("Reset"), "west");
+    EXPECT_EQ(c.padButton("Jump"), "south");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("setting \"padbind.Jump\": the store holds the string \"trigger\", which it does not "
+                                  "take; using \"south\""),
+              std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_EQ(store.getString("padbind.Jump"), "trigger") << "what is stored is kept";
+    for (auto& [name, button] : eng::Controls::defaultPadButtons())
+        EXPECT_EQ(Settings::find(Settings::padBindingKey(name))->def, Value(button)) << name;
 }
 
 }  // namespace

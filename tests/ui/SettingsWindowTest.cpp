@@ -1,7 +1,7 @@
 // SettingsWindow through the scene loader, on the shipped window template: opened from a
 // pause window at time scale 0, its switches stored at once (sound, music acting like the
 // menus' music button, full screen, quality, test ads), rebinding a key and restoring the defaults,
-// the sliders, touch mode, and bad stored values shown as their defaults.
+// rebinding a pad button, the sliders, touch mode, and bad stored values shown as their defaults.
 #include <fmt/format.h>
 
 #include "platform/core/PrefStore.h"
@@ -196,6 +196,78 @@ TEST_F(SettingsWindowTest, TheKeyPressedForABindingReachesNoOtherComponent) {
     pressIn("Close");
     holdKey(eng::Key::Escape);
     EXPECT_TRUE(shown("/Menu/Quit")) << "a window closed while waiting kept the next key";
+}
+
+// A binding's pad button: its button waits for the next pad button that goes down, which the
+// binding takes (the binding that had it takes the old one); keys other than Escape do nothing
+// meanwhile, Escape and the pad's Start stop the wait, and the pad's press moves nothing in
+// the window. Restore defaults brings the pad's Back and South back.
+TEST_F(SettingsWindowTest, APadButtonIsReboundWithTheNextPadButtonPressed) {
+    startLevel();
+    openFromPause();
+    pressIn("Tabs/Controls");
+    EXPECT_EQ(caption("Controls/Pad_Reset"), "Pad Back");
+    EXPECT_EQ(caption("Controls/Pad_Jump"), "Pad South");
+    eng::PadState pad;
+    pad.connected = true;
+    auto tap = [&](bool eng::PadState::*b) {
+        pad.*b = true;
+        world.input().setPad(pad);
+        frames(1);
+        pad.*b = false;
+        world.input().setPad(pad);
+        frames(1);
+    };
+    world.input().setPad(pad);
+    frames(1);
+
+    pressIn("Controls/Pad_Reset");
+    EXPECT_TRUE(window().waitingForPad());
+    EXPECT_EQ(caption("Controls/Pad_Reset"), "Press pad...");
+    EXPECT_EQ(caption("Controls/Bind_Reset"), "R") << "the key is not waited for";
+    holdKey(eng::Key::T);
+    EXPECT_TRUE(window().waitingForPad()) << "a key is no pad button";
+    EXPECT_EQ(world.prefs().getString("bind.Reset"), "") << "nor does it bind the key";
+    tap(&eng::PadState::west);
+    EXPECT_FALSE(window().waitingForPad());
+    EXPECT_EQ(world.prefs().getString("padbind.Reset"), "west");
+    EXPECT_EQ(world.input().controls().padButton("Reset"), "west") << "applied at once";
+    EXPECT_EQ(caption("Controls/Pad_Reset"), "Pad West");
+
+    pressIn("Controls/Pad_Reset");
+    tap(&eng::PadState::south);  // Jump's: the two swap
+    EXPECT_EQ(world.prefs().getString("padbind.Reset"), "south");
+    EXPECT_EQ(world.prefs().getString("padbind.Jump"), "west");
+    EXPECT_EQ(caption("Controls/Pad_Jump"), "Pad West");
+    // Again without the pointer (which hides the GUI's focus mark): South binds Jump back.
+    window().RebindPad("Jump");
+    tap(&eng::PadState::south);
+    EXPECT_EQ(world.prefs().getString("padbind.Jump"), "south");
+    EXPECT_EQ(world.prefs().getString("padbind.Reset"), "west");
+    EXPECT_EQ(window().page(), "Controls") << "the pad's South pressed a control of the window";
+    EXPECT_EQ(caption("Controls/Mode"), "Driving: Keyboard");
+    EXPECT_TRUE(shown(kWindow));
+    pressIn("Controls/Pad_Jump");
+    tap(&eng::PadState::west);
+
+    pressIn("Controls/Pad_Jump");
+    tap(&eng::PadState::start);
+    EXPECT_FALSE(window().waitingForPad()) << "Start stops the wait";
+    pressIn("Controls/Pad_Jump");
+    holdKey(eng::Key::Escape);
+    EXPECT_FALSE(window().waitingForPad()) << "Escape stops the wait";
+    EXPECT_TRUE(shown(kWindow)) << "and closes nothing";
+    EXPECT_EQ(world.prefs().getString("padbind.Jump"), "west") << "neither binds";
+    EXPECT_EQ(caption("Controls/Pad_Jump"), "Pad West");
+
+    pressIn("Controls/Pad_Jump");
+    tap(&eng::PadState::dpadUp);
+    EXPECT_EQ(caption("Controls/Pad_Jump"), "Pad Up");
+    pressIn("Controls/Restore");
+    EXPECT_EQ(world.prefs().getString("padbind.Reset"), "back");
+    EXPECT_EQ(world.prefs().getString("padbind.Jump"), "south");
+    EXPECT_EQ(world.input().controls().padButton("Jump"), "south");
+    EXPECT_EQ(caption("Controls/Pad_Reset"), "Pad Back");
 }
 
 TEST_F(SettingsWindowTest, SlidersAndTouchModeAreStoredAndAppliedAtOnce) {

@@ -21,11 +21,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/input/InputMapping.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "support/EngineFixture.h"
+#include "state/Settings.h"
 #include "support/TestComponents.h"
 #include "vehicle/VehicleReset.h"
 
@@ -366,6 +368,75 @@ INSTANTIATE_TEST_SUITE_P(Levels, NoReset,
                                            NoResetCase{"InTheRaceCountdown", {"race", 1, "Vehicle"}, 0.5, 2},
                                            NoResetCase{"DuringAFade", {"rally", 1, "Vehicle"}, 2, 3}),
                          noResetName);
+
+// [SECTION] The pad's Reset button, as stored
+
+struct PadCase {
+    const char* name;
+    Level level;
+    const char* stored;  // "padbind.Reset" as stored; nullptr: none (the default, Back)
+    const char* button;  // the pad button that now puts the vehicle back
+    const char* old;     // one that no longer does (nullptr: none to try)
+};
+
+class PadReset : public ResetFixture, public ::testing::WithParamInterface<PadCase> {
+protected:
+    // Frames with the pad held so, through the input mapping as convoy-sim and the desktop read a pad.
+    void padFrames(const eng::PadState& pad, int n) {
+        for (int i = 0; i < n; ++i) {
+            mapping.update(eng::HeldKeys{}, pad, static_cast<float>(kDt), world.input().controls(), world.input().inLevel());
+            mapping.write(world.input());
+            world.frame(kDt);
+        }
+    }
+    void tapPad(const char* button) {
+        eng::PadState pad;
+        pad.connected = true;
+        pad.*(eng::PadState::findButton(button)->member) = true;
+        padFrames(pad, 2);
+        pad.*(eng::PadState::findButton(button)->member) = false;
+        padFrames(pad, 1);
+    }
+    eng::InputMapping mapping{false};
+};
+
+TEST_P(PadReset, TheStoredButtonPutsTheVehicleBackAndTheOldOneNoLonger) {
+    const PadCase& c = GetParam();
+    if (c.stored) world.prefs().setString("padbind.Reset", c.stored);
+    state::Settings::applyControls(world);  // as a run starts
+    load(c.level);
+    eng::PadState plugged;
+    plugged.connected = true;
+    padFrames(plugged, 1);
+    seconds(2);
+    car->transform().setPosition(pos() + eng::Vec3(15, 0, 0));
+    world.physics()->teleport(*car);
+    seconds(1);
+    eng::Vec3 off = pos();
+    if (c.old) {
+        tapPad(c.old);
+        EXPECT_FALSE(VehicleReset::fading()) << c.name << ": the pad's " << c.old << " still resets";
+        seconds(0.8);
+        EXPECT_LT(glm::length(flat(pos() - off)), 0.5f) << c.name << ": moved";
+    }
+    float along = line->nearest(pos()).along;
+    tapPad(c.button);
+    EXPECT_TRUE(VehicleReset::fading()) << c.name << ": the pad's " << c.button;
+    seconds(0.8);
+    EXPECT_FALSE(VehicleReset::fading());
+    EXPECT_LT(line->nearest(pos(), along - 40, along + 10).off, 0.3f) << c.name << ": not on the route";
+}
+
+std::string padName(const ::testing::TestParamInfo<PadCase>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Levels, PadReset,
+                         ::testing::Values(PadCase{"BackByDefault", {"rally", 1, "Vehicle"}, nullptr, "back", "west"},
+                                           PadCase{"West", {"rally", 1, "Vehicle"}, "west", "west", "back"},
+                                           PadCase{"LeftShoulderOfTheTruck", {"campaign", 2, "truck", 1}, "leftshoulder",
+                                                   "leftshoulder", "back"},
+                                           // A stored value the game does not take: the default stays.
+                                           PadCase{"StoredStartIsRefused", {"rally", 1, "Vehicle"}, "start", "back", nullptr}),
+                         padName);
 
 // [SECTION] Wheels below the ground
 

@@ -100,6 +100,44 @@ const std::map<std::string, std::vector<Key>, std::less<>>& Controls::defaultBin
     return bindings;
 }
 
+const std::map<std::string, std::string, std::less<>>& Controls::defaultPadButtons() {
+    static const std::map<std::string, std::string, std::less<>> buttons{{"Jump", "south"}, {"Reset", "back"}};
+    return buttons;
+}
+
+const std::vector<std::string>& Controls::padBindable() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (auto& b : PadState::buttonTable())
+            if (std::string_view(b.name) != "start") out.emplace_back(b.name);
+        return out;
+    }();
+    return names;
+}
+
+bool Controls::padBindable(std::string_view button) {
+    const auto& names = padBindable();
+    return std::find(names.begin(), names.end(), button) != names.end();
+}
+
+std::string_view Controls::padButton(std::string_view binding) const {
+    auto it = padButtons.find(binding);
+    return it == padButtons.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+bool Controls::padHeld(std::string_view binding, const PadState& pad) const {
+    const PadState::ButtonInfo* b = PadState::findButton(padButton(binding));
+    return pad.connected && b && pad.*(b->member);
+}
+
+void Controls::rebindPad(std::string_view binding, std::string_view button) {
+    auto it = padButtons.find(binding);
+    if (it == padButtons.end() || !padBindable(button) || it->second == button) return;
+    for (auto& [name, b] : padButtons)
+        if (b == button) b = it->second;
+    it->second = std::string(button);
+}
+
 const Controls& Controls::defaults() {
     static const Controls c;
     return c;
@@ -340,7 +378,8 @@ void Input::beginFrame() {
             e = any.edges<Edges>();
         }
         if (swallowed_[i]) {
-            if (!s.wentUp) {
+            // The captured press may be a device's (the pad's East reads as Escape): either's release ends it.
+            if (!s.wentUp && !deviceKeys_[i].wentUp) {
                 e = Edges{};
             } else {
                 // The captured press ended; its release is hidden, a press after it is everyone's.

@@ -53,6 +53,8 @@ enum class Key : int {
 std::optional<Key> keyFromName(std::string_view name);
 const char* keyName(Key key);
 
+struct PadState;
+
 // The player's control choices, which Input and InputMapping follow from the frame they are
 // set in. Bindings, each one or more keys (defaults in brackets):
 //   Horizontal+ / Horizontal-  steer right / left        [Right D] / [Left A]
@@ -61,6 +63,9 @@ const char* keyName(Key key);
 //   Cancel                     the back key (read as Escape by the game)   [Escape]
 //   TiltLeft / TiltRight       the desktop's stand-in for tilting the device [Q] / [E]
 //   Reset                      put the vehicle back on its route (the "Reset" button) [R]
+// Two bindings have a gamepad button too, one each (pad button names: PadState::buttonTable;
+// defaults in brackets): Jump [south] and Reset [back], the latter in levels only. Start is
+// none's: it pauses a level and cancels a wait for a pad button in the settings window.
 // Touch mode turns the driving bindings (both axes and Jump) off: the on-screen controls and
 // the tilt drive. The gamepad's stick ignores values under the dead zone; the tilt (keys and
 // stick) is multiplied by the sensitivity before it is clamped to ±1.
@@ -72,10 +77,16 @@ struct Controls {
     float padDeadzone = kDefaultDeadzone;
     float tiltSensitivity = 1;
     std::map<std::string, std::vector<Key>, std::less<>> bindings = defaultBindings();
+    // The binding's pad button, by its name ("south", "back", ...).
+    std::map<std::string, std::string, std::less<>> padButtons = defaultPadButtons();
 
     static const std::vector<std::string>& bindingNames();
     static const std::map<std::string, std::vector<Key>, std::less<>>& defaultBindings();
     static const Controls& defaults();
+    static const std::map<std::string, std::string, std::less<>>& defaultPadButtons();
+    // The pad buttons a binding may take, in the pad's order: all but Start.
+    static const std::vector<std::string>& padBindable();
+    static bool padBindable(std::string_view button);
     bool drivesWithKeys() const { return mode == Mode::Keyboard; }
     // The binding's keys; none for a name that is not a binding.
     const std::vector<Key>& keys(std::string_view binding) const;
@@ -88,6 +99,12 @@ struct Controls {
     // Gives the binding the one key `k`. Another binding that held k loses it; where k was its
     // only key it takes this binding's old first key instead (the two swap).
     void rebind(std::string_view binding, Key k);
+    // The binding's pad button (empty for a binding with none) and whether the pad holds it.
+    std::string_view padButton(std::string_view binding) const;
+    bool padHeld(std::string_view binding, const PadState& pad) const;
+    // Gives a binding with a pad button the pad button `button` (one padBindable() takes);
+    // another binding that had it takes this one's old button (the two swap).
+    void rebindPad(std::string_view binding, std::string_view button);
 
     // Keys as stored: names joined by commas ("Right,D"); parse gives nullopt for an empty
     // list or a name the engine does not know.

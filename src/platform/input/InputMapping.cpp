@@ -63,11 +63,11 @@ const MappedInput& InputMapping::update(const HeldKeys& keys, const PadState& pa
     }
     out_.horizontal = std::clamp(horizontal_ + padH, -1.0f, 1.0f);
     out_.vertical = std::clamp(vertical_ + padV, -1.0f, 1.0f);
-    out_.jump = pad.connected && pad.south;
+    out_.jump = controls.padHeld("Jump", pad);
     out_.verticalButton = std::abs(padV) > 0.5f;
     out_.escapeBefore = keyEscape_;
     out_.padBack = pad.connected && !inLevel && pad.east;
-    out_.padReset = pad.connected && inLevel && pad.back;
+    out_.padReset = inLevel && controls.padHeld("Reset", pad);
     keyEscape_ = keys.escape;
     out_.escape = keys.escape || out_.padBack;
     out_.escapeDown = keys.escapeDown;

@@ -14,12 +14,12 @@
 // binding's alone: the key itself reaches the Input only through it.
 // Gamepad: left stick x (the controls' dead zone) adds to Horizontal and tilts; the right
 // trigger drives forward and the left one back (their difference adds to Vertical, dead
-// zone kTriggerDeadZone; past half way it holds the "Vertical" button); the south button is
-// Jump (the hand brake). Outside levels (menus, selection screens) East is the back key (read
+// zone kTriggerDeadZone; past half way it holds the "Vertical" button); the Jump binding's pad
+// button (south unless rebound, Controls::padButtons) is Jump (the hand brake). Outside levels (menus, selection screens) East is the back key (read
 // as Escape); Start is not, so that a player reaching for Start in a menu whose back key quits
 // at once does not quit. In a level Start is the pause (LevelPause presses the level's pause
-// button) and neither is the back key; there the pad's Back button holds the "Reset" button
-// (the vehicle back on its route), as the Reset keys do. An unplugged pad counts for
+// button) and neither is the back key; there the Reset binding's pad button (Back unless
+// rebound) holds the "Reset" button (the vehicle back on its route), as the Reset keys do. An unplugged pad counts for
 // nothing, and what it held is let go in the frame it goes.
 // Tilt: acceleration (x, 0, -sqrt(1 - x²)) with x the sum of stick and keys times the
 // controls' tilt sensitivity, clamped to ±1.
@@ -62,10 +62,10 @@ struct HeldKeys {
 // What the mapping makes of them this frame.
 struct MappedInput {
     float horizontal = 0, vertical = 0;  // smoothed keys plus gamepad, clamped to ±1
-    bool jump = false;                   // the gamepad's; Space is bound in Input itself
+    bool jump = false;                   // the gamepad's Jump button; Space is bound in Input itself
     bool verticalButton = false;         // the gamepad's triggers past half way
     bool padBack = false;                // the pad's back key (East, outside levels)
-    bool padReset = false;               // the pad's Back button in a level: the "Reset" button
+    bool padReset = false;               // the pad's Reset button in a level: the "Reset" button
     bool escape = false;                 // the keys' Cancel or the pad's back key
     // The keys' Escape as the last update left it, and the Cancel keys' presses and releases since.
     bool escapeBefore = false, escapeDown = false, escapeUp = false;

@@ -73,6 +73,48 @@ TEST(ControlsRebind, AKeyTakenFromAnotherBindingLeavesItsOtherKeysOrSwaps) {
     EXPECT_TRUE(c.keys("Nothing").empty()) << "an unknown binding is not made";
 }
 
+// A pad button rebound through the mapping, in a level: which buttons then hold Jump and
+// Reset. A button another binding held swaps; Start and names that are no pad button change nothing.
+struct PadRebindCase {
+    const char* binding;
+    const char* button;
+    const char* jump;   // the pad button that now holds Jump
+    const char* reset;  // and Reset
+};
+
+class PadRebinding : public ::testing::TestWithParam<PadRebindCase> {};
+
+TEST_P(PadRebinding, TheNewButtonHoldsTheBindingAndTheOldOneNoLonger) {
+    const PadRebindCase& c = GetParam();
+    Controls controls;
+    controls.rebindPad(c.binding, c.button);
+    // Every bindable button, alone, in a level: it holds what the case says and nothing else.
+    for (const std::string& b : Controls::padBindable()) {
+        Input in;
+        InputMapping map(false);
+        PadState pad;
+        pad.connected = true;
+        pad.*(PadState::findButton(b)->member) = true;
+        map.update(HeldKeys{}, pad, 0.02f, controls, true);
+        map.write(in);
+        in.beginFrame();
+        EXPECT_EQ(in.getButton("Jump"), b == c.jump) << c.binding << " on " << c.button << ", pad " << b;
+        EXPECT_EQ(in.getButton("Reset"), b == c.reset) << c.binding << " on " << c.button << ", pad " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PadRebinding,
+                         ::testing::Values(PadRebindCase{"Reset", "back", "south", "back"},  // the defaults
+                                           PadRebindCase{"Reset", "west", "south", "west"},
+                                           PadRebindCase{"Reset", "dpdown", "south", "dpdown"},
+                                           PadRebindCase{"Jump", "rightshoulder", "rightshoulder", "back"},
+                                           PadRebindCase{"Jump", "back", "back", "south"},  // swapped
+                                           PadRebindCase{"Reset", "south", "back", "south"},
+                                           PadRebindCase{"Reset", "start", "south", "back"},
+                                           PadRebindCase{"Reset", "Back", "south", "back"},
+                                           PadRebindCase{"Cancel", "west", "south", "back"}),  // no pad button
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 TEST(ControlsMode, TouchModeTurnsTheDrivingKeysOffButNotScriptedValues) {
     Input in;
     Controls touch;

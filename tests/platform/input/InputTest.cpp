@@ -356,6 +356,29 @@ TEST(Input, ATappedKeyIsCapturedAndSwallowed) {
     EXPECT_EQ(buttonReading(in, "Jump"), kTapped);
 }
 
+// A key a device holds (the pad's East holds Escape outside levels) is captured as a key
+// pressed is, and hidden until the device lets it go; its next press is everyone's again.
+TEST(Input, AKeyADeviceHoldsIsCapturedUntilTheDeviceLetsGo) {
+    Input in;
+    in.captureNextKey();
+    in.setDeviceKey(Key::Escape, true);
+    in.beginFrame();
+    EXPECT_EQ(in.takeCapturedKey(), Key::Escape);
+    EXPECT_FALSE(in.getKey(Key::Escape));
+    in.beginFrame();
+    EXPECT_FALSE(in.getKey(Key::Escape)) << "held by the device, it stays hidden";
+    in.setDeviceKey(Key::Escape, false);
+    in.beginFrame();
+    EXPECT_FALSE(in.getKeyUp(Key::Escape)) << "its release is hidden too";
+    in.setDeviceKey(Key::Escape, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(Key::Escape)) << "the device's next press is everyone's";
+    in.setDeviceKey(Key::Escape, false);
+    in.setKey(Key::Escape, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKey(Key::Escape)) << "and the keyboard's";
+}
+
 // Touches between two frames: one that began and ended shows once, ended and began; one
 // that began and moved still begins; a finger lifted and put down again is two touches.
 struct TouchStep {
