@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -136,6 +137,11 @@ void World::setTimeScale(float scale) {
 }
 
 // [SECTION] Slots
+
+std::uint32_t World::freshGeneration() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
+}
 
 GameObject* World::objectAt(SlotId id) const {
     if (id.index == 0 || id.index >= objects_.size()) return nullptr;
@@ -503,7 +509,7 @@ void World::destructionPoint() {
                 auto& list = c->object_->components_;
                 auto& slot = components_[id.index];
                 slot.component = nullptr;
-                ++slot.generation;
+                slot.generation = freshGeneration();
                 freeComponents_.push_back(id.index);
                 std::erase_if(list, [c](auto& p) { return p.get() == c; });
             }
@@ -513,7 +519,7 @@ void World::destructionPoint() {
             for (auto& c : o.components_) {
                 auto& slot = components_[c->id_.index];
                 slot.component = nullptr;
-                ++slot.generation;
+                slot.generation = freshGeneration();
                 freeComponents_.push_back(c->id_.index);
             }
         };
@@ -528,7 +534,7 @@ void World::destructionPoint() {
                 for (auto* ch : kids) freeSlots(*ch);
                 auto idx = g.id_.index;
                 auto& slot = objects_[idx];
-                ++slot.generation;
+                slot.generation = freshGeneration();
                 freeObjects_.push_back(idx);
                 slot.object.reset();  // deletes g (children already deleted)
             };
@@ -1054,7 +1060,7 @@ void World::discardTree(GameObject& root) {
         for (auto& c : g.components_) {
             auto& slot = components_[c->id_.index];
             slot.component = nullptr;
-            ++slot.generation;
+            slot.generation = freshGeneration();
             freeComponents_.push_back(c->id_.index);
         }
         auto gone = [&](Component* c) { return &c->gameObject() == &g; };
@@ -1063,7 +1069,7 @@ void World::discardTree(GameObject& root) {
         std::erase_if(afterList_, gone);
         std::erase_if(guiList_, gone);
         auto idx = g.id_.index;
-        ++objects_[idx].generation;
+        objects_[idx].generation = freshGeneration();
         freeObjects_.push_back(idx);
         objects_[idx].object.reset();
     };

@@ -343,13 +343,17 @@ private:
     std::unique_ptr<GuiBackend> gui_;
     Vec2 screen_{1280, 720};
 
+    // A slot's generation is new across every world of the process, not only within this
+    // one: a handle kept from a world since destroyed (a class-level Ref, say) then resolves to
+    // nothing in the next world, rather than to whatever that world holds in the same slot.
+    static std::uint32_t freshGeneration();
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
-        std::uint32_t generation = 1;
+        std::uint32_t generation = freshGeneration();
     };
     struct ComponentSlot {
         Component* component = nullptr;
-        std::uint32_t generation = 1;
+        std::uint32_t generation = freshGeneration();
     };
     std::vector<ObjectSlot> objects_;
     std::vector<std::uint32_t> freeObjects_;

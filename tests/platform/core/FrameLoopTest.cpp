@@ -195,6 +195,29 @@ TEST_F(FrameLoop, TagSearchesFollowTheScene) {
     EXPECT_EQ(world.findWithTag("Zone"), &made) << "made at run time";
 }
 
+// A handle that outlives its world (a class-level Ref of a single instance, kept across a
+// test's or a bot's fresh worlds) finds nothing in the next world, even where that world has
+// put other objects and components in the same slots.
+TEST(Handles, AHandleFromAWorldSinceDestroyedFindsNothingInTheNext) {
+    Ref<GameObject> object;
+    Ref<Recorder> component;
+    {
+        eng::World first;
+        GameObject& o = first.createObject("first");
+        object = o;
+        component = o.addComponent<Recorder>();
+        ASSERT_TRUE(object && component);
+    }
+    eng::World second;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& o = second.createObject("second");
+        o.addComponent<RefUser>();
+        o.addComponent<Recorder>();
+    }
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(component.get(), nullptr) << "the handle resolved to a component of the new world";
+}
+
 TEST_F(FrameLoop, DelayedDestroyCountsScaledSeconds) {
     Recorder& a = recorder("a");
     Ref<GameObject> h(a.gameObject());
