@@ -6,36 +6,17 @@
 namespace state {
 
 TargetSource* findTargetSource(eng::World& world) {
-    TargetSource* found = nullptr;
-    world.forEachLiveObject([&](eng::GameObject& o) {
-        if (found) return;
-        for (const auto& c : o.components())
-            if (c->enabled())
-                if (auto* source = dynamic_cast<TargetSource*>(c.get())) {
-                    found = source;
-                    return;
-                }
-    });
-    return found;
+    for (eng::Component* c : world.componentsOf<TargetSource>())
+        if (c->enabled() && c->gameObject().isLive()) return dynamic_cast<TargetSource*>(c);
+    return nullptr;
 }
 
-// Both walks capture a single reference, so that the walk's std::function stays in its small
-// buffer: a lookup allocates nothing.
 eng::GameObject* findPlayer(eng::World& world) {
-    struct Search {
-        const eng::ClassInfo* pilot;
-        eng::GameObject* found;
-    } s{eng::Registry::instance().find("Autopilot"), nullptr};
-    if (!s.pilot) return nullptr;
-    world.forEachLiveObject([&s](eng::GameObject& o) {
-        if (s.found) return;
-        for (const auto& c : o.components())
-            if (!c->isDestroyed() && c->classInfo().isA(*s.pilot)) {
-                s.found = &o;
-                return;
-            }
-    });
-    return s.found;
+    const eng::ClassInfo* pilot = eng::Registry::instance().find("Autopilot");
+    if (!pilot) return nullptr;
+    for (eng::Component* c : world.componentsOf(*pilot))
+        if (!c->isDestroyed() && c->gameObject().isLive()) return &c->gameObject();
+    return nullptr;
 }
 
 void TargetLookup::refresh(eng::World& world) {

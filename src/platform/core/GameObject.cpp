@@ -134,6 +134,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     owner_->parent_ = np;
     (np ? np->children_ : w.roots_).push_back(owner_);
     w.structureChanged();
+    w.treeTouched(*owner_);
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);

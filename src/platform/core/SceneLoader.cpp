@@ -702,6 +702,7 @@ GameObject* SceneBuilder::prototype(std::string_view name, FieldLoadContext& ctx
         for (auto* ch : o.children_) mark(*ch);
     };
     mark(*root);
+    world_.treeTouched(*root);
     world_.templateCache_[n] = root->id();
     newPrototypes_.push_back(root);
     return root;

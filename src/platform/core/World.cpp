@@ -114,6 +114,7 @@ World::~World() {
     incoming_.clear();
     // Objects go without callbacks: the engine is shutting down.
     physics_.reset();
+    classLists_.clear();
     for (auto& s : objects_) {
         if (s.object) s.object->components_.clear();
     }
@@ -203,6 +204,7 @@ Component& World::addComponent(GameObject& o, const ClassInfo& cls, std::unique_
     raw->id_ = SlotId{index, components_[index].generation};
     o.components_.push_back(std::move(c));
     structureChanged();
+    classesTouched(*raw);
     if (cls.moments & kMomentFrame) frameList_.push_back(raw);
     if (cls.moments & kMomentPhysicsStep) physicsList_.push_back(raw);
     if (cls.moments & kMomentAfterFrame) afterList_.push_back(raw);
@@ -317,6 +319,7 @@ void World::activateTree(GameObject& root) {
     };
     ready(root);
     structureChanged();
+    treeTouched(root);
     bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     // Live state is worked out from scratch: mark not-live first so that refresh brings it to life.
     std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pa) {
@@ -506,6 +509,7 @@ void World::destructionPoint() {
         // Free components removed alone.
         for (auto id : comps)
             if (Component* c = componentAt(id)) {
+                classesTouched(*c);
                 auto& list = c->object_->components_;
                 auto& slot = components_[id.index];
                 slot.component = nullptr;
@@ -517,6 +521,7 @@ void World::destructionPoint() {
         std::function<void(GameObject&)> release = [&](GameObject& o) {
             for (auto* ch : o.children_) release(*ch);
             for (auto& c : o.components_) {
+                classesTouched(*c);
                 auto& slot = components_[c->id_.index];
                 slot.component = nullptr;
                 slot.generation = freshGeneration();
@@ -629,16 +634,50 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 Component* World::findComponent(std::string_view className, bool includeInactive) const {
     const ClassInfo* cls = Registry::instance().find(className);
     if (!cls) return nullptr;
-    Component* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (found || (!includeInactive && !o.activeInHierarchy())) return;
-        for (auto& c : o.components())
-            if (!c->isDestroyed() && c->classInfo().isA(*cls)) {
-                found = c.get();
-                return;
-            }
-    });
-    return found;
+    for (Component* c : componentsOf(*cls))
+        if (!c->isDestroyed() && (includeInactive || c->gameObject().activeInHierarchy())) return c;
+    return nullptr;
+}
+
+const std::vector<Component*>& World::componentsOf(const ClassInfo& cls) const {
+    return classList(&cls, [](const void* key, const Component& c) { return c.classInfo().isA(*static_cast<const ClassInfo*>(key)); });
+}
+
+bool World::ClassList::holds(const Component& c) {
+    auto [it, added] = member.try_emplace(&typeid(c), false);
+    if (added) it->second = test(key, c);
+    return it->second;
+}
+
+const std::vector<Component*>& World::classList(const void* key, bool (*test)(const void*, const Component&)) const {
+    ClassList* entry = nullptr;
+    for (auto& l : classLists_)
+        if (l->key == key) entry = l.get();
+    if (!entry) {
+        entry = classLists_.emplace_back(std::make_unique<ClassList>()).get();
+        entry->key = key;
+        entry->test = test;
+    }
+    if (entry->dirty) {
+        entry->list.clear();
+        forEachObject([&](GameObject& o) {
+            for (auto& c : o.components())
+                if (entry->holds(*c)) entry->list.push_back(c.get());
+        });
+        entry->dirty = false;
+    }
+    return entry->list;
+}
+
+void World::classesTouched(const Component& c) {
+    for (auto& l : classLists_)
+        if (!l->dirty && l->holds(c)) l->dirty = true;
+}
+
+void World::treeTouched(const GameObject& root) {
+    if (classLists_.empty()) return;
+    for (auto& c : root.components_) classesTouched(*c);
+    for (auto* ch : root.children_) treeTouched(*ch);
 }
 
 // [SECTION] Routines and delayed calls
@@ -1054,6 +1093,7 @@ std::vector<std::string> World::addSceneFile(const std::filesystem::path& file) 
 }
 
 void World::discardTree(GameObject& root) {
+    treeTouched(root);
     std::function<void(GameObject&)> freeSlots = [&](GameObject& g) {
         std::vector<GameObject*> kids = g.children_;
         for (auto* ch : kids) freeSlots(*ch);

@@ -28,6 +28,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -171,6 +173,13 @@ public:
     Component* findComponent(std::string_view className, bool includeInactive = false) const;
     template <class T> T* findComponent(bool includeInactive = false) const;
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    // Every component of the class T (or a class derived from it) on the scene's objects,
+    // prototypes excluded, in scene order and whatever its state (inactive, disabled, doomed):
+    // kept until one of them comes, goes or moves in the scene order, so a search made every
+    // frame checks the state of a few candidates instead of walking the scene. The same by
+    // registered class. Whoever walks a list must not add or remove components meanwhile.
+    template <class T> const std::vector<Component*>& componentsOf() const;
+    const std::vector<Component*>& componentsOf(const ClassInfo& cls) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Calls f for every object in scene order (depth first), prototypes excluded.
     void forEachObject(const std::function<void(GameObject&)>& f) const;
@@ -374,6 +383,24 @@ private:
         std::uint64_t liveVersion, tagVersion;
     };
     mutable std::vector<TagLookup> tagLookups_;
+    // componentsOf()'s lists, one per class asked for: `key` names the class, `test` tells its
+    // components (worked out once per dynamic type). A list is made again only after a
+    // component of its class came, went, or moved in the scene order (classesTouched), so that
+    // the bullets and effects a level makes and removes every frame leave a camera's list be.
+    struct ClassList {
+        const void* key;
+        bool (*test)(const void* key, const Component& c);
+        bool dirty = true;
+        std::vector<Component*> list;
+        std::unordered_map<const std::type_info*, bool> member;
+        bool holds(const Component& c);
+    };
+    mutable std::vector<std::unique_ptr<ClassList>> classLists_;  // not moved as more are added
+    // A component came or went, or its object moved in the scene order: the lists of its
+    // classes are made again when next asked for. treeTouched() does it for a whole tree.
+    void classesTouched(const Component& c);
+    void treeTouched(const GameObject& root);
+    const std::vector<Component*>& classList(const void* key, bool (*test)(const void* key, const Component& c)) const;
 
     std::vector<Component*> frameList_, physicsList_, afterList_, guiList_;
     std::vector<Component*> startQueue_, startBatch_;
@@ -400,21 +427,20 @@ private:
     friend class GameObject;
 };
 
+template <class T> const std::vector<Component*>& World::componentsOf() const {
+    return classList(&typeid(T), [](const void*, const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+}
+
 template <class T> T* World::findComponent(bool includeInactive) const {
-    T* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (found || (!includeInactive && !o.activeInHierarchy())) return;
-        found = o.getComponent<T>();
-    });
-    return found;
+    for (Component* c : componentsOf<T>())
+        if (!c->isDestroyed() && (includeInactive || c->gameObject().activeInHierarchy())) return dynamic_cast<T*>(c);
+    return nullptr;
 }
 
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
     std::vector<T*> out;
-    forEachObject([&](GameObject& o) {
-        if (!includeInactive && !o.activeInHierarchy()) return;
-        for (auto* c : o.getComponents<T>()) out.push_back(c);
-    });
+    for (Component* c : componentsOf<T>())
+        if (!c->isDestroyed() && (includeInactive || c->gameObject().activeInHierarchy())) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 

@@ -37,13 +37,11 @@ Mat4 Camera::projectionMatrix(float aspect) const {
 
 Camera* Camera::drawing(World& world) {
     Camera* best = nullptr;
-    world.forEachLiveObject([&](GameObject& o) {
-        if (!o.isLive()) return;
-        for (auto& comp : o.components())
-            if (auto* cam = dynamic_cast<Camera*>(comp.get()); cam && !cam->isDestroyed() && cam->enabled() &&
-                                                              (!best || cam->depth > best->depth))
-                best = cam;
-    });
+    for (Component* c : world.componentsOf<Camera>()) {
+        auto* cam = static_cast<Camera*>(c);
+        if (cam->gameObject().isLive() && !cam->isDestroyed() && cam->enabled() && (!best || cam->depth > best->depth))
+            best = cam;
+    }
     return best;
 }
 

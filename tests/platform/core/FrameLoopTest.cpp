@@ -1,4 +1,6 @@
 // The frame loop's order, start rules, time and fixed steps.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
@@ -193,6 +195,60 @@ TEST_F(FrameLoop, TagSearchesFollowTheScene) {
     GameObject& made = world.createObject("made");
     made.setTag("Zone");
     EXPECT_EQ(world.findWithTag("Zone"), &made) << "made at run time";
+}
+
+// The first component of a class, and all of them, asked for again and again (as the HUD asks
+// for the drawing camera every frame), follow every change of the scene between the
+// questions: activation, re-parenting (the scene order), components and objects destroyed,
+// made at run time and copied. Each row changes the scene, then checks both searches, by
+// type and by registered name.
+TEST_F(FrameLoop, ComponentSearchesFollowTheScene) {
+    GameObject& group = world.createObject("group");
+    GameObject& first = world.createObject("first", &group);
+    GameObject& second = world.createObject("second");
+    Recorder* a = &first.addComponent<Recorder>();
+    Recorder* b = &second.addComponent<Recorder>();
+    Recorder* made = nullptr;
+    Recorder* copied = nullptr;
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        std::function<Recorder*()> first;
+        std::function<std::vector<Recorder*>()> all;  // on active objects, in scene order
+    };
+    const std::vector<Row> rows{
+        {"as made", [] {}, [&] { return a; }, [&] { return std::vector{a, b}; }},
+        {"the first one's group inactive", [&] { group.setActive(false); }, [&] { return b; },
+         [&] { return std::vector{b}; }},
+        {"and active again", [&] { group.setActive(true); }, [&] { return a; }, [&] { return std::vector{a, b}; }},
+        {"its group moved under the second", [&] { group.transform().setParent(&second.transform()); },
+         [&] { return b; }, [&] { return std::vector{b, a}; }},
+        {"the second's component destroyed", [&] { world.destroy(*b); }, [&] { return a; },
+         [&] { return std::vector{a}; }},
+        {"past the destruction point", [&] { frames(1); }, [&] { return a; }, [&] { return std::vector{a}; }},
+        {"one made at run time",
+         [&] {
+             made = &world.createObject("made").addComponent<Recorder>();
+         },
+         [&] { return a; }, [&] { return std::vector{a, made}; }},
+        {"the group copied", [&] { copied = world.instantiate(group).getComponentInChildren<Recorder>(); },
+         [&] { return a; }, [&] { return std::vector{a, made, copied}; }},
+        {"the first one's object destroyed, after the frame",
+         [&] {
+             world.destroy(first);
+             frames(1);
+         },
+         [&] { return made; }, [&] { return std::vector{made, copied}; }},
+        {"a second component on the made object, disabled", [&] { made->gameObject().addComponent<Recorder>().setEnabled(false); },
+         [&] { return made; },
+         [&] { return std::vector{made, made->gameObject().getComponents<Recorder>()[1], copied}; }},
+    };
+    for (auto& row : rows) {
+        row.change();
+        EXPECT_EQ(world.findComponent<Recorder>(), row.first()) << row.what;
+        EXPECT_EQ(world.findComponent("Recorder"), row.first()) << row.what;
+        EXPECT_EQ(world.findComponents<Recorder>(), row.all()) << row.what;
+    }
 }
 
 // A handle that outlives its world (a class-level Ref of a single instance, kept across a
