@@ -4,8 +4,9 @@
 #   tools/bench-render.sh [--quality low|medium|high] [--seconds N] [BIN_DIR]
 #
 # Starts one Xvfb (1280x720x24, Mesa's software renderer) and runs, one after the other,
-# glxgears and `convoy --autopilot --bench N` on each level below; prints a table of fps,
-# median fps and the ratio to glxgears. The last row plays the rally stage again with the HUD's
+# glxgears and `convoy --autopilot --bench N` on each level below; prints a table of fps, the
+# ratio to glxgears, the frame-time percentiles (median, 95th, 99th) and the last frame's draw
+# calls, triangles and shadow-pass draws. The last row plays the rally stage again with the HUD's
 # minimap and target marker off (the settings), so the two rally rows give what they cost.
 # Pin the run for comparable numbers, e.g.
 #   LP_NUM_THREADS=2 taskset -c 0,1 tools/bench-render.sh
@@ -47,15 +48,18 @@ INNER
 levels="$levels" xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY levels="$levels" sh "$tmp/run.sh"
 gears=$(grep -o '= [0-9.]* FPS' "$tmp/gears.txt" | tail -1 | tr -dc '0-9.')
 [ -n "$gears" ] || { echo "bench-render: glxgears printed no frame rate" >&2; cat "$tmp/gears.txt" >&2; exit 1; }
-printf '%-20s %10s %12s %8s %8s\n' "level ($quality)" "fps" "median fps" "ratio" "draws"
-printf '%-20s %10s %12s %8s\n' "glxgears" "$gears" "" "1.00"
+printf '%-20s %8s %8s %8s %8s %8s %7s %10s %7s\n' "level ($quality)" "fps" "ratio" "median" "95th" "99th" "draws" "triangles" "shadow"
+printf '%-20s %8s %8s\n' "glxgears" "$gears" "1.00"
 echo "$levels" | while read build scene label extra; do
     line=$(cat "$tmp/$label.txt")
     fps=$(echo "$line" | sed -n 's/.*: \([0-9.]*\) fps.*/\1/p')
+    if [ -z "$fps" ]; then printf '%-20s %8s\n' "$label" "failed"; continue; fi
     med=$(echo "$line" | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p')
-    if [ -z "$fps" ]; then printf '%-20s %10s\n' "$label" "failed"; continue; fi
-    medfps=$(awk -v m="$med" 'BEGIN { printf "%.1f", (m > 0 ? 1000 / m : 0) }')
+    p95=$(echo "$line" | sed -n 's/.*95th percentile \([0-9.]*\) ms.*/\1/p')
+    p99=$(echo "$line" | sed -n 's/.*99th percentile \([0-9.]*\) ms.*/\1/p')
     ratio=$(awk -v f="$fps" -v g="$gears" 'BEGIN { printf "%.2f", f / g }')
     draws=$(echo "$line" | sed -n 's/.*last frame \([0-9]*\) draws.*/\1/p')
-    printf '%-20s %10s %12s %8s %8s\n' "$label" "$fps" "$medfps" "$ratio" "$draws"
+    tris=$(echo "$line" | sed -n 's/.* \([0-9]*\) triangles.*/\1/p')
+    shadow=$(echo "$line" | sed -n 's/.* \([0-9]*\) shadow draws.*/\1/p')
+    printf '%-20s %8s %8s %7sms %7sms %7sms %7s %10s %7s\n' "$label" "$fps" "$ratio" "$med" "$p95" "$p99" "$draws" "$tris" "$shadow"
 done

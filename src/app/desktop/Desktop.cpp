@@ -611,12 +611,13 @@ int Desktop::run() {
             break;
         }
         if (o_.bench && std::chrono::duration<double>(Clock::now() - benchStart).count() >= *o_.bench) {
-            double median = percentile(frameTimes_, 0.5), p99 = percentile(frameTimes_, 0.99);
+            double median = percentile(frameTimes_, 0.5), p95 = percentile(frameTimes_, 0.95),
+                   p99 = percentile(frameTimes_, 0.99);
             double total = std::chrono::duration<double>(Clock::now() - benchStart).count();
             const eng::RenderStats& rs = renderer_->stats();
-            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 99th percentile %.3f ms; last frame %d draws, "
-                        "%lld triangles, %d shadow draws, %d batched renderers (%s)\n",
-                        frames, total, static_cast<double>(frames) / total, median, p99, rs.drawCalls, rs.triangles,
+            std::printf("frames %lld in %.2f s: %.1f fps, median %.3f ms, 95th percentile %.3f ms, 99th percentile %.3f ms; "
+                        "last frame %d draws, %lld triangles, %d shadow draws, %d batched renderers (%s)\n",
+                        frames, total, static_cast<double>(frames) / total, median, p95, p99, rs.drawCalls, rs.triangles,
                         rs.shadowDrawCalls, rs.batchedRenderers, eng::renderQualityName(renderer_->quality()));
             break;
         }
