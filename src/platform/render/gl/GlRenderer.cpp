@@ -505,19 +505,11 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     buildDome();
     glBindVertexArray(0);
-    std::vector<unsigned char> grain = grainPicture();
+    // The grain picture takes a while to work out: it is made on another thread from here,
+    // while the window, the fonts and the first scene come up, and sent to the device when a
+    // frame first draws with it.
+    grainPicture_ = std::async(std::launch::async, grainPicture);
     glGenTextures(1, &grainTex_);
-    glBindTexture(GL_TEXTURE_2D, grainTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGrainSize, kGrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    // Nearest texel of the nearest level: the picture is fine enough (under 4 cm a texel)
-    // that filtering shows little, and a software rasteriser skips the four-texel blend.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     constexpr int kBlobSize = 64;
     std::vector<unsigned char> blob = blobPicture(kBlobSize);
     glGenTextures(1, &blobTex_);
@@ -905,6 +897,22 @@ void GlRenderer::mergeShadowReach(int flatDraws) {
     }
 }
 
+void GlRenderer::uploadGrain() {
+    if (!grainPicture_.valid()) return;
+    std::vector<unsigned char> grain = grainPicture_.get();
+    glBindTexture(GL_TEXTURE_2D, grainTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGrainSize, kGrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Nearest texel of the nearest level: the picture is fine enough (under 4 cm a texel)
+    // that filtering shows little, and a software rasteriser skips the four-texel blend.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 void GlRenderer::render(World& world) {
     FrameView& v = view_;
     buildFrameView(world, Vec2(width_, height_), v);
@@ -959,6 +967,7 @@ void GlRenderer::render(World& world) {
             glUniformMatrix4fv(p->uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
         }
         glActiveTexture(GL_TEXTURE2);
+        uploadGrain();
         glBindTexture(GL_TEXTURE_2D, grainTex_);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);

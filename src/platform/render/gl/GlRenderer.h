@@ -32,6 +32,7 @@
 #include <epoxy/gl.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +167,10 @@ private:
     GLuint unlitProgram_ = 0;
     GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
     GLuint grainTex_ = 0, blobTex_ = 0;
+    // The grain picture being made (the constructor starts it); uploadGrain() sends it to
+    // grainTex_ the first time a frame draws with it.
+    std::future<std::vector<unsigned char>> grainPicture_;
+    void uploadGrain();
     std::vector<Vertex> blobVertices_;  // reused from frame to frame
     GLuint skyProgram_ = 0, depthProgram_ = 0;
     GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1, uSkyCamera_ = -1;
