@@ -125,7 +125,8 @@ def level_group(n, row):
     children.append(windmill("Windmill", p, yaw - 90, 2.0))
     p, yaw = beside(route, segments, 0.3, -18)
     children.append(crane("Crane", p, yaw))
-    children.append(scenery(100 + n, [(0, -12)] + route, 30 + 3 * n, clearance=14, margin=60))
+    children.append(scenery(100 + n, [(0, -12)] + route, 30 + 3 * n, clearance=14, margin=60,
+                            setting=("farm", "town", "forest")[n % 3]))
     children.append(text("Hint", (0.5, TOP_LINE_Y), (1000, 50), f"Level {n}: deliver the crates to {customer}", 30))
     waypoints = [(0, -8)] + route[1:-1] + [end]
     components = [route_component(waypoints, cruise)]

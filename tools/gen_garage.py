@@ -20,6 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
+from scenelib import kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
 from scenelib import (centred, is_level, pause_button, with_music, music_duck, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
@@ -230,6 +231,10 @@ def finish(route):
         text("Hint", (0.5, 0.12), (900, 50), "Drive into the finish!", 30, (1, 0.85, 0.3, 1))])
 
 
+# The scenery kit of each theme (tools/scenelib.py KITS).
+THEME_KITS = {"grass": "farm", "dirt": "forest", "town": "town", "sand": "desert", "snow": "snow", "night": "town"}
+
+
 def scenery(n, route, theme):
     rng = Rng(100 + n)
     points = scatter(rng, 26 + 2 * n, route_bounds(route, 60), lambda p: route_distance(p, route) >= 15)
@@ -249,6 +254,9 @@ def scenery(n, route, theme):
             kids.append(obj(f"Lamp{k}", (p[0], 0, p[1]), children=[
                 mesh("Pole", (0, 2.5, 0), (0.15, 5, 0.15), STEEL),
                 mesh("Light", (0, 5.1, 0), (0.6, 0.25, 0.6), G + "lamp.json")]))
+    taken = [tuple(k["position"][::2]) for k in kids]
+    kids.append(kit_scenery(THEME_KITS[theme], 90 + n, [route], lambda p: all(
+        math.hypot(p[0] - q[0], p[1] - q[1]) >= 5 for q in taken), 15, 60, 30, near=ROAD_WIDTH / 2))
     return obj("Scenery", children=kids)
 
 
@@ -605,10 +613,12 @@ def main(argv):
     for name, data in MATERIALS.items():
         write_json(f"{root}/materials/garage_{name}.json", data)
     listing = []
-    for name, stem, data in scenes():
+    for number, (name, stem, data) in enumerate(scenes()):
+        data = with_time_of_day(with_terrain(data, f"garage_{stem}", root), number)
         write_json(f"{root}/{SCENE_DIR}/{stem}.json", with_music(data))
         listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/garage.json", build_file("garage", listing))
+    write_pending_meshes(root)
     print(f"wrote the garage build: {len(listing)} scenes, {len(VEHICLES)} templates, {len(MATERIALS)} materials")
 
 

@@ -23,6 +23,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
+from scenelib import kit_scenery
 from scenelib import (TOP_LINE_Y, centred, write_build, music_duck, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
@@ -247,8 +248,9 @@ def vehicle(template, start_yaw, components, children=(), overrides=None, y=0.6)
     return o
 
 
-def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms=False):
-    """Trees and a few houses around a level, clear of its route and of `keep`'s no-go areas."""
+def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms=False, setting="town"):
+    """Trees and a few houses around a level, and the scenery kit of its `setting` (its edge,
+    trees, buildings, fences and signs), clear of its route and of `keep`'s no-go areas."""
     rng = Rng(n)
     points = scatter(rng, count, route_bounds(route, margin),
                      lambda p: route_distance(p, route) >= clearance and keep(p))
@@ -260,6 +262,10 @@ def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms
             kids.append(palm(f"Palm{i}", p, rng.uniform(4.5, 7), TRUNK, LEAVES, rng.uniform(0, 360)))
         else:
             kids.append(tree(f"Tree{i}", p, rng.uniform(4, 7.5), TRUNK, LEAVES, rng.uniform(0, 90)))
+    taken = [tuple(k["position"][::2]) for k in kids]
+    kids.append(kit_scenery(setting, 40 + n, [route], lambda p: keep(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5
+                                                                          for q in taken),
+                            clearance, margin, count // 2, near=ROAD_WIDTH / 2))
     return obj("Scenery", children=kids)
 
 
@@ -326,7 +332,7 @@ def road_level(n, row):
         children.append(house(f"Hut{k}", p, yaw + 90, (5.5, 2.6, 2.4), M + "container.json", STEEL))
         q, _ = beside(route, seg, 0.8, 13 * (-1) ** (k + 1))
         children.append(mesh(f"Heap{k}", (q[0], 0, q[1]), (5, 2.4, 4), GRAVEL, "sphere"))
-    children.append(scenery(n, route, 28 + 4 * n, clearance=22))
+    children.append(scenery(n, route, 28 + 4 * n, clearance=22, setting="farm"))
     # Scenery: a sign that flashes at the start, the crane, a barrier and a mixer truck.
     p, yaw = beside(route, 1, 0.1, -8)
     children.append(sign("WorkSign", p, yaw + 180, M + "blink.json", blink=True))
@@ -459,7 +465,7 @@ def animal_level(n, row):
         return all(not (x0 - margin <= p[0] <= x1 + margin and z0 - margin <= p[1] <= z1 + margin)
                    for (x0, z0, x1, z1) in [sea, *lagoons]) and all(
             math.hypot(p[0] - q["position"][0], p[1] - q["position"][2]) > 18 for q in fails)
-    children.append(scenery(n, route, 34, lambda p: dry(p) and p[1] < sea[1] - 14, clearance=20))
+    children.append(scenery(n, route, 34, lambda p: dry(p) and p[1] < sea[1] - 14, clearance=20, setting="docks"))
     beach = obj("Palms", children=[palm(f"Palm{i}", (x, sea[1] - 8), 5 + (i % 3), TRUNK, LEAVES, 40 * i)
                                     for i, x in enumerate(range(int(finish_pt[0]) - 60, int(finish_pt[0]) + 61, 15))
                                     if abs(x - finish_pt[0]) > 12])

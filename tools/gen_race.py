@@ -24,6 +24,7 @@ import wave
 
 from gen_missions import ad_manager, route_component, scene_start
 from gen_rally import panel_menu_scene
+from scenelib import kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
 from scenelib import (centred, is_level, pause_button, with_music, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
@@ -166,6 +167,10 @@ TEMPLATES = {"race_car": player_template, "race_opponent": opponent_template, "r
 
 # [SECTION] Track scene
 
+# The scenery kit of each theme (tools/scenelib.py KITS).
+THEME_KITS = {"meadow": "farm", "desert": "desert", "snow": "snow", "forest": "forest"}
+
+
 def scenery(n, route, ring, theme):
     t = THEMES[theme]
     rng = Rng(500 + n)
@@ -181,6 +186,10 @@ def scenery(n, route, ring, theme):
                              rng.uniform(0, 90)))
         else:
             kids.append(tree(f"Tree{i}", p, rng.uniform(4, 8), M + "trunk.json", M + "leaves.json", rng.uniform(0, 90)))
+    taken = [tuple(k["position"][::2]) for k in kids]
+    kids.append(kit_scenery(THEME_KITS[theme], 80 + n, [route + route[:1]] + ([ring + ring[:1]] if ring else []),
+                            lambda p: far(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5 for q in taken),
+                            16, 70, 30, near=ROAD_WIDTH / 2))
     return obj("Scenery", children=kids)
 
 
@@ -403,10 +412,12 @@ def main(argv):
     tone(f"{root}/sounds/race_beep.wav", [(660, 0.25)])
     tone(f"{root}/sounds/race_go.wav", [(990, 0.6)])
     listing = []
-    for name, stem, data in scenes():
+    for number, (name, stem, data) in enumerate(scenes()):
+        data = with_time_of_day(with_terrain(data, f"race_{stem}", root), number)
         write_json(f"{root}/{SCENE_DIR}/{stem}.json", with_music(data))
         listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/race.json", build_file("race", listing))
+    write_pending_meshes(root)
     print(f"wrote the race build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")
 
 

@@ -111,7 +111,8 @@ def level_group(n, row):
     children.append(sign("StationSign", q, qyaw + 180, M + "sign.json", blink=True))
     q, qyaw = beside(route, min(2, segments), 0.5, -22)
     children.append(windmill("Windmill", q, qyaw + 90, 1.6))
-    children.append(scenery(200 + n, [(0, -12)] + route, 32 + 3 * n, clearance=14, margin=60))
+    children.append(scenery(200 + n, [(0, -12)] + route, 32 + 3 * n, clearance=14, margin=60,
+                            setting=("town", "forest", "farm")[n % 3]))
     components = [route_component([(0, -8)] + route[1:], cruise)]
     if n == LEVELS:
         overlay, show = final_level_overlay("/Canvas/CompleteWindow", bind("/LevelMenu", "Mainmainu", "Manu"),
