@@ -526,9 +526,9 @@ def soldier_template(comment, components, tag="Soldier"):
 
 
 def camp_template():
-    tents = [mesh("Tent1", (-7, 1.2, 0), (5, 2.4, 4), "materials/army_canvas.json"),
-             mesh("Tent2", (7, 1.2, 2), (5, 2.4, 4), "materials/army_canvas.json"),
-             mesh("Tent3", (0, 1.5, 6), (6, 3, 4), OLIVE)]
+    tents = [mesh("Tent1", (-7, 0, 0), (0.85, 1, 0.87), SCENERY, "tent"),
+             mesh("Tent2", (7, 0, 2), (0.85, 1, 0.87), SCENERY, "tent"),
+             mesh("Tent3", (0, 0, 6), (1, 1.25, 0.87), SCENERY, "tent")]
     radio = obj("Radio", (-3.5, 0, 0.5), components=[
         comp("AudioSource", loop=False, playOnAwake=False, spatial=True, volume=1),
         comp("SoundManager", clips=["sounds/radio_1.wav", "sounds/radio_2.wav", "sounds/radio_3.wav"])],
@@ -555,10 +555,10 @@ def wreck_template():
     """A burnt-out truck. The root carries the renderer that the clean-up watches."""
     return {"name": "Wreck", "position": [0, 0, 0], "comment": "a burnt-out truck beside the road; it clears "
             "itself away 6 seconds after it has been seen and left the view",
-            "components": [comp("MeshRenderer", mesh="primitive:box", materials=[DARK]),
+            "components": [comp("MeshRenderer", mesh="meshes/truck_chassis.obj", materials=[DARK]),
                            comp("BoxCollider", center=[0, 0.9, 0], size=[2.4, 1.8, 5.6]), comp("Destroyer")],
-            "children": [mesh("Hull", (0, 0.75, -0.6), (2.3, 0.5, 4.2), DARK),
-                         mesh("Cab", (0, 1.35, 1.9), (2.2, 1.5, 1.6), "materials/army_olive_dark.json"),
+            "children": [mesh("Hull", (0, 0.75, -0.6), (1.1, 1.43, 0.64), DARK, "truck_chassis"),
+                         mesh("Cab", (0, 1.35, 1.9), (0.96, 1.15, 0.84), "materials/army_olive_dark.json", "truck_cab"),
                          mesh("Wheel1", (-1.1, 0.4, 1.6), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90]),
                          mesh("Wheel2", (1.1, 0.4, -1.8), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90])]}
 

@@ -20,7 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
-from scenelib import kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
+from scenelib import kit_piece, kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
 from scenelib import (centred, is_level, pause_button, with_music, music_duck, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
@@ -139,8 +139,7 @@ def bus_template():
             "children": [obj("BusBody", children=[
                 mesh("Box", (0, 2.0, -1.3), (2.45, 2.0, 5.4), YELLOW),
                 mesh("Roof", (0, 3.05, -1.3), (2.35, 0.12, 5.3), WHITE),
-                *[mesh(f"Window{i}", (s * 1.24, 2.4, -3.3 + 0.95 * k), (0.04, 0.7, 0.75), G + "glass.json")
-                  for i, (s, k) in enumerate([(s, k) for s in (-1, 1) for k in range(5)], 1)],
+                mesh("Windows", (0, 0, 0), (1, 1, 1), G + "glass.json", "bus_windows"),
                 mesh("Front", (0, 2.4, 1.43), (2.2, 0.7, 0.04), G + "glass.json")])]}
 
 
@@ -225,8 +224,8 @@ def finish(route):
     yaw = r4(math.degrees(math.atan2(bx - ax, bz - az)))
     half = ROAD_WIDTH / 2 + 0.5
     return solid("Finish", (bx, 0, bz), (ROAD_WIDTH + 2, 1.4, 1.0), CHECKER, "Finish", (0, yaw, 0), children=[
-        mesh("PostL", (-half - 0.5, 3.0, 0), (0.45, 6.0, 0.45), STEEL),
-        mesh("PostR", (half + 0.5, 3.0, 0), (0.45, 6.0, 0.45), STEEL),
+        mesh("PostL", (-half - 0.5, 3.0, 0), (0.45, 3.0, 0.45), STEEL, "cylinder"),
+        mesh("PostR", (half + 0.5, 3.0, 0), (0.45, 3.0, 0.45), STEEL, "cylinder"),
         mesh("Arch", (0, 5.8, 0), (2 * half + 1.4, 1.2, 0.2), CHECKER),
         text("Hint", (0.5, 0.12), (900, 50), "Drive into the finish!", 30, (1, 0.85, 0.3, 1))])
 
@@ -251,9 +250,8 @@ def scenery(n, route, theme):
     if theme == "night":
         for k in range(1, len(route)):
             p, yaw = beside(route, k - 1, 0.5, -ROAD_WIDTH / 2 - 1.5)
-            kids.append(obj(f"Lamp{k}", (p[0], 0, p[1]), children=[
-                mesh("Pole", (0, 2.5, 0), (0.15, 5, 0.15), STEEL),
-                mesh("Light", (0, 5.1, 0), (0.6, 0.25, 0.6), G + "lamp.json")]))
+            # A street lamp whose arm (its +x) reaches over the road on its right.
+            kids.append(kit_piece(f"Lamp{k}", "lamp_post", p, r4(yaw)))
     taken = [tuple(k["position"][::2]) for k in kids]
     kids.append(kit_scenery(THEME_KITS[theme], 90 + n, [route], lambda p: all(
         math.hypot(p[0] - q[0], p[1] - q[1]) >= 5 for q in taken), 15, 60, 30, near=ROAD_WIDTH / 2))

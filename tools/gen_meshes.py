@@ -888,14 +888,84 @@ def shop():
     return m
 
 
-def container():
+CONTAINER_COLOURS = ((0.25, 0.42, 0.62), (0.68, 0.26, 0.2), (0.3, 0.52, 0.34), (0.8, 0.6, 0.22))
+
+
+def container(color=CONTAINER_COLOURS[0]):
     """A freight container 6.1 x 2.6 x 2.44 m along x, ribbed, doors at +x."""
     m = Mesh()
-    merge(m, block((6.1, 2.6, 2.44)), WHITE, (0.0, 1.3, 0.0))
+    merge(m, block((6.1, 2.6, 2.44)), color, (0.0, 1.3, 0.0))
     for k in range(1, 14):
         for s in (1, -1):
-            pane(m, (-3.05 + 6.1 * k / 14, 1.3, s * 1.235), (0.06 * s, 0.0, 0.0), (0.0, 1.22, 0.0), (0.72, 0.72, 0.72))
-    pane(m, (3.07, 1.3, 0.0), (0.0, 0.0, -1.1), (0.0, 1.2, 0.0), (0.7, 0.7, 0.7))
+            pane(m, (-3.05 + 6.1 * k / 14, 1.3, s * 1.235), (0.06 * s, 0.0, 0.0), (0.0, 1.22, 0.0),
+                 mul(color, 0.72))
+    pane(m, (3.07, 1.3, 0.0), (0.0, 0.0, -1.1), (0.0, 1.2, 0.0), mul(color, 0.7))
+    return m
+
+
+def container_stack():
+    """Containers in two stacks two high, six in all, about 31 m along x: an edge of the docks."""
+    m = Mesh()
+    for shift in (-9.4, 9.4):
+        for (x, y, z), k in (((-3.15, 0.0, 0.0), 1), ((3.15, 0.0, 0.1), 2), ((-1.0, 2.6, 0.0), 3)):
+            merge(m, container(CONTAINER_COLOURS[(k + (shift > 0)) % 4]), WHITE, (x + shift, y, z))
+    return m
+
+
+def fence_run(section, count):
+    """`count` sections of a fence or wall (its mesh, `section` metres long) in a row along x."""
+    m = Mesh()
+    part, length = section
+    for k in range(count):
+        merge(m, part, WHITE, (length * (k - (count - 1) / 2), 0.0, 0.0))
+    return m
+
+
+def light_pine(snow=False):
+    """A pine of two tiers, for the tree lines."""
+    m = Mesh()
+    merge(m, post(0.2, 0.12, 1.3, 5), BARK)
+    for y, r, h in ((1.0, 1.7, 2.6), (2.5, 1.2, 2.3)):
+        colors = (lambda i, j: SNOW if i >= 2 else LEAF_DARK) if snow else None
+        part = Mesh()
+        lathe(part, [(0.0, 0.0), (r, 0.0), (r * 0.55, h * 0.45), (0.0, h)], 7, flat=True, colors=colors)
+        merge(m, part, WHITE if snow else LEAF_DARK, (0.0, y, 0.0), yaw=20 * y)
+    return m
+
+
+def light_oak(seed):
+    """A broad-leaved tree of two clumps, for the tree lines."""
+    m = Mesh()
+    merge(m, post(0.26, 0.18, 2.4, 5), BARK)
+    merge(m, blob(1.7, seed), LEAF if seed % 2 else LEAF_LIGHT, (0.0, 3.3, 0.0))
+    merge(m, blob(1.2, seed + 6), LEAF, (0.8, 4.1, 0.3))
+    return m
+
+
+def treeline(kinds, seed, count=12):
+    """`count` trees in a loose row 3.4 m apart (about 40 m for twelve) along x: an edge of
+    woods. `kinds` picks them in turn ("pine", "snow", "oak")."""
+    m = Mesh()
+    state = seed
+    for k in range(count):
+        state = (state * 1103515245 + 12345) % 2 ** 31
+        jx, jz, size = (state % 100) / 50 - 1, ((state // 100) % 100) / 33 - 1.5, 0.8 + ((state // 10000) % 100) / 200
+        kind = kinds[k % len(kinds)]
+        tree = light_pine(kind == "snow") if kind in ("pine", "snow") else light_oak(5 + k)
+        merge(m, tree, WHITE, (3.4 * (k - (count - 1) / 2) + jx, 0.0, jz), (size, size, size), yaw=47 * k)
+    return m
+
+
+def ridge():
+    """A rocky ridge about 40 m along x and 8 m high: two runs of five crags."""
+    m = Mesh()
+    crags = (((-7.5, 2.0, 0.5), (6.0, 5.0, 5.0), 5), ((-2.5, 3.2, -0.4), (6.5, 8.0, 6.0), 19),
+             ((3.0, 2.6, 0.3), (6.0, 6.5, 5.5), 27), ((7.8, 1.6, -0.2), (5.0, 4.0, 4.5), 33),
+             ((0.5, 1.2, 2.6), (4.0, 3.0, 3.0), 45))
+    for shift, flip in ((-10.0, 1), (10.0, -1)):
+        for (x, y, z), sc, seed in crags:
+            seed += flip < 0
+            merge(m, blob(0.5, seed, 0.24), STONE if seed % 2 else STONE_DARK, (x + shift, y, z * flip), sc)
     return m
 
 
@@ -1031,6 +1101,50 @@ def hedgehog():
     return m
 
 
+def sails():
+    """A windmill's four sails in one, 14 m across in its x-z plane, each a lattice board."""
+    m = Mesh()
+    for k in range(4):
+        board = block((0.5, 0.1, 7.0))
+        merge(m, board, WHITE, (0.0, 0.0, 0.0), yaw=45 * k)
+    return m
+
+
+def flippers():
+    """A turtle's four flippers in one (its template's places), flat and rounded at the tips."""
+    m = Mesh()
+    for x, z, yaw in ((-0.55, 0.3, -30), (0.55, 0.3, 30), (-0.45, -0.4, 30), (0.45, -0.4, -30)):
+        merge(m, block((0.7, 0.08, 0.3), 0.035), WHITE, (x, 0.12, z), yaw=yaw)
+    return m
+
+
+def star():
+    """A five-pointed star in the unit box's space (1 across in x and y, 1 deep in z), its faces
+    looking along z."""
+    m = Mesh()
+    rim = [(0.5 * (1 if k % 2 == 0 else 0.42) * math.sin(math.pi * k / 5),
+            0.5 * (1 if k % 2 == 0 else 0.42) * math.cos(math.pi * k / 5)) for k in range(10)]
+    for s in (1, -1):
+        for k in range(10):
+            a, b = rim[k], rim[(k + 1) % 10]
+            tri = [(0.0, 0.0, 0.5 * s), (a[0], a[1], 0.5 * s), (b[0], b[1], 0.5 * s)]
+            m.polygon(tri if s < 0 else list(reversed(tri)), WHITE, (0.0, 0.0, float(s)))
+    for k in range(10):
+        (ax, ay), (bx, by) = rim[k], rim[(k + 1) % 10]
+        m.polygon([(ax, ay, 0.5), (bx, by, 0.5), (bx, by, -0.5), (ax, ay, -0.5)], WHITE, (ay - by, bx - ax, 0.0))
+    return m
+
+
+def bus_windows():
+    """The garage bus's ten side windows in one, in its body's space (metres): five a side,
+    0.75 x 0.7, 2.4 m up, from 3.3 m behind the body's middle."""
+    m = Mesh()
+    for s in (1, -1):
+        for k in range(5):
+            pane(m, (s * 1.262, 2.4, -3.3 + 0.95 * k), (0.0, 0.0, -0.375 * s), (0.0, 0.35, 0.0), WHITE)
+    return m
+
+
 def road_slab():
     """A piece of road in the unit box's space, scaled to width x thickness x length: darker
     verges at its sides and two darker wheel tracks between them."""
@@ -1089,6 +1203,15 @@ MESHES = {
     "warehouse": ("warehouse", warehouse),
     "shop": ("town shop", shop),
     "container": ("freight container", container),
+    "container_stack": ("stacked freight containers", container_stack),
+    "treeline": ("row of pines and broad-leaved trees", lambda: treeline(("pine", "oak", "pine"), 3)),
+    "treeline_broadleaf": ("row of broad-leaved trees", lambda: treeline(("oak",), 7)),
+    "treeline_pine": ("row of pines", lambda: treeline(("pine",), 11)),
+    "treeline_snow": ("row of pines under snow", lambda: treeline(("snow",), 13)),
+    "ridge": ("rocky ridge", ridge),
+    "fence_run": ("wooden fence of four sections", lambda: fence_run((fence(), 4.0), 4)),
+    "stone_wall_run": ("dry-stone wall of four sections", lambda: fence_run((stone_wall(), 4.0), 4)),
+    "sandbags_run": ("sandbag wall of four sections", lambda: fence_run((sandbags(), 3.0), 4)),
     "fence": ("wooden fence section", fence),
     "stone_wall": ("dry-stone wall section", stone_wall),
     "sandbags": ("sandbag wall", sandbags),
@@ -1099,6 +1222,10 @@ MESHES = {
     "water_tower": ("water tower", water_tower),
     "stones": ("rocks lying together", stones),
     "hedgehog": ("anti-tank hedgehog", hedgehog),
+    "sails": ("windmill sails", sails),
+    "bus_windows": ("bus side windows", bus_windows),
+    "flippers": ("turtle flippers", flippers),
+    "star": ("star", star),
     "drums": ("steel drums", drums),
 }
 

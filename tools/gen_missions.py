@@ -227,7 +227,7 @@ def mixer(name, point, yaw):
 def windmill(name, point, yaw, speed=2.0, cls="Rotate"):
     """A windmill: the rotor's own y axis points along the wind, so turning about it spins the
     sails."""
-    sails = [mesh(f"Sail{i}", (0, 0, 0), (0.5, 0.1, 7.0), WHITE, rotation=(0, 45 * i, 0)) for i in range(4)]
+    sails = [mesh("Sails", (0, 0, 0), (1, 1, 1), WHITE, "sails")]
     rotor = obj("Rotor", (0, 10, -0.8), (90, 0, 0), components=[comp(cls, speed=speed)], children=sails)
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
         mesh("Tower", (0, 5, 0), (1.2, 5, 1.2), WHITE, "cylinder"), mesh("Head", (0, 10, 0), (1.2, 1.2, 1.8), RED),
@@ -314,8 +314,8 @@ def road_level(n, row):
         p = along(a, b, min(0.25, 3 / math.hypot(b[0] - a[0], b[1] - a[1])))
         yaw = r4(math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])))
         markers.append(trigger(f"Marker_{tag}", p, yaw, (ROAD_WIDTH + 2, 4, 3), tag, children=[
-            mesh("ConeL", (-ROAD_WIDTH / 2 - 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE),
-            mesh("ConeR", (ROAD_WIDTH / 2 + 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE),
+            mesh("ConeL", (-ROAD_WIDTH / 2 - 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE, "cone"),
+            mesh("ConeR", (ROAD_WIDTH / 2 + 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE, "cone"),
             mesh("Line", (0, 0.03, 0), (ROAD_WIDTH, 0.02, 0.4), WHITE)]))
     if stone_at:
         seg, t = stone_at
@@ -578,8 +578,7 @@ def parking_level(n, row):
         p, yaw = beside(route, seg, t, side)
         children.append(trigger(f"Star{k}", p, yaw, (3, 2.5, 1.5), "happy", children=[
             obj("Spin", (0, 1.3, 0), components=[comp("Rotate", speed=3)], children=[
-                mesh("Star", (0, 0, 0), (0.9, 0.9, 0.2), YELLOW, rotation=(0, 0, 45)),
-                mesh("Star2", (0, 0, 0), (0.9, 0.9, 0.2), YELLOW)])]))
+                mesh("Star", (0, 0, 0), (1.1, 1.1, 0.2), YELLOW, "star")])]))
     for k, (seg, t) in enumerate(pads, 1):
         p, yaw = beside(route, seg, t, 0)
         pad = trigger(f"Pad{k}", p, yaw, (7, 2, 1.6), "Pad", components=[
@@ -723,9 +722,7 @@ def menu_scene():
 
 def turtle_template():
     shell, skin = M + "shell.json", M + "turtle_skin.json"
-    flippers = [mesh(f"Flipper{i}", (x, 0.12, z), (0.7, 0.08, 0.3), skin, rotation=(0, yaw, 0))
-                for i, (x, z, yaw) in enumerate(((-0.55, 0.3, -30), (0.55, 0.3, 30), (-0.45, -0.4, 30),
-                                                 (0.45, -0.4, -30)), 1)]
+    flippers = [mesh("Flippers", (0, 0, 0), (1, 1, 1), skin, "flippers")]
     return {"name": "Turtle", "comment": "a sea turtle of primitives, 1.4 m long, resting on its origin",
             "children": [mesh("Shell", (0, 0.25, 0), (1.0, 0.4, 1.2), shell, "sphere"),
                          mesh("Head", (0, 0.25, 0.72), (0.32, 0.26, 0.36), skin, "sphere"), *flippers]}

@@ -181,7 +181,7 @@ def themed_trees(n, route, theme, keep):
         points = scatter(rng, t["count"] * 2, route_bounds(route, 70), lambda p: route_distance(p, route) >= 22 and keep(p))
         return obj("Scenery", children=[mesh(f"Mesa{i}", (p[0], 0, p[1]), (rng.uniform(6, 14), rng.uniform(6, 16),
                                                                            rng.uniform(6, 14)),
-                                             R + ("rock.json" if i % 2 else "rock_light.json"), rotation=(0, rng.uniform(0, 90), 0))
+                                             R + ("rock.json" if i % 2 else "rock_light.json"), "boulder", rotation=(0, rng.uniform(0, 90), 0))
                                         for i, p in enumerate(points, 1)])
     return scenery(n, route, t["count"], keep, clearance=14, margin=60)
 

@@ -124,12 +124,14 @@ def set_active(path, value):
 # cylinder's, so they stand in for a primitive at the same scale; car bodies, cabins, glass and
 # the tipper body at their size in metres (scale 1).
 GENERATED_SHAPES = ("cone", "cone_band", "barrel", "rock", "boulder", "crown", "trunk", "roof", "barrier", "tyre", "rim",
-                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass", "road_slab", "walls", "hedgehog")
+                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass", "road_slab", "walls", "hedgehog", "sails", "flippers", "star",
+                    "truck_chassis", "truck_cab", "bus_windows")
 # The scenery kits' meshes (tools/gen_meshes.py): at their size in metres, standing on their
 # origin, coloured by their vertex colours under the one white SCENERY material.
 KIT_SHAPES = ("pine", "pine_snow", "oak", "birch", "bush", "palm_tree", "cactus", "cliff", "stones", "cottage", "barn",
               "tent", "hut", "warehouse", "shop", "container", "fence", "stone_wall", "sandbags", "sign", "crate",
-              "drums", "lamp_post", "hay_bale", "water_tower")
+              "drums", "lamp_post", "hay_bale", "water_tower", "container_stack", "treeline", "treeline_broadleaf",
+              "treeline_pine", "treeline_snow", "ridge", "fence_run", "stone_wall_run", "sandbags_run")
 SCENERY = "materials/scenery.json"
 
 
@@ -275,14 +277,15 @@ def chase_camera(car, distance, height, background=SKY, name="ChaseCamera"):
 
 # [SECTION] Scenery
 
-def tree(name, point, height, trunk_material, crown_material, yaw=0):
-    """A tree: a tapering trunk and a crown of two leafy clumps turned against each other."""
-    crown = height * 0.45
-    return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Trunk", (0, height * 0.3, 0), (0.35, height * 0.6, 0.35), trunk_material, "trunk"),
-        mesh("Crown", (0, height * 0.68, 0), (crown, crown, crown), crown_material, "crown"),
-        mesh("Crown2", (0, height * 0.8, 0), (crown * 0.75, crown * 0.8, crown * 0.75), crown_material, "crown",
-             rotation=(0, 45, 0))])
+def tree(name, point, height, trunk_material=None, crown_material="", yaw=0):
+    """A tree `height` metres high, one kit mesh: a pine under snow where the crown's material
+    is snowy, else a broad-leaved tree, a pine or a birch by turns (the materials are those of
+    the older tree of three pieces, kept for callers)."""
+    if "snow" in crown_material or "white" in crown_material:
+        shape, tall = "pine_snow", 5.0
+    else:
+        shape, tall = (("oak", 5.5), ("pine", 5.0), ("birch", 5.0))[int(abs(yaw) * 7 + abs(point[0])) % 3]
+    return kit_piece(name, shape, point, yaw, r4(height / tall))
 
 
 def palm(name, point, height, trunk_material=None, leaf_material=None, yaw=0):
@@ -311,27 +314,27 @@ def house(name, point, yaw, size, wall_material, roof_material):
 # Each kit: weighted (shape, weight) lists for the edge, the trees, the ground cover and the
 # buildings, the props beside the buildings, the fence shape, and whether lamps line the road.
 KITS = {
-    "army": {"edge": (("pine", 4), ("oak", 2), ("cliff", 1)), "trees": (("pine", 3), ("oak", 2), ("birch", 1)),
+    "army": {"edge": (("treeline", 4), ("treeline_pine", 2), ("ridge", 1)), "trees": (("pine", 3), ("oak", 2), ("birch", 1)),
              "cover": (("bush", 3), ("stones", 2)), "buildings": (("tent", 3), ("hut", 2), ("water_tower", 1)),
              "props": ("sandbags", "crate", "drums"), "fence": "sandbags", "lamps": False},
-    "farm": {"edge": (("oak", 3), ("birch", 2), ("pine", 1)), "trees": (("oak", 3), ("birch", 2)),
+    "farm": {"edge": (("treeline_broadleaf", 3), ("treeline", 1)), "trees": (("oak", 3), ("birch", 2)),
              "cover": (("bush", 3), ("hay_bale", 2), ("stones", 1)),
              "buildings": (("barn", 2), ("cottage", 3), ("water_tower", 1)), "props": ("hay_bale", "crate", "fence"),
              "fence": "fence", "lamps": False},
-    "town": {"edge": (("oak", 3), ("birch", 2), ("stone_wall", 1)), "trees": (("oak", 2), ("birch", 2)),
+    "town": {"edge": (("treeline_broadleaf", 3), ("treeline", 1)), "trees": (("oak", 2), ("birch", 2)),
              "cover": (("bush", 3), ("stones", 1)), "buildings": (("shop", 3), ("cottage", 2), ("warehouse", 1)),
              "props": ("crate", "drums", "lamp_post"), "fence": "stone_wall", "lamps": True},
-    "docks": {"edge": (("container", 3), ("warehouse", 1), ("palm_tree", 1)), "trees": (("palm_tree", 2), ("bush", 1)),
+    "docks": {"edge": (("container_stack", 3), ("warehouse", 1), ("treeline_broadleaf", 1)), "trees": (("palm_tree", 2), ("bush", 1)),
               "cover": (("crate", 2), ("drums", 2), ("stones", 1)),
               "buildings": (("warehouse", 3), ("container", 3), ("hut", 1)), "props": ("crate", "drums", "container"),
               "fence": "stone_wall", "lamps": True},
-    "desert": {"edge": (("cliff", 3), ("cactus", 1), ("palm_tree", 1)), "trees": (("palm_tree", 2), ("cactus", 3)),
+    "desert": {"edge": (("ridge", 3), ("cliff", 1)), "trees": (("palm_tree", 2), ("cactus", 3)),
                "cover": (("stones", 3), ("bush", 1)), "buildings": (("hut", 2), ("cottage", 1), ("water_tower", 1)),
                "props": ("drums", "crate", "stones"), "fence": "fence", "lamps": False},
-    "snow": {"edge": (("pine_snow", 5), ("cliff", 1)), "trees": (("pine_snow", 4), ("birch", 1)),
+    "snow": {"edge": (("treeline_snow", 5), ("ridge", 1)), "trees": (("pine_snow", 4), ("birch", 1)),
              "cover": (("stones", 2), ("pine_snow", 1)), "buildings": (("cottage", 2), ("hut", 1), ("barn", 1)),
              "props": ("crate", "drums", "fence"), "fence": "fence", "lamps": False},
-    "forest": {"edge": (("pine", 3), ("oak", 2), ("birch", 1)), "trees": (("pine", 2), ("oak", 2), ("birch", 2)),
+    "forest": {"edge": (("treeline_pine", 3), ("treeline", 2)), "trees": (("pine", 2), ("oak", 2), ("birch", 2)),
                "cover": (("bush", 3), ("stones", 2)), "buildings": (("cottage", 2), ("barn", 1)),
                "props": ("crate", "fence", "hay_bale"), "fence": "fence", "lamps": False},
 }
@@ -374,7 +377,8 @@ def kit_scenery(setting, seed, routes, keep=lambda p: True, clearance=14, margin
     x0, z0, x1, z1 = bounds
     out = []
     if edge:
-        # The edge: a ring of the kit's edge pieces every 7 to 10 m, each pushed a little out.
+        # The edge: a ring of the kit's edge pieces (rows of trees, ridges, stacks 30 to 40 m
+        # long, along the edge) every 34 to 40 m, each pushed a little out.
         corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
         k = 0
         for i in range(4):
@@ -387,11 +391,11 @@ def kit_scenery(setting, seed, routes, keep=lambda p: True, clearance=14, margin
                 p = (a[0] + (b[0] - a[0]) * t / length + out_dir[0] * side,
                      a[1] + (b[1] - a[1]) * t / length + out_dir[1] * side)
                 shape = _pick(rng, kit["edge"])
-                if clear(p, clearance + (BUILDING_MARGIN if shape in ("warehouse", "container", "cliff") else 0)):
+                if clear(p, clearance + BUILDING_MARGIN):
                     k += 1
-                    yaw = heading(a, b) + 90 if shape in ("container", "warehouse", "stone_wall") else rng.uniform(0, 360)
-                    out.append(kit_piece(f"Edge{k}", shape, p, r4(yaw), r4(rng.uniform(0.85, 1.35))))
-                t += rng.uniform(7, 10)
+                    yaw = heading(a, b) + 90 + (rng.uniform(-12, 12) if shape != "warehouse" else 0)
+                    out.append(kit_piece(f"Edge{k}", shape, p, r4(yaw), r4(rng.uniform(0.9, 1.25))))
+                t += rng.uniform(34, 40)
     # Between the route and the edge: buildings with their props, trees, ground cover.
     inner = (x0 + 6, z0 + 6, x1 - 6, z1 - 6)
     taken = []
@@ -417,24 +421,25 @@ def kit_scenery(setting, seed, routes, keep=lambda p: True, clearance=14, margin
             out.append(kit_piece(f"Cover{i}", _pick(rng, kit["cover"]), p, r4(rng.uniform(0, 360)),
                                  r4(rng.uniform(0.8, 1.3))))
         taken.append(p)
-    # Fence runs beside some straights, and signs (lamps) at the road's side.
-    fence = kit["fence"]
-    section = 3.0 if fence == "sandbags" else 4.0
+    # Fence runs (four sections in one piece) beside some straights, and signs (lamps) at the
+    # road's side.
+    fence = kit["fence"] + "_run"
+    run = 12.0 if fence == "sandbags_run" else 16.0
     n_run = 0
     for r in routes:
         for seg in range(1, len(r)):
             a, b = r[seg - 1], r[seg]
             length = math.hypot(b[0] - a[0], b[1] - a[1])
-            if length >= 30 and rng.next() < 0.5:
+            if length >= 40 and rng.next() < 0.5:
                 side = (clearance + 1) * (1 if rng.next() < 0.5 else -1)
-                n_run += 1
-                pieces = min(8, int((length - 16) / section))
-                start = rng.uniform(8, max(8.0, length - 8 - pieces * section))
+                pieces = min(2, int((length - 16) / run))
+                start = rng.uniform(8, max(8.0, length - 8 - pieces * run))
                 for j in range(pieces):
-                    t = (start + (j + 0.5) * section) / length
+                    t = (start + (j + 0.5) * run) / length
                     p, yaw = beside(r, seg, t, side)
                     if clear(p, clearance):
-                        out.append(kit_piece(f"Fence{n_run}_{j + 1}", fence, p, r4(yaw + 90)))
+                        n_run += 1
+                        out.append(kit_piece(f"Fence{n_run}", fence, p, r4(yaw + 90)))
     if near is not None:
         for ri, r in enumerate(routes, 1):
             turns = bends(r)
@@ -1258,8 +1263,8 @@ def checkpoint_gate(name, point, yaw, width, post_material, banner_material, com
     banner high enough to drive beneath."""
     half = width / 2 + 0.4
     return trigger(name, point, yaw, (width + 2, 4, 3), tag, components=components, children=[
-        mesh("PostL", (-half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
-        mesh("PostR", (half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
+        mesh("PostL", (-half, 2.6, 0), (0.35, 2.6, 0.35), post_material, "cylinder"),
+        mesh("PostR", (half, 2.6, 0), (0.35, 2.6, 0.35), post_material, "cylinder"),
         mesh("Banner", (0, 5.0, 0), (2 * half, 0.9, 0.15), banner_material),
         mesh("Line", (0, 0.04, 0), (width, 0.02, 0.5), banner_material)])
 
@@ -1269,8 +1274,8 @@ def finish_line(name, point, yaw, width, bar_material, banner_material, post_mat
     a chequered arch."""
     half = width / 2 + 0.5
     o = solid(name, (point[0], 0, point[1]), (width, 1.1, 0.8), bar_material, "Finish", (0, yaw, 0), children=[
-        mesh("PostL", (-half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
-        mesh("PostR", (half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
+        mesh("PostL", (-half, 3.0, 0), (0.45, 3.0, 0.45), post_material, "cylinder"),
+        mesh("PostR", (half, 3.0, 0), (0.45, 3.0, 0.45), post_material, "cylinder"),
         mesh("Arch", (0, 5.8, 0), (2 * half + 0.4, 1.2, 0.2), banner_material)])
     if not active:
         o["active"] = False
