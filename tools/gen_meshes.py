@@ -795,11 +795,11 @@ def palm_tree():
 def cactus():
     m = Mesh()
     green = (0.32, 0.52, 0.26)
-    merge(m, post(0.34, 0.3, 3.4, 8, flat=False), green)
+    merge(m, post(0.34, 0.3, 3.4, 6, flat=False), green)
     merge(m, blob(0.3, 1, 0.02), green, (0.0, 3.4, 0.0))
     for s, y, h in ((1, 1.3, 1.3), (-1, 1.8, 1.0)):
         merge(m, block((0.7, 0.42, 0.42), 0.1), green, (s * 0.55, y, 0.0))
-        merge(m, post(0.2, 0.18, h, 8, flat=False), green, (s * 0.85, y - 0.1, 0.0))
+        merge(m, post(0.2, 0.18, h, 6, flat=False), green, (s * 0.85, y - 0.1, 0.0))
         merge(m, blob(0.18, 3, 0.02), green, (s * 0.85, y - 0.1 + h, 0.0))
     return m
 
@@ -922,23 +922,24 @@ def fence_run(section, count):
 
 
 def light_pine(snow=False):
-    """A pine of two tiers, for the tree lines."""
+    """A pine of two tiers, for the tree lines (seen from afar: few faces)."""
     m = Mesh()
-    merge(m, post(0.2, 0.12, 1.3, 5), BARK)
+    merge(m, post(0.2, 0.12, 1.3, 4), BARK)
     for y, r, h in ((1.0, 1.7, 2.6), (2.5, 1.2, 2.3)):
-        colors = (lambda i, j: SNOW if i >= 2 else LEAF_DARK) if snow else None
         part = Mesh()
-        lathe(part, [(0.0, 0.0), (r, 0.0), (r * 0.55, h * 0.45), (0.0, h)], 7, flat=True, colors=colors)
-        merge(m, part, WHITE if snow else LEAF_DARK, (0.0, y, 0.0), yaw=20 * y)
+        lathe(part, [(0.0, 0.0), (r, 0.0), (0.0, h)], 6, flat=True)
+        merge(m, part, SNOW if snow and y > 2 else LEAF_DARK, (0.0, y, 0.0), yaw=20 * y)
     return m
 
 
 def light_oak(seed):
-    """A broad-leaved tree of two clumps, for the tree lines."""
+    """A broad-leaved tree of two clumps, for the tree lines (seen from afar: few faces)."""
     m = Mesh()
-    merge(m, post(0.26, 0.18, 2.4, 5), BARK)
-    merge(m, blob(1.7, seed), LEAF if seed % 2 else LEAF_LIGHT, (0.0, 3.3, 0.0))
-    merge(m, blob(1.2, seed + 6), LEAF, (0.8, 4.1, 0.3))
+    merge(m, post(0.26, 0.18, 2.4, 4), BARK)
+    for (x, y, z), r, s in (((0.0, 3.3, 0.0), 1.8, seed), ((0.8, 4.2, 0.3), 1.3, seed + 6)):
+        part = Mesh()
+        lumpy_sphere(part, r, s, 0.1, levels=0, flat=True)
+        merge(m, part, LEAF if s % 2 else LEAF_LIGHT, (x, y, z))
     return m
 
 
@@ -957,7 +958,8 @@ def treeline(kinds, seed, count=12):
 
 
 def ridge():
-    """A rocky ridge about 40 m along x and 8 m high: two runs of five crags."""
+    """A rocky ridge about 40 m along x and 8 m high: two runs of five crags of few faces (an
+    edge, seen from afar)."""
     m = Mesh()
     crags = (((-7.5, 2.0, 0.5), (6.0, 5.0, 5.0), 5), ((-2.5, 3.2, -0.4), (6.5, 8.0, 6.0), 19),
              ((3.0, 2.6, 0.3), (6.0, 6.5, 5.5), 27), ((7.8, 1.6, -0.2), (5.0, 4.0, 4.5), 33),
@@ -965,7 +967,9 @@ def ridge():
     for shift, flip in ((-10.0, 1), (10.0, -1)):
         for (x, y, z), sc, seed in crags:
             seed += flip < 0
-            merge(m, blob(0.5, seed, 0.24), STONE if seed % 2 else STONE_DARK, (x + shift, y, z * flip), sc)
+            crag = Mesh()
+            lumpy_sphere(crag, 0.5, seed, 0.22, levels=0, flat=True)
+            merge(m, crag, STONE if seed % 2 else STONE_DARK, (x + shift, y, z * flip), sc)
     return m
 
 
@@ -1071,9 +1075,11 @@ def stones():
 def drums():
     """Two steel drums standing and one lying beside them."""
     m = Mesh()
+    drum = Mesh()
+    lathe(drum, [(0.0, -0.5), (0.48, -0.5), (0.5, -0.2), (0.48, 0.2), (0.48, 0.5), (0.0, 0.47)], 8)
     for (x, z), color in (((0.0, 0.0), (0.3, 0.42, 0.6)), ((0.7, 0.35), (0.65, 0.22, 0.18))):
-        merge(m, barrel(), color, (x, 0.45, z), (0.6, 0.9, 0.6))
-    merge(m, barrel(), (0.35, 0.45, 0.3), (-0.5, 0.3, 0.7), (0.6, 0.9, 0.6), yaw=70, tilt=90)
+        merge(m, drum, color, (x, 0.45, z), (0.6, 0.9, 0.6))
+    merge(m, drum, (0.35, 0.45, 0.3), (-0.5, 0.3, 0.7), (0.6, 0.9, 0.6), yaw=70, tilt=90)
     return m
 
 

@@ -614,7 +614,7 @@ def add_terrain(data, name, routes, setting=None, root=None):
         return h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v)
     # The mesh, in the Terrain object's space (its origin at the field's -x -z corner): one
     # vertex per sample, coloured by height and slope.
-    lines = [f"# terrain of {name}: {n} x {n} samples, {2 * (n - 1) ** 2} triangles"]
+    lines = [f"# terrain of {name}: {n} x {n} samples, the triangles of its hills"]
     for iz in range(n):
         for ix in range(n):
             h = grid[iz][ix]
@@ -626,12 +626,16 @@ def add_terrain(data, name, routes, setting=None, root=None):
             c = [a + (b - a) * steep for a, b in zip(c, slope_c)]
             lines.append(f"v {ix * step:.3f} {h - TERRAIN_DROP:.3f} {iz * step:.3f} "
                          f"{c[0]:.3f} {c[1]:.3f} {c[2]:.3f}")
+    # Triangles only where the field rises: on the flats the ground plane shows, and drawing the
+    # flats again under it would cost a second layer of every pixel of the ground.
+    flat = [h <= 0.0 for row in grid for h in row]
     for iz in range(n - 1):
         for ix in range(n - 1):
             a, b = iz * n + ix + 1, iz * n + ix + 2
             c, d = a + n, b + n
-            lines.append(f"f {a} {c} {b}")
-            lines.append(f"f {b} {c} {d}")
+            for tri in ((a, c, b), (b, c, d)):
+                if not all(flat[k - 1] for k in tri):
+                    lines.append(f"f {tri[0]} {tri[1]} {tri[2]}")
     PENDING_MESHES[f"meshes/terrain/{name}.obj"] = "\n".join(lines) + "\n"
     ground["children"].append(obj("Terrain", (x0, 0, z0), components=[
         comp("TerrainCollider", heights=[r4(grid[iz][ix] / top) for iz in range(n) for ix in range(n)],
