@@ -124,8 +124,8 @@ def set_active(path, value):
 # cylinder's, so they stand in for a primitive at the same scale; car bodies, cabins, glass and
 # the tipper body at their size in metres (scale 1).
 GENERATED_SHAPES = ("cone", "cone_band", "barrel", "rock", "boulder", "crown", "trunk", "roof", "barrier", "tyre", "rim",
-                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass", "road_slab", "walls", "hedgehog", "sails", "flippers", "star",
-                    "truck_chassis", "truck_cab", "bus_windows")
+                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass", "road_slab", "walls", "hedgehog", "sails",
+                    "flippers", "star", "truck_chassis", "truck_cab", "bus_windows")
 # The scenery kits' meshes (tools/gen_meshes.py): at their size in metres, standing on their
 # origin, coloured by their vertex colours under the one white SCENERY material.
 KIT_SHAPES = ("pine", "pine_snow", "oak", "birch", "bush", "palm_tree", "cactus", "cliff", "stones", "cottage", "barn",
@@ -314,7 +314,8 @@ def house(name, point, yaw, size, wall_material, roof_material):
 # Each kit: weighted (shape, weight) lists for the edge, the trees, the ground cover and the
 # buildings, the props beside the buildings, the fence shape, and whether lamps line the road.
 KITS = {
-    "army": {"edge": (("treeline", 4), ("treeline_pine", 2), ("ridge", 1)), "trees": (("pine", 3), ("oak", 2), ("birch", 1)),
+    "army": {"edge": (("treeline", 4), ("treeline_pine", 2), ("ridge", 1)),
+             "trees": (("pine", 3), ("oak", 2), ("birch", 1)),
              "cover": (("bush", 3), ("stones", 2)), "buildings": (("tent", 3), ("hut", 2), ("water_tower", 1)),
              "props": ("sandbags", "crate", "drums"), "fence": "sandbags", "lamps": False},
     "farm": {"edge": (("treeline_broadleaf", 3), ("treeline", 1)), "trees": (("oak", 3), ("birch", 2)),
@@ -324,7 +325,8 @@ KITS = {
     "town": {"edge": (("treeline_broadleaf", 3), ("treeline", 1)), "trees": (("oak", 2), ("birch", 2)),
              "cover": (("bush", 3), ("stones", 1)), "buildings": (("shop", 3), ("cottage", 2), ("warehouse", 1)),
              "props": ("crate", "drums", "lamp_post"), "fence": "stone_wall", "lamps": True},
-    "docks": {"edge": (("container_stack", 3), ("warehouse", 1), ("treeline_broadleaf", 1)), "trees": (("palm_tree", 2), ("bush", 1)),
+    "docks": {"edge": (("container_stack", 3), ("warehouse", 1), ("treeline_broadleaf", 1)),
+              "trees": (("palm_tree", 2), ("bush", 1)),
               "cover": (("crate", 2), ("drums", 2), ("stones", 1)),
               "buildings": (("warehouse", 3), ("container", 3), ("hut", 1)), "props": ("crate", "drums", "container"),
               "fence": "stone_wall", "lamps": True},
@@ -373,7 +375,8 @@ def kit_scenery(setting, seed, routes, keep=lambda p: True, clearance=14, margin
         return all(route_distance(p, r) >= d for r in routes) and keep(p)
     if bounds is None:
         boxes = [route_bounds(r, margin) for r in routes]
-        bounds = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
+        bounds = (min(b[0] for b in boxes), min(b[1] for b in boxes),
+                  max(b[2] for b in boxes), max(b[3] for b in boxes))
     x0, z0, x1, z1 = bounds
     out = []
     if edge:
