@@ -451,6 +451,19 @@ def hud_line(name, anchor, size, font=26, color=(1, 0.96, 0.82, 1), caption="", 
     return band
 
 
+# Where the HUD's progress line sits: under the vehicle's labels at the top left.
+PROGRESS_LINE = ((0.2055, 0.225), (470, 44))
+
+
+def progress_line(lines, steps=(), **fields):
+    """The HUD's progress line "/Canvas/HUD/Progress" (a hud_line) with its ProgressCounter: entry k
+    of `lines` while step k is the last of `steps` reached, its counts filled in (ui/ProgressCounter.h:
+    {left} the metres of the route left, {clock} the time left, ...)."""
+    anchor, size = PROGRESS_LINE
+    return hud_line("Progress", anchor, size, font=24, components=[comp(
+        "ProgressCounter", text="/Canvas/HUD/Progress/Text", steps=list(steps), lines=list(lines), **fields)])
+
+
 # Where a level's top-centre line (its objective or hint, 30-pixel type) sits, as a fraction of
 # the screen's height: above the vehicle's "Current torque" label, whose box begins 50 pixels
 # down at x 100-398, so that a long line reaching left of x 398 does not run into it.

@@ -26,6 +26,7 @@ struct Game {
     const char* progress;           // the progress line's text, or nullptr
     std::vector<std::string> lines;  // lines it shows, in this order (others may come between)
     const char* complete = "/Canvas/CompleteWindow";
+    bool metres = false;  // the first number of each line is the metres left, which only fall as it drives on
 };
 void PrintTo(const Game& g, std::ostream* os) { *os << g.name; }
 
@@ -69,6 +70,20 @@ TEST_P(PlayedLevel, ShowsItsProgressAndStoresItsTimeAsTheBest) {
                     EXPECT_GE(i, last) << g.name << ": went back to \"" << v << "\"\n" << test::joined(shown);
                     last = std::max(last, i);
                 }
+        if (g.metres) {
+            int before = -1, first = -1;
+            for (const std::string& v : shown) {
+                const std::size_t digit = v.find_first_of("0123456789");
+                if (digit == std::string::npos) continue;
+                const int m = std::stoi(v.substr(digit));
+                if (first < 0) first = m;
+                if (before >= 0) {
+                    EXPECT_LE(m, before) << g.name << ": the road left grew\n" << test::joined(shown);
+                }
+                before = m;
+            }
+            EXPECT_GT(first, 100) << g.name << "\n" << test::joined(shown);
+        }
     }
 
     const std::string key = "bestTime" + std::to_string(g.level);
@@ -109,10 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
              S{"Life 150/150: follow the glowing cubes", "Life 150/150: drive to the flag"}},
         Game{"rally", {"--build", "rally", "--scene", "1"}, 1, 27, kLine,
              S{"Gates 0/4", "Gates 1/4", "Gates 2/4", "Gates 4/4: finish!"}},
-        Game{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=2"}, 2, 18, nullptr, S{}},
-        Game{"rescue", {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=2"}, 2, 24, nullptr,
-             S{}},
-        Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, nullptr, S{}}),
+        Game{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=2"}, 2, 18, kLine,
+             S{"Crates on board: 50 m to the dock", "Crates on board: 10 m to the dock"}, "/Canvas/CompleteWindow", true},
+        Game{"rescue", {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=2"}, 2, 24, kLine,
+             S{}, "/Canvas/CompleteWindow", true},
+        Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, kLine,
+             S{"50 m to the finish", "10 m to the finish"}, "/Canvas/CompleteWindow", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A rally stage run against a best time already stored (by an earlier session): a faster
@@ -214,5 +231,32 @@ INSTANTIATE_TEST_SUITE_P(
         Crash{"garage", {"--build", "garage", "--scene", "1", "--static", "levels.CarSelect=1"}, "/Level/Hazard1",
               {0, 0, 22}, 15, "/Canvas/FailWindow", "You hit a traffic cone."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rescue whose truck never sets off: the HUD counts the limit down to nothing, and at the
+// limit the fail window comes up with the reason and the time, the level stands still and no
+// best time is kept.
+TEST(TimedOutRescue, TheFailWindowSaysTheTimeRanOut) {
+    test::TempDir dir;
+    const std::string result = "/Canvas/FailWindow/Box/Result:Text.text";
+    test::SimRun r = test::runSim(dir.path(), {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=1",
+                                               "--seconds", "47", "--dt", "0.04", "--trace", "-", "--watch",
+                                               "/Canvas/FailWindow", "--value", result, "--value", kLine});
+    ASSERT_EQ(r.code, 0) << r.err;
+    json shown = r.firstActive("/Canvas/FailWindow");
+    ASSERT_FALSE(shown.is_null()) << "no fail window\n" << r.out;
+    EXPECT_NEAR(shown["t"].get<double>(), 45.0, 0.1) << "level 1's limit is 45 s";
+    std::vector<std::string> told = valuesOf(r, result);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "Time ran out before the truck got there.\nTime 0:45.00   \xC2\xB7   No best time yet");
+    std::vector<std::string> clock = valuesOf(r, kLine);
+    ASSERT_FALSE(clock.empty());
+    EXPECT_NE(std::find(clock.begin(), clock.end(), "120 m to the flare   \xC2\xB7   0:20 left"), clock.end())
+        << test::joined(clock);
+    EXPECT_EQ(clock.back(), "120 m to the flare   \xC2\xB7   0:00 left");
+    auto states = r.ofKind("state");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back()["timeScale"], 0.0);
+    for (auto& p : r.ofKind("pref")) EXPECT_NE(p["key"].get<std::string>().rfind("bestTime", 0), 0u);
+}
 
 }  // namespace
