@@ -174,7 +174,7 @@ def level_scene():
     complete["children"][0]["children"].append(FINAL[0])
     fail = window("FailWindow", "Too Late!", (1, 0.4, 0.3, 1),
                   [("Restart", "Try Again", bind(lm, "Mainmainu", "Restart")), ("Menu", "Menu", manu)],
-                  ["The people at the flare could not wait any longer."], result=True)
+                  ["They could not wait any longer."], result=True)
     hud = obj("HUD", active=False, children=[
         # Mainmainu's back key opens the leave question here, so the back key does not pause;
         # a QuitHold keeps the level still while the question is up.
