@@ -133,11 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A rally stage run against a best time already stored (by an earlier session): a faster
-// stored time stays and the window names it; a slower one gives way to the run's.
+// stored time stays and the window names it; a slower one gives way to the run's. A time stored
+// for another layout of the stage (its route changed since) gives way even when faster, and the
+// window tells it as the old layout's.
 struct Stored {
     const char* name;
     int stored;      // centiseconds under bestTime1 before the run
     bool replaced;
+    const char* layout = nullptr;  // bestLayout1 before the run; nullptr: none (an older store)
 };
 void PrintTo(const Stored& c, std::ostream* os) { *os << c.name; }
 
@@ -149,9 +152,11 @@ protected:
 TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
     const Stored& c = GetParam();
     const std::string result = "/Canvas/CompleteWindow/Box/Result:Text.text";
-    test::SimRun r = test::runSim(dir.path(), {"--build", "rally", "--scene", "1", "--autopilot", "--pref",
-                                               "bestTime1=" + std::to_string(c.stored), "--seconds", "27", "--dt",
-                                               "0.04", "--trace", "-", "--value", result});
+    std::vector<std::string> args{"--build", "rally", "--scene", "1", "--autopilot", "--pref",
+                                  "bestTime1=" + std::to_string(c.stored), "--seconds", "27", "--dt",
+                                  "0.04", "--trace", "-", "--value", result};
+    if (c.layout) args.insert(args.end(), {"--pref", std::string("bestLayout1=s:") + c.layout});
+    test::SimRun r = test::runSim(dir.path(), args);
     ASSERT_EQ(r.code, 0) << r.err;
     int writes = 0;
     for (auto& p : r.ofKind("pref")) writes += p["key"] == "bestTime1" && p["frame"] != 0;
@@ -159,7 +164,10 @@ TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
     auto end = r.ofKind("end");
     ASSERT_EQ(end.size(), 1u);
     const int kept = end[0]["prefs"]["bestTime1"].get<int>();
-    if (c.replaced) {
+    if (c.layout) {
+        EXPECT_GT(kept, c.stored) << c.name << ": the run's slower time replaced the old layout's";
+        EXPECT_NE(end[0]["prefs"]["bestLayout1"], c.layout) << c.name << ": the stage's layout now";
+    } else if (c.replaced) {
         EXPECT_LT(kept, c.stored) << c.name;
     } else {
         EXPECT_EQ(kept, c.stored) << c.name;
@@ -168,13 +176,15 @@ TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
     ASSERT_FALSE(told.empty()) << c.name;
     char was[32];
     std::snprintf(was, sizeof was, "%d:%02d.%02d", c.stored / 6000, c.stored / 100 % 60, c.stored % 100);
-    EXPECT_NE(told.back().find(c.replaced ? std::string("New best! (was ") + was + ")" : std::string("Best ") + was),
-              std::string::npos)
-        << c.name << ": " << told.back();
+    const std::string want = c.layout     ? std::string("Best ") + was + " (old layout)"
+                             : c.replaced ? std::string("New best! (was ") + was + ")"
+                                          : std::string("Best ") + was;
+    EXPECT_NE(told.back().find(want), std::string::npos) << c.name << ": " << told.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rally, StoredBest,
-                         ::testing::Values(Stored{"faster_stored", 1234, false}, Stored{"slower_stored", 99999, true}),
+                         ::testing::Values(Stored{"faster_stored", 1234, false}, Stored{"slower_stored", 99999, true},
+                                           Stored{"faster_stored_on_an_old_layout", 1234, true, "0123456789abcdef"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A hazard of the level moved into the vehicle's way (the hazard is moved, not the vehicle):
