@@ -139,11 +139,12 @@ def level_group(n, row):
 FINAL = [None]
 
 
-def task_panel(n, task):
+def task_panel(n, task, limit):
     return panel(f"Task{n}", (0.24, 0.275), (0.76, 0.575), (0.45, 0.08, 0.06, 0.9), active=False, children=[
         text("Title", (0.5, 0.2), (600, 70), f"Rescue {n}", 48, (1, 0.9, 0.5, 1)),
         text("Task", (0.5, 0.55), (620, 90), task, 30),
-        text("Goal", (0.5, 0.85), (620, 50), "Drive to the flare and reach them.", 26, (0.95, 0.9, 0.85, 1))])
+        text("Goal", (0.5, 0.85), (620, 50), f"Reach them at the flare within {limit // 60}:{limit % 60:02d}.", 26,
+             (0.95, 0.9, 0.85, 1))])
 
 
 def rescue_truck_template():
@@ -199,7 +200,8 @@ def level_scene():
                         timeoutWindow="/Canvas/FailWindow", timeoutReason="Time ran out before the truck got there.")
     canvas = obj("Canvas", components=[clock],
                  children=[
-        hud, opening, obj("Tasks", children=[task_panel(n, row[1]) for n, row in enumerate(LEVEL_TABLE, 1)]),
+        hud, opening, obj("Tasks", children=[task_panel(n, row[1], time_limit(n, row))
+                                                 for n, row in enumerate(LEVEL_TABLE, 1)]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(lm, "Mainmainu", "Resume")),
                 ("Restart", "Restart", bind(lm, "Mainmainu", "Restart")), ("Menu", "Menu", manu),
