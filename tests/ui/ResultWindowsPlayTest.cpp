@@ -260,9 +260,14 @@ TEST(TimedOutRescue, TheFailWindowSaysTheTimeRanOut) {
     EXPECT_EQ(told.back(), "Time ran out before the truck got there.\nTime 0:45.00   \xC2\xB7   No best time yet");
     std::vector<std::string> clock = valuesOf(r, kLine);
     ASSERT_FALSE(clock.empty());
-    EXPECT_NE(std::find(clock.begin(), clock.end(), "120 m to the flare   \xC2\xB7   0:20 left"), clock.end())
-        << test::joined(clock);
-    EXPECT_EQ(clock.back(), "120 m to the flare   \xC2\xB7   0:00 left");
+    auto endsWith = [](const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string still = clock.back().substr(0, clock.back().find(" m "));
+    for (const char* left : {"0:40 left", "0:20 left", "0:01 left"})
+        EXPECT_NE(std::find(clock.begin(), clock.end(), still + " m to the flare   \xC2\xB7   " + left), clock.end())
+            << left << ", the truck standing where it started\n" << test::joined(clock);
+    EXPECT_TRUE(endsWith(clock.back(), "m to the flare   \xC2\xB7   0:00 left")) << clock.back();
     auto states = r.ofKind("state");
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back()["timeScale"], 0.0);
