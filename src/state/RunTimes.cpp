@@ -26,6 +26,19 @@ int storedBestTime(const eng::PrefStore& prefs, int level) {
     return v > 0 ? v : -1;
 }
 
+namespace {
+std::function<void(eng::World&, const RunEnd&)>& runEndListener() {
+    static std::function<void(eng::World&, const RunEnd&)> f;
+    return f;
+}
+}  // namespace
+
+void setRunEndListener(std::function<void(eng::World&, const RunEnd&)> listener) { runEndListener() = std::move(listener); }
+
+void reportRunEnd(eng::World& world, const RunEnd& end) {
+    if (auto& f = runEndListener()) f(world, end);
+}
+
 BestTime recordBestTime(eng::PrefStore& prefs, int level, int centis) {
     BestTime r;
     if (level < 1) return r;

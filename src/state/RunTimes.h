@@ -6,10 +6,12 @@
 // or below, as a damaged store might hold); a slower run leaves it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace eng {
 class PrefStore;
+class World;
 }
 
 namespace state {
@@ -35,5 +37,17 @@ BestTime recordBestTime(eng::PrefStore& prefs, int level, int centis);
 
 // The stored best time of a level in centiseconds, -1 when none is stored.
 int storedBestTime(const eng::PrefStore& prefs, int level);
+
+// A level's run reached its finish: told by LevelClock when a complete window comes up and by
+// RaceLaps when the race's result is written, in the frame it happens. `newBest`: the run's
+// time was kept as the level's best (the race's under its own key). A replay's recorder listens.
+struct RunEnd {
+    int level = 0;         // the level number the player sees (the race: the track's scene position)
+    double seconds = 0;    // the run's time
+    bool newBest = false;
+};
+// The one listener (none by default); it is told of every world's runs.
+void setRunEndListener(std::function<void(eng::World&, const RunEnd&)> listener);
+void reportRunEnd(eng::World& world, const RunEnd& end);
 
 }  // namespace state

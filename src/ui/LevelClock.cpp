@@ -122,6 +122,7 @@ void LevelClock::complete(std::size_t window) {
     eng::Log::info("Level " + std::to_string(n) + " complete in " + state::formatClock(cs / 100.0) +
                    (best_.newBest ? " (new best)" : ""));
     if (window < completeTexts.size() && completeTexts[window]) completeTexts[window]->text = line_;
+    state::reportRunEnd(world(), state::RunEnd{n, t, best_.newBest});
 }
 
 void LevelClock::fail(std::size_t window) {

@@ -30,6 +30,8 @@
 #include "app/shared/AppSetup.h"
 #include "app/shared/BuildSwitch.h"
 #include "app/shared/LiveReload.h"
+#include "app/shared/Replay.h"
+#include "app/shared/Version.h"
 #include "app/shared/RunTrace.h"
 #include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
@@ -176,6 +178,7 @@ private:
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
     std::unique_ptr<VirtualPad> virtualPad_;  // the timeline's pad
     app::LiveReload liveReload_;
+    std::unique_ptr<app::ReplayRecorder> recorder_;  // the levels' best runs and their ghosts
     // --reload, or the stored setting (read again now and then: the settings window changes it).
     bool reloadWanted() const { return o_.reload || state::Settings::getInt(*prefs_, state::keys::liveReload) == 1; }
 };
@@ -186,6 +189,7 @@ Desktop::~Desktop() {
     if (ads.attached()) ads.detach();
     if (trace_) trace_->detach();
     virtualPad_.reset();  // pulled out while SDL runs
+    if (recorder_) recorder_->detach();
     world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
     textures_.reset();
     if (imgui_) {
@@ -489,6 +493,12 @@ int Desktop::run() {
         SDL_PushEvent(&e);
     };
 
+    // Every level run is recorded; the best of each level is kept in the data folder.
+    recorder_ = std::make_unique<app::ReplayRecorder>(
+        app::ReplayRecorder::Config{app::desktopReplayDir(), root, app::versionLine("convoy"), o_.seed, true});
+    recorder_->attach(w, nullptr);
+    player.onWorldAction = [this](const app::Action&) { recorder_->touched(); };
+
     auto errors = w.loadSceneNow(o_.scene);
     if (!errors.empty()) {
         for (auto& e : errors) std::fprintf(stderr, "convoy: %s\n", e.c_str());
@@ -560,7 +570,9 @@ int Desktop::run() {
         input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
         double before = w.time().unscaledTime;
         const std::string shownScene = w.sceneName();
+        recorder_->beforeFrame(raw);
         w.frame(raw);
+        recorder_->afterFrame();
         // The busy indicator a selection screen starts ends when its scene gives way.
         if (w.sceneName() != shownScene) eng::GuiSystem::setBusy(false);
         player.afterFrame(w);
