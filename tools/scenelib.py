@@ -598,7 +598,8 @@ def settings_template():
         switch("Minimap", (0.5, 0.31), op("ToggleMinimap")),
         switch("MapTurn", (0.5, 0.45), op("ToggleNorthUp")),
         switch("Marker", (0.5, 0.59), op("ToggleTargetMarker")),
-        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit"))])
+        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit")),
+        switch("Ghosts", (0.5, 0.82), op("ToggleGhosts"), (460, 48))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws under it, dimmed.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[

@@ -21,7 +21,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/AdRuntime.h"
 #include "state/LevelTarget.h"
+#include "support/DesktopRun.h"
 #include "support/EngineFixture.h"
+#include "support/Needs.h"
 #include "support/SimProcess.h"
 
 namespace {
@@ -61,8 +63,9 @@ struct InProcessRun {
     std::unique_ptr<eng::World> world;
     std::unique_ptr<app::ReplayRecorder> recorder;
 
-    InProcessRun(const fs::path& replays) {
+    InProcessRun(const fs::path& replays, const std::vector<std::string>& storeKeys = {}) {
         eng::Log::setStderr(false);
+        for (auto& k : storeKeys) app::writePref(*prefs, k);
         eng::Registry::instance().resetClassValues();
         app::setStatic("Autopilot.enabled=true");
         fs::path root = app::assetRoot("");
@@ -317,6 +320,65 @@ TEST_F(Replays, TheGhostDrivesWhereTheBestRunsCarWas) {
     EXPECT_GT(compared, 800);
     EXPECT_LT(far, 0.5) << "the same run: the car and its ghost keep together (within the samples' interpolation)";
     EXPECT_GT(glm::length(rec->trajectory.back().position - rec->trajectory.front().position), 50) << "the car drove";
+}
+
+// The settings window's HUD page switches ghosts off (the "ghosts" key), and then a level
+// shows none.
+TEST_F(Replays, TheSettingsSwitchTurnsTheGhostOff) {
+    {
+        InProcessRun best(replays());
+        for (int i = 0; i < 60 * 45 && best.recorder->lastWritten().empty(); ++i) best.frame(1.0 / 60);
+        ASSERT_FALSE(best.recorder->lastWritten().empty());
+    }
+    const std::string window = "/Canvas/SettingsWindow";
+    fs::path timeline = dir.path() / "switch.json";
+    std::ofstream(timeline) << json::array({{{"at", 0.5}, {"do", "call"}, {"object", window}, {"component", "SettingsWindow"},
+                                             {"op", "Open"}},
+                                            {{"at", 1.0}, {"do", "press"}, {"object", window + "/Box/Tabs/HUD"}},
+                                            {{"at", 1.5}, {"do", "press"}, {"object", window + "/Box/HUD/Ghosts"}}})
+                                   .dump();
+    test::SimRun r = sim({"--build", "rally", "--scene", "1", "--seconds", "2", "--timeline", timeline.string(), "--trace",
+                          "-", "--value", window + "/Box/HUD/Ghosts/Caption:Text.text"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> captions;
+    for (auto& v : r.ofKind("value")) captions.push_back(v["value"]);
+    EXPECT_EQ(captions, (std::vector<std::string>{"", "Ghost car: On", "Ghost car: Off"}));
+    json stored;
+    for (auto& p : r.ofKind("pref"))
+        if (p["key"] == "ghosts") stored = p["value"];
+    EXPECT_EQ(stored, 0);
+
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "ghosts on" : "ghosts off");
+        InProcessRun run(replays(), {std::string("ghosts=") + (shown ? "1" : "0")});
+        for (int i = 0; i < 30; ++i) run.frame(1.0 / 60);
+        EXPECT_EQ(run.world->find("Ghost") != nullptr, shown);
+    }
+}
+
+// The window plays a replay (here at 4x) to its recorded completion, on the wall clock's
+// display frames, and writes nothing of the player's: no store, no replay.
+TEST_F(Replays, TheWindowPlaysAReplayToItsRecordedCompletion) {
+    CONVOY_NEEDS_XVFB();
+    auto args = stageArgs(dir.path());
+    args.insert(args.end(), {"--replays", replays().string()});
+    ASSERT_EQ(sim(args).code, 0);
+    const long long frame = readJson(stageReplay())["completion"]["frame"];
+    fs::path home = dir.path() / "home", trace = dir.path() / "window.jsonl";
+    test::DesktopRun r = test::shell("xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
+                                         home.string() + " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " +
+                                         test::convoyPath() + " --replay " + stageReplay().string() +
+                                         " --replay-speed 4 --size 480x270 --quality low --seconds 60 --trace " + trace.string(),
+                                     dir.path() / "err.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    long long completed = -1;
+    std::istringstream lines(readAll(trace));
+    for (std::string line; std::getline(lines, line);) {
+        json e = json::parse(line);
+        if (e["kind"] == "log" && e["text"].get<std::string>().find("Level 1 complete") == 0) completed = e["frame"];
+    }
+    EXPECT_EQ(completed, frame);
+    EXPECT_FALSE(fs::exists(home / "convoy")) << "watching writes nothing";
 }
 
 // A write killed halfway leaves the replay that was there; a finished one replaces it.

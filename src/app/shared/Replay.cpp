@@ -636,7 +636,10 @@ void ReplayRecorder::sceneStarting(int index) {
     completed_ = completedBest_ = touched_ = false;
     recording_ = true;
 
-    const bool shown = config_.ghosts && state::Settings::getInt(w.prefs(), state::keys::ghosts) != 0;
+    // The time-trial games race their best run's ghost (the campaign's levels are not raced).
+    static const char* const kGhostGames[] = {"rally", "race", "garage", "missions", "cargo", "rescue"};
+    const bool game = std::any_of(std::begin(kGhostGames), std::end(kGhostGames), [&](const char* g) { return run_.build == g; });
+    const bool shown = game && config_.ghosts && state::Settings::getInt(w.prefs(), state::keys::ghosts) != 0;
     ghostPending_ = shown;
 }
 
