@@ -406,7 +406,19 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
               components=[*components, music_duck()])
     o["components"][0]["fields"]["modal"] = True
+    if name == "CompleteWindow":
+        add_watch_replay(o, f"/Canvas/{name}")
     return o
+
+
+def add_watch_replay(window_obj, path):
+    """A level's complete window (at `path`) gets a small "Watch replay" button in its box's
+    lower right corner, clear of the column of buttons: it shows the level's best run
+    (ReplayButton, on the window)."""
+    window_obj["components"].append(comp("ReplayButton"))
+    box = window_obj["children"][0]
+    box["children"].append(button("WatchReplay", (0.86, 0.95), "Watch replay", bind(path, "ReplayButton", "WatchReplay"),
+                                  (0.3, 0.4, 0.55, 1), (140, 38), 18))
 
 
 def window_buttons(lines, buttons, result=False):

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
 
 namespace state {
@@ -37,6 +38,20 @@ void setRunEndListener(std::function<void(eng::World&, const RunEnd&)> listener)
 
 void reportRunEnd(eng::World& world, const RunEnd& end) {
     if (auto& f = runEndListener()) f(world, end);
+}
+
+namespace {
+std::function<void(eng::World&, int)>& watchListener() {
+    static std::function<void(eng::World&, int)> f;
+    return f;
+}
+}  // namespace
+
+void setWatchReplayListener(std::function<void(eng::World&, int level)> listener) { watchListener() = std::move(listener); }
+
+void requestWatchReplay(eng::World& world, int level) {
+    if (auto& f = watchListener()) f(world, level);
+    else eng::Log::info("watch replay of level " + std::to_string(level) + ": this program shows no replays");
 }
 
 BestTime recordBestTime(eng::PrefStore& prefs, int level, int centis) {

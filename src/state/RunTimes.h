@@ -50,4 +50,9 @@ struct RunEnd {
 void setRunEndListener(std::function<void(eng::World&, const RunEnd&)> listener);
 void reportRunEnd(eng::World& world, const RunEnd& end);
 
+// The player asked to watch the level's kept best run (a complete window's "Watch replay"): the
+// one listener (the desktop) shows it; without one the request is logged.
+void setWatchReplayListener(std::function<void(eng::World&, int level)> listener);
+void requestWatchReplay(eng::World& world, int level);
+
 }  // namespace state

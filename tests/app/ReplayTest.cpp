@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -353,6 +354,44 @@ TEST_F(Replays, TheSettingsSwitchTurnsTheGhostOff) {
         InProcessRun run(replays(), {std::string("ghosts=") + (shown ? "1" : "0")});
         for (int i = 0; i < 30; ++i) run.frame(1.0 / 60);
         EXPECT_EQ(run.world->find("Ghost") != nullptr, shown);
+    }
+}
+
+// Every time-trial game keeps its levels' best runs, and its complete window's "Watch replay"
+// asks for the one of the level just finished (headless, the request is logged).
+TEST_F(Replays, EveryGamesCompleteWindowWatchesTheLevelsReplay) {
+    struct Case {
+        const char* build;
+        int scene;
+        std::vector<std::string> setup;  // --static and --pref values, as the level selection leaves them
+        int level;
+    };
+    const std::vector<Case> cases{
+        {"rally", 2, {"--pref", "count=1"}, 2},
+        {"missions", 2, {"--pref", "count=1"}, 2},
+        {"garage", 2, {"--static", "levels.CarSelect=1", "--pref", "count=1"}, 2},
+        {"cargo", 1, {"--static", "Levels.levelno=3", "--pref", "LevelsCleared=3"}, 3},
+        {"rescue", 1, {"--static", "Levelselection.levelno=2", "--pref", "count=1"}, 2},
+        {"race", 1, {}, 1},
+    };
+    fs::path timeline = dir.path() / "watch.json";
+    std::ofstream(timeline) << json::array({{{"at", 100}, {"do", "press"}, {"object", "/Canvas/CompleteWindow/Box/WatchReplay"}}})
+                                   .dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build);
+        fs::remove(dir.path() / "prefs.sqlite3");  // each game's run starts with no best time
+        std::vector<std::string> args{"--build", c.build, "--scene", std::to_string(c.scene), "--autopilot", "--seconds", "101", "--timeline", timeline.string(), "--replays",
+                                      replays().string(), "--trace", "-"};
+        args.insert(args.end(), c.setup.begin(), c.setup.end());
+        test::SimRun r = sim(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const fs::path kept = replays() / c.build / (std::to_string(c.level) + ".json");
+        std::vector<std::string> logs;
+        for (auto& e : r.ofKind("log")) logs.push_back(e["text"]);
+        auto said = [&](const std::string& text) { return std::find(logs.begin(), logs.end(), text) != logs.end(); };
+        EXPECT_TRUE(fs::exists(kept));
+        EXPECT_TRUE(said(fmt::format("watch replay of level {}: {}", c.level, kept.string()))) << r.out.substr(0, 2000);
+        EXPECT_EQ(sim({"--replay", kept.string()}).code, 0) << "it replays to its completion";
     }
 }
 

@@ -7,6 +7,10 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -46,6 +50,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdk/AdRuntime.h"
 #include "state/GameState.h"
+#include "state/RunTimes.h"
 #include "state/Settings.h"
 
 namespace desktop {
@@ -196,6 +201,7 @@ private:
 };
 
 Desktop::~Desktop() {
+    state::setWatchReplayListener(nullptr);
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.onNotice = nullptr;
     if (ads.attached()) ads.detach();
@@ -626,6 +632,25 @@ int Desktop::run() {
             app::ReplayRecorder::Config{app::desktopReplayDir(), root, app::versionLine("convoy"), o_.seed, true});
         recorder_->attach(w, nullptr);
         player.onWorldAction = [this](const app::Action&) { recorder_->touched(); };
+        // "Watch replay" on a complete window: the kept run opens in a window of its own over the
+        // game (this program again, with --replay), which stays as it was behind it.
+        state::setWatchReplayListener([this, root](eng::World& in, int level) {
+            const std::filesystem::path file = app::replayPath(app::desktopReplayDir(), in.build().name, level);
+            std::error_code ec;
+            if (level < 1 || !std::filesystem::exists(file, ec)) {
+                eng::GuiSystem::showNotice("No replay of this level is kept yet");
+                return;
+            }
+            std::string exe = "/proc/self/exe", flag = "--replay", path = file.string(), assets = "--assets",
+                        where = root.string();
+            char* argv[] = {exe.data(), flag.data(), path.data(), assets.data(), where.data(), nullptr};
+            pid_t child = 0;
+            if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ) != 0) {
+                eng::GuiSystem::showNotice("The replay could not be opened");
+                return;
+            }
+            eng::Log::info("watch replay: " + path);
+        });
     }
 
     auto errors = w.loadSceneNow(replay_ ? replay_->scene : o_.scene);
@@ -646,6 +671,7 @@ int Desktop::run() {
         // A replay watched to its end holds its last frame, but --seconds ends the run there.
         if (replay_ && o_.seconds && replayFrame_ >= replay_->deltas.size()) break;
         const bool wasMinimised = minimised_;
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {}  // a replay window that closed
         events(running);
         if (!running) {
             eng::Log::info("the window was closed");

@@ -212,6 +212,11 @@ void Runner::start(bool memoryStore) {
             o_.replays, assetRoot_, app::versionLine("convoy-sim"), o_.seed, true});
         recorder_->attach(w, nullptr);
         player_.onWorldAction = [this](const Action&) { recorder_->touched(); };
+        // A complete window's "Watch replay": headless, the replay it would show is only named.
+        state::setWatchReplayListener([this](eng::World& in, int level) {
+            eng::Log::info(fmt::format("watch replay of level {}: {}", level,
+                                       app::replayPath(o_.replays, in.build().name, level).string()));
+        });
     }
 
     for (auto& p : o_.prefs) app::writePref(*prefs_, p);
@@ -227,6 +232,7 @@ void Runner::start(bool memoryStore) {
 }
 
 void Runner::stop() {
+    if (recorder_) state::setWatchReplayListener(nullptr);
     if (recorder_) recorder_->detach();
     recorder_.reset();
     if (trace_) trace_->detach();
