@@ -417,8 +417,10 @@ def add_watch_replay(window_obj, path):
     (ReplayButton, on the window)."""
     window_obj["components"].append(comp("ReplayButton"))
     box = window_obj["children"][0]
-    box["children"].append(button("WatchReplay", (0.86, 0.95), "Watch replay", bind(path, "ReplayButton", "WatchReplay"),
-                                  (0.3, 0.4, 0.55, 1), (140, 38), 18))
+    # Last among the box's children: the pad's and the keys' focus comes to the window's own
+    # buttons first.
+    box["children"].append(button("WatchReplay", (0.84, 0.045), "Watch replay",
+                                     bind(path, "ReplayButton", "WatchReplay"), (0.3, 0.4, 0.55, 1), (150, 40), 20))
 
 
 def window_buttons(lines, buttons, result=False):

@@ -139,6 +139,15 @@ SDL_Event inDrawablePixels(SDL_Event e, float sx, float sy) {
     return e;
 }
 
+// Where a run keeps its levels' best runs: beside the stores that keep their best times. The
+// player's stores: the data folder's replays/; --prefs FILE: replays/ beside FILE (so a test
+// or a designer's store never replaces the player's); --prefs :memory:: nowhere.
+std::filesystem::path replayDir(const std::string& prefsPath) {
+    if (prefsPath.empty()) return app::desktopReplayDir();
+    if (prefsPath == ":memory:") return {};
+    return std::filesystem::absolute(std::filesystem::path(prefsPath)).parent_path() / "replays";
+}
+
 // [SECTION] The run
 
 class Desktop {
@@ -629,13 +638,13 @@ int Desktop::run() {
         app::startReplayWorld(w, *prefs_, *replay_);
     } else {
         recorder_ = std::make_unique<app::ReplayRecorder>(
-            app::ReplayRecorder::Config{app::desktopReplayDir(), root, app::versionLine("convoy"), o_.seed, true});
+            app::ReplayRecorder::Config{replayDir(o_.prefsPath), root, app::versionLine("convoy"), o_.seed, true});
         recorder_->attach(w, nullptr);
         player.onWorldAction = [this](const app::Action&) { recorder_->touched(); };
         // "Watch replay" on a complete window: the kept run opens in a window of its own over the
         // game (this program again, with --replay), which stays as it was behind it.
         state::setWatchReplayListener([this, root](eng::World& in, int level) {
-            const std::filesystem::path file = app::replayPath(app::desktopReplayDir(), in.build().name, level);
+            const std::filesystem::path file = app::replayPath(replayDir(o_.prefsPath), in.build().name, level);
             std::error_code ec;
             if (level < 1 || !std::filesystem::exists(file, ec)) {
                 eng::GuiSystem::showNotice("No replay of this level is kept yet");
