@@ -19,6 +19,7 @@
 #include "platform/core/PrefStore.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/AdRuntime.h"
 #include "state/LevelTarget.h"
@@ -418,6 +419,19 @@ TEST_F(Replays, TheWindowPlaysAReplayToItsRecordedCompletion) {
     }
     EXPECT_EQ(completed, frame);
     EXPECT_FALSE(fs::exists(home / "convoy")) << "watching writes nothing";
+}
+
+// A replay that cannot be written (its folder is a file) is told on screen, and the run
+// goes on.
+TEST_F(Replays, AReplayThatCannotBeWrittenIsToldOnScreen) {
+    fs::path blocked = dir.path() / "blocked";
+    std::ofstream(blocked) << "not a folder";
+    eng::GuiSystem::showNotice("");
+    InProcessRun run(blocked);
+    for (int i = 0; i < 60 * 45 && eng::GuiSystem::notice().empty(); ++i) run.frame(1.0 / 60);
+    EXPECT_EQ(eng::GuiSystem::notice().find("Replay cannot be saved: "), 0u) << eng::GuiSystem::notice();
+    EXPECT_TRUE(run.recorder->lastWritten().empty());
+    EXPECT_TRUE(fs::is_regular_file(blocked));
 }
 
 // A write killed halfway leaves the replay that was there; a finished one replaces it.

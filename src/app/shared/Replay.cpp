@@ -407,8 +407,7 @@ std::optional<ReplaySample> Replay::poseAt(double t) const {
     return out;
 }
 
-std::optional<std::string> hashFiles(const fs::path& root, const std::vector<std::string>& files, std::string& error) {
-    (void)error;
+std::string hashFiles(const fs::path& root, const std::vector<std::string>& files) {
     std::uint64_t h = 1469598103934665603ull;
     auto add = [&h](const std::string& bytes) {
         for (unsigned char c : bytes) {
@@ -504,13 +503,12 @@ std::optional<Replay> loadReplay(const fs::path& file, const fs::path& assetRoot
         aside = true;
         return std::nullopt;
     }
-    std::string hashError;
-    auto now = hashFiles(assetRoot, r->files, hashError);
-    if (!now || *now != r->sceneHash) {
+    const std::string now = hashFiles(assetRoot, r->files);
+    if (now != r->sceneHash) {
         aside = true;
         return error = fmt::format("the scene {} of build {} (scene {}) or a template or material it uses has changed "
                                    "since the replay was recorded (its files' hash is {} now, the replay's {})",
-                                   r->sceneName, r->build, r->scene, now.value_or("?"), r->sceneHash),
+                                   r->sceneName, r->build, r->scene, now, r->sceneHash),
                std::nullopt;
     }
     return r;
@@ -614,8 +612,7 @@ void ReplayRecorder::sceneStarting(int index) {
     }
     std::sort(r.files.begin(), r.files.end());
     r.files.erase(std::unique(r.files.begin(), r.files.end()), r.files.end());
-    std::string error;
-    r.sceneHash = hashFiles(config_.assetRoot, r.files, error).value_or("");
+    r.sceneHash = hashFiles(config_.assetRoot, r.files);
     r.seed = config_.seed;
     std::ostringstream rnd;
     rnd << w.random().generator();

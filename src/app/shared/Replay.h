@@ -89,9 +89,9 @@ struct Replay {
 };
 
 // A hash (64-bit FNV-1a, 16 hex digits) of the files (paths relative to `root`), each with its
-// path, in the order given. Nothing when one cannot be read (`error` names it).
-std::optional<std::string> hashFiles(const std::filesystem::path& root, const std::vector<std::string>& files,
-                                     std::string& error);
+// path, in the order given; a file that is not there counts as missing (so that its coming
+// back, or another taking its place, changes the hash too).
+std::string hashFiles(const std::filesystem::path& root, const std::vector<std::string>& files);
 
 // Writes `text` to `path` atomically: a file beside it, synced, renamed over it, the folder
 // synced. `progress` (tests) hears the bytes written so far after each piece. False with
