@@ -406,7 +406,21 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
               components=[*components, music_duck()])
     o["components"][0]["fields"]["modal"] = True
+    if name == "CompleteWindow":
+        add_watch_replay(o, f"/Canvas/{name}")
     return o
+
+
+def add_watch_replay(window_obj, path):
+    """A level's complete window (at `path`) gets a small "Watch replay" button in its box's
+    lower right corner, clear of the column of buttons: it shows the level's best run
+    (ReplayButton, on the window)."""
+    window_obj["components"].append(comp("ReplayButton"))
+    box = window_obj["children"][0]
+    # Last among the box's children: the pad's and the keys' focus comes to the window's own
+    # buttons first.
+    box["children"].append(button("WatchReplay", (0.84, 0.045), "Watch replay",
+                                     bind(path, "ReplayButton", "WatchReplay"), (0.3, 0.4, 0.55, 1), (150, 40), 20))
 
 
 def window_buttons(lines, buttons, result=False):
@@ -611,7 +625,8 @@ def settings_template():
         switch("Minimap", (0.5, 0.31), op("ToggleMinimap")),
         switch("MapTurn", (0.5, 0.45), op("ToggleNorthUp")),
         switch("Marker", (0.5, 0.59), op("ToggleTargetMarker")),
-        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit"))])
+        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit")),
+        switch("Ghosts", (0.5, 0.82), op("ToggleGhosts"), (460, 48))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws under it, dimmed.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[

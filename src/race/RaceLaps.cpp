@@ -10,6 +10,7 @@
 #include "platform/gui/Text.h"
 #include "platform/sdk/physics/PathFollower.h"
 #include "race/LapTimer.h"
+#include "state/RunTimes.h"
 
 CONVOY_REGISTER(RaceLaps) {
     c.summary("The rules of a race over several laps, on the track's root: the player must pass the checkpoints in "
@@ -200,6 +201,7 @@ void RaceLaps::writeResults() {
     }
     lines += "Best time on this track: " + formatTime(best) + (beaten ? "   New best!" : "");
     if (resultText) resultText->text = lines;
+    state::reportRunEnd(world(), state::RunEnd{world().sceneIndex(), now, beaten});
 }
 
 // The checkpoint the player passes next; the line on the last lap is the finish.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/core/PrefStore.h"
 
 namespace state {
@@ -51,6 +52,33 @@ int storedBestTime(const eng::PrefStore& prefs, int level, std::string_view layo
         *oldLayout = !stored.empty() && stored != layout;
     }
     return v;
+}
+
+namespace {
+std::function<void(eng::World&, const RunEnd&)>& runEndListener() {
+    static std::function<void(eng::World&, const RunEnd&)> f;
+    return f;
+}
+}  // namespace
+
+void setRunEndListener(std::function<void(eng::World&, const RunEnd&)> listener) { runEndListener() = std::move(listener); }
+
+void reportRunEnd(eng::World& world, const RunEnd& end) {
+    if (auto& f = runEndListener()) f(world, end);
+}
+
+namespace {
+std::function<void(eng::World&, int)>& watchListener() {
+    static std::function<void(eng::World&, int)> f;
+    return f;
+}
+}  // namespace
+
+void setWatchReplayListener(std::function<void(eng::World&, int level)> listener) { watchListener() = std::move(listener); }
+
+void requestWatchReplay(eng::World& world, int level) {
+    if (auto& f = watchListener()) f(world, level);
+    else eng::Log::info("watch replay of level " + std::to_string(level) + ": this program shows no replays");
 }
 
 BestTime recordBestTime(eng::PrefStore& prefs, int level, int centis, std::string_view layout) {

@@ -14,6 +14,7 @@
 // without a route) leaves layouts out of the rule.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 
 namespace eng {
 class PrefStore;
+class World;
 }
 
 namespace state {
@@ -58,5 +60,22 @@ BestTime recordBestTime(eng::PrefStore& prefs, int level, int centis, std::strin
 // The stored best time of a level in centiseconds, -1 when none is stored; `oldLayout` (when
 // given) tells whether it was driven on a layout other than `layout`.
 int storedBestTime(const eng::PrefStore& prefs, int level, std::string_view layout = {}, bool* oldLayout = nullptr);
+
+// A level's run reached its finish: told by LevelClock when a complete window comes up and by
+// RaceLaps when the race's result is written, in the frame it happens. `newBest`: the run's
+// time was kept as the level's best (the race's under its own key). A replay's recorder listens.
+struct RunEnd {
+    int level = 0;         // the level number the player sees (the race: the track's scene position)
+    double seconds = 0;    // the run's time
+    bool newBest = false;
+};
+// The one listener (none by default); it is told of every world's runs.
+void setRunEndListener(std::function<void(eng::World&, const RunEnd&)> listener);
+void reportRunEnd(eng::World& world, const RunEnd& end);
+
+// The player asked to watch the level's kept best run (a complete window's "Watch replay"): the
+// one listener (the desktop) shows it; without one the request is logged.
+void setWatchReplayListener(std::function<void(eng::World&, int level)> listener);
+void requestWatchReplay(eng::World& world, int level);
 
 }  // namespace state

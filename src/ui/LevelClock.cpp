@@ -157,6 +157,8 @@ void LevelClock::complete(std::size_t window) {
     eng::Log::info("Level " + std::to_string(n) + " complete in " + state::formatClock(cs / 100.0) +
                    (best_.newBest ? " (new best)" : ""));
     if (window < completeTexts.size() && completeTexts[window]) completeTexts[window]->text = line_;
+    // A best of an older layout gives way to this run's time, which is then the level's best.
+    state::reportRunEnd(world(), state::RunEnd{n, t, best_.newBest || best_.oldLayout});
 }
 
 void LevelClock::fail(std::size_t window) {
