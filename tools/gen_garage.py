@@ -25,7 +25,8 @@ from scenelib import (centred, is_level, pause_button, with_music, music_duck, C
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
-                      settings_button, settings_window, write_settings_template, navigation, widget, fail_cause, level_clock)
+                      settings_button, settings_window, write_settings_template, navigation, widget, fail_cause, level_clock,
+                      progress_line)
 
 SCENE_DIR = "scenes/garage"
 G = "materials/garage_"
@@ -306,7 +307,8 @@ def level_canvas(n, title):
     return obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
             pause_button(bind(w, "comp_fail", "pause")),
-            text("Title", (0.5, 0.05), (900, 50), f"Level {n}: {title}", 32, (0.95, 0.9, 0.6, 1))]),
+            text("Title", (0.5, 0.05), (900, 50), f"Level {n}: {title}", 32, (0.95, 0.9, 0.6, 1)),
+            progress_line(["{left} m to the finish"])]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), pause),
         window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), complete,
                lines, result=True),

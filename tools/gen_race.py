@@ -257,7 +257,8 @@ def track_scene(n, track):
              checkpointRadius=ROAD_WIDTH, player="/Vehicle",
              opponents=[f"/Level/Opponents/Opponent{k + 1}" for k in range(len(speeds))], finish="/Level/Finish",
              clock="/Canvas", lapText="/Canvas/HUD/Lap", positionText="/Canvas/HUD/Position",
-             resultWindow="/Canvas/CompleteWindow", resultText="/Canvas/CompleteWindow/Box/Results"),
+             resultWindow="/Canvas/CompleteWindow", resultText="/Canvas/CompleteWindow/Box/Results",
+             resultColumns=[f"/Canvas/CompleteWindow/Box/Table/{name}" for name, _, _, _ in RESULT_COLUMNS]),
     ], children=children)
 
     start_fields = {"Count_3": "/Canvas/Count/Count3", "Count_2": "/Canvas/Count/Count2",
@@ -284,6 +285,26 @@ def track_scene(n, track):
     return {"name": f"Race track {n}: {title} (written by tools/gen_race.py)", "objects": objects}
 
 
+# The results table of the complete window: (column, heading, centre across the box, width in
+# pixels); RaceLaps writes a line per car into each column, in finishing order.
+RESULT_COLUMNS = [("Place", "", 0.1, 44), ("Car", "Car", 0.36, 190), ("Time", "Time", 0.63, 116),
+                  ("BestLap", "Best lap", 0.85, 104)]
+RESULT_HEAD_Y, RESULT_ROWS_Y = 0.4, 0.56  # the headings' middle; the rows' middle (five lines at most)
+
+
+def results_table():
+    """The complete window's results table: a heading over each column and the column's text, left
+    aligned (the place and the clocks right aligned, so their digits line up)."""
+    kids = []
+    for name, heading, x, width in RESULT_COLUMNS:
+        align = "upper-left" if name == "Car" else "upper-right"
+        if heading:
+            kids.append(text(f"{name}Heading", (x, RESULT_HEAD_Y), (width, 30), heading, 20, (0.75, 0.8, 0.7, 1),
+                             alignment=align.replace("upper", "middle")))
+        kids.append(text(name, (x, RESULT_ROWS_Y), (width, 150), "", 24, (0.95, 0.95, 0.9, 1), alignment=align))
+    return obj("Table", children=kids)
+
+
 def track_canvas(n, title, opponents):
     v, cs = "/Vehicle", "/Canvas"
     last = n == TRACK_COUNT
@@ -301,9 +322,9 @@ def track_canvas(n, title, opponents):
         ("Next", "Main Menu" if last else "Next Track", bind(v, "compl_fail", "next")),
         ("Menu", "Menu", bind(v, "compl_fail", "menu"))],
         ["You have raced every track." if last else "Three laps done."])
-    # The result lines sit between the title and the buttons.
-    complete["children"][0]["children"].append(
-        text("Results", (0.5, 0.5), (640, 220), "", 24, (0.95, 0.95, 0.9, 1)))
+    # The results table sits between the title and the buttons, the track's best time under it.
+    complete["children"][0]["children"] += [
+        results_table(), text("Results", (0.5, 0.76), (480, 40), "", 22, (1, 0.9, 0.45, 1))]
     for kid in complete["children"][0]["children"]:
         if kid["name"] in ("Restart", "Next", "Menu"):
             w = kid["components"][0]["fields"]

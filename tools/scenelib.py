@@ -830,7 +830,21 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
               components=[*components, music_duck()])
     o["components"][0]["fields"]["modal"] = True
+    if name == "CompleteWindow":
+        add_watch_replay(o, f"/Canvas/{name}")
     return o
+
+
+def add_watch_replay(window_obj, path):
+    """A level's complete window (at `path`) gets a small "Watch replay" button in its box's
+    lower right corner, clear of the column of buttons: it shows the level's best run
+    (ReplayButton, on the window)."""
+    window_obj["components"].append(comp("ReplayButton"))
+    box = window_obj["children"][0]
+    # Last among the box's children: the pad's and the keys' focus comes to the window's own
+    # buttons first.
+    box["children"].append(button("WatchReplay", (0.84, 0.045), "Watch replay",
+                                     bind(path, "ReplayButton", "WatchReplay"), (0.3, 0.4, 0.55, 1), (150, 40), 20))
 
 
 def window_buttons(lines, buttons, result=False):
@@ -873,6 +887,19 @@ def hud_line(name, anchor, size, font=26, color=(1, 0.96, 0.82, 1), caption="", 
         obj("Text", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[-20, 0], text=caption,
                                      fontSize=font, color=list(color), alignment=alignment), *components])])
     return band
+
+
+# Where the HUD's progress line sits: under the vehicle's labels at the top left.
+PROGRESS_LINE = ((0.2055, 0.225), (470, 44))
+
+
+def progress_line(lines, steps=(), **fields):
+    """The HUD's progress line "/Canvas/HUD/Progress" (a hud_line) with its ProgressCounter: entry k
+    of `lines` while step k is the last of `steps` reached, its counts filled in (ui/ProgressCounter.h:
+    {left} the metres of the route left, {clock} the time left, ...)."""
+    anchor, size = PROGRESS_LINE
+    return hud_line("Progress", anchor, size, font=24, components=[comp(
+        "ProgressCounter", text="/Canvas/HUD/Progress/Text", steps=list(steps), lines=list(lines), **fields)])
 
 
 # Where a level's top-centre line (its objective or hint, 30-pixel type) sits, as a fraction of
@@ -1022,7 +1049,8 @@ def settings_template():
         switch("Minimap", (0.5, 0.31), op("ToggleMinimap")),
         switch("MapTurn", (0.5, 0.45), op("ToggleNorthUp")),
         switch("Marker", (0.5, 0.59), op("ToggleTargetMarker")),
-        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit"))])
+        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit")),
+        switch("Ghosts", (0.5, 0.82), op("ToggleGhosts"), (460, 48))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws under it, dimmed.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[
