@@ -25,6 +25,7 @@ import math
 import os
 import sys
 
+from scenelib import SCENERY, add_terrain, kit_scenery, write_pending_meshes
 from scenelib import TOP_LINE_Y, CAB_LAYER, LEVEL_LAYER, assets_root, beside, comp, heading, mesh, obj, panel, r4, seg_distance, \
     text, trigger, write_json, \
     settings_button, settings_window, write_settings_template, level_pause, music_duck, with_music, navigation, \
@@ -225,6 +226,13 @@ def level_group(n, row):
                 children.append({"template": "campaign_wreck", "name": f"Wreck{k}",
                                  "position": [r4(spot[0][0]), 0, r4(spot[0][1])],
                                  "rotation": [0, r4(spot[1] + 25 * (-1) ** k), 0]})
+    # The army kit around the route: a tree line at the edge, tents and huts, woods and sandbags,
+    # clear of the start base's range, the camp beyond the drop-off and the pieces beside the road.
+    camp = beside(route, len(route) - 1, 1.0, 0)[0]
+    camp = (camp[0] + math.sin(math.radians(drop_yaw)) * 14, camp[1] + math.cos(math.radians(drop_yaw)) * 14)
+    no_go = [(-14, 34, 18), (camp[0], camp[1], 22)] + [(x, z, 8) for x, z in taken]
+    children.append(kit_scenery("army", 10 + n, [[(0, -14)] + route], lambda p: all(
+        math.hypot(p[0] - x, p[1] - z) >= r for x, z, r in no_go), 18, 60, 40 + 2 * n, near=ROAD_WIDTH / 2))
     waypoints = [[p[0], 0, p[1]] for p in route]
     return obj(f"L{n}", components=[comp("LevelRoute", waypoints=waypoints, cruiseSpeed=cruise)],
                children=children, active=False)
@@ -518,9 +526,9 @@ def soldier_template(comment, components, tag="Soldier"):
 
 
 def camp_template():
-    tents = [mesh("Tent1", (-7, 1.2, 0), (5, 2.4, 4), "materials/army_canvas.json"),
-             mesh("Tent2", (7, 1.2, 2), (5, 2.4, 4), "materials/army_canvas.json"),
-             mesh("Tent3", (0, 1.5, 6), (6, 3, 4), OLIVE)]
+    tents = [mesh("Tent1", (-7, 0, 0), (0.85, 1, 0.87), SCENERY, "tent"),
+             mesh("Tent2", (7, 0, 2), (0.85, 1, 0.87), SCENERY, "tent"),
+             mesh("Tent3", (0, 0, 6), (1, 1.25, 0.87), SCENERY, "tent")]
     radio = obj("Radio", (-3.5, 0, 0.5), components=[
         comp("AudioSource", loop=False, playOnAwake=False, spatial=True, volume=1),
         comp("SoundManager", clips=["sounds/radio_1.wav", "sounds/radio_2.wav", "sounds/radio_3.wav"])],
@@ -539,7 +547,7 @@ def range_template():
     troopers = [{"template": "campaign_trooper", "name": f"Trooper{i}", "position": [0, 0, 3 * i],
                  "rotation": [0, -90, 0]} for i in range(1, 3)]
     return {"name": "Range", "comment": "the base's firing range: two troopers firing at targets",
-            "children": [mesh("Sandbags", (-1.2, 0.35, 4.5), (0.8, 0.7, 7), "materials/army_canvas.json"),
+            "children": [mesh("Sandbags", (-1.2, 0, 4.5), (7 / 3, 0.95, 2), SCENERY, "sandbags", rotation=(0, 90, 0)),
                          *troopers, *targets]}
 
 
@@ -547,10 +555,10 @@ def wreck_template():
     """A burnt-out truck. The root carries the renderer that the clean-up watches."""
     return {"name": "Wreck", "position": [0, 0, 0], "comment": "a burnt-out truck beside the road; it clears "
             "itself away 6 seconds after it has been seen and left the view",
-            "components": [comp("MeshRenderer", mesh="primitive:box", materials=[DARK]),
+            "components": [comp("MeshRenderer", mesh="meshes/truck_chassis.obj", materials=[DARK]),
                            comp("BoxCollider", center=[0, 0.9, 0], size=[2.4, 1.8, 5.6]), comp("Destroyer")],
-            "children": [mesh("Hull", (0, 0.75, -0.6), (2.3, 0.5, 4.2), DARK),
-                         mesh("Cab", (0, 1.35, 1.9), (2.2, 1.5, 1.6), "materials/army_olive_dark.json"),
+            "children": [mesh("Hull", (0, 0.75, -0.6), (1.1, 1.43, 0.64), DARK, "truck_chassis"),
+                         mesh("Cab", (0, 1.35, 1.9), (0.96, 1.15, 0.84), "materials/army_olive_dark.json", "truck_cab"),
                          mesh("Wheel1", (-1.1, 0.4, 1.6), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90]),
                          mesh("Wheel2", (1.1, 0.4, -1.8), (0.8, 0.16, 0.8), DARK, "cylinder", [0, 0, 90])]}
 
@@ -559,12 +567,11 @@ def obstacle_template():
     """A deadly road block: a striped barrier between two steel hedgehogs, with a wreck burning
     behind it, so that it reads as something to keep well clear of. The collider covers it all."""
     steel, stripe = "materials/army_tyre.json", "materials/red.json"
-    kids = [mesh("Barrier", (0, 0.55, 0), (0.5, 1.1, 2.6), "materials/missions_white.json")]
+    kids = [mesh("Barrier", (0, 0.55, 0), (2.6, 1.1, 0.5), "materials/missions_white.json", "barrier", rotation=(0, 90, 0))]
     for k, z in enumerate((-1.0, -0.35, 0.3, 0.95)):
         kids.append(mesh(f"Stripe{k + 1}", (0, 0.55, z), (0.52, 1.12, 0.3), stripe))
     for side, z in (("A", -1.9), ("B", 1.9)):
-        for k, rot in enumerate(((0, 0, 50), (0, 0, -50), (50, 0, 0))):
-            kids.append(mesh(f"Hedgehog{side}{k + 1}", (0, 0.6, z), (0.14, 1.6, 0.14), steel, rotation=rot))
+        kids.append(mesh(f"Hedgehog{side}", (0, 0, z), (1, 1, 1), steel, "hedgehog"))
     kids.append(mesh("Wreck", (1.4, 0.35, 0), (1.0, 0.7, 1.8), DARK, rotation=(0, 20, 8)))
     kids.append({"template": "campaign_burner", "name": "Fire", "position": [1.4, 0.7, 0]})
     return {"name": "Barrier", "tag": "GameOver", "comment": "a deadly road block beside the road: a striped "
@@ -573,6 +580,9 @@ def obstacle_template():
 
 
 TEMPLATES = {
+    "campaign_road": {"name": "RoadPiece", "comment": "a straight piece of road; the instance scales it to width x "
+                      "0.02 x length", "components": [comp("MeshRenderer", mesh="meshes/road_slab.obj",
+                                                           materials=["materials/army_road.json"])]},
     "campaign_soldier": soldier_template(
         "a soldier who walks to the truck's nearer door and boards it when woken",
         [comp("Passengerscript", speedMoving=2.5, Gender="Male"), animation()]),
@@ -600,7 +610,10 @@ def main(argv):
     for name, data in TEMPLATES.items():
         write_json(os.path.join(root, "templates", f"{name}.json"), data)
     path = os.path.join(root, "scenes", "campaign", "campaign.json")
-    write_json(path, with_music(scene()))
+    data = scene()
+    add_terrain(data, "campaign", [row[0] for row in LEVELS], root=root)
+    write_json(path, with_music(data))
+    write_pending_meshes(root)
     print(f"wrote {os.path.relpath(path)}: {len(LEVELS)} levels, and {len(TEMPLATES)} templates")
 
 

@@ -19,7 +19,8 @@ from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_compo
 from scenelib import (TOP_LINE_Y, write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button, navigation, fail_cause, level_clock, window_buttons)
+                      settings_button, settings_window, pause_button, navigation, fail_cause, level_clock, window_buttons,
+                      progress_line)
 
 # The height of the complete window's Next button (its first, under one line and the result),
 # where the last level's Main Menu button covers it.
@@ -125,7 +126,8 @@ def level_group(n, row):
     children.append(windmill("Windmill", p, yaw - 90, 2.0))
     p, yaw = beside(route, segments, 0.3, -18)
     children.append(crane("Crane", p, yaw))
-    children.append(scenery(100 + n, [(0, -12)] + route, 30 + 3 * n, clearance=14, margin=60))
+    children.append(scenery(100 + n, [(0, -12)] + route, 30 + 3 * n, clearance=14, margin=60,
+                            setting=("farm", "town", "forest")[n % 3]))
     children.append(text("Hint", (0.5, TOP_LINE_Y), (1000, 50), f"Level {n}: deliver the crates to {customer}", 30))
     waypoints = [(0, -8)] + route[1:-1] + [end]
     components = [route_component(waypoints, cruise)]
@@ -172,7 +174,8 @@ def level_scene():
     clock = level_clock([f"{cv}/CompleteWindow"], [f"{cv}/FailWindow"], ["The truck hit a hazard."], levelFrom="Levels")
     canvas = obj("Canvas", components=[comp("Gameplaymenu", pause="/Canvas/PauseWindow"),
                                        comp("AudioSource", clip=CLICK, playOnAwake=False), clock], children=[
-        obj("HUD", children=[pause_button(bind(cv, "Gameplaymenu", "paused"))]),
+        obj("HUD", children=[pause_button(bind(cv, "Gameplaymenu", "paused")),
+                             progress_line(["Crates on board: {left} m to the dock"])]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(cv, "Gameplaymenu", "resume")),
                 ("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu),

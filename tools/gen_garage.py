@@ -20,11 +20,13 @@ offset; positive is to the right when driving).
 import math
 import sys
 
+from scenelib import kit_piece, kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
 from scenelib import (centred, is_level, pause_button, with_music, music_duck, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
                       route_distance, scatter, set_active, solid, sun, text, tree, vec, window, write_json,
                       assets_root,
-                      settings_button, settings_window, write_settings_template, navigation, widget, fail_cause, level_clock)
+                      settings_button, settings_window, write_settings_template, navigation, widget, fail_cause, level_clock,
+                      progress_line)
 
 SCENE_DIR = "scenes/garage"
 G = "materials/garage_"
@@ -138,8 +140,7 @@ def bus_template():
             "children": [obj("BusBody", children=[
                 mesh("Box", (0, 2.0, -1.3), (2.45, 2.0, 5.4), YELLOW),
                 mesh("Roof", (0, 3.05, -1.3), (2.35, 0.12, 5.3), WHITE),
-                *[mesh(f"Window{i}", (s * 1.24, 2.4, -3.3 + 0.95 * k), (0.04, 0.7, 0.75), G + "glass.json")
-                  for i, (s, k) in enumerate([(s, k) for s in (-1, 1) for k in range(5)], 1)],
+                mesh("Windows", (0, 0, 0), (1, 1, 1), G + "glass.json", "bus_windows"),
                 mesh("Front", (0, 2.4, 1.43), (2.2, 0.7, 0.04), G + "glass.json")])]}
 
 
@@ -224,10 +225,14 @@ def finish(route):
     yaw = r4(math.degrees(math.atan2(bx - ax, bz - az)))
     half = ROAD_WIDTH / 2 + 0.5
     return solid("Finish", (bx, 0, bz), (ROAD_WIDTH + 2, 1.4, 1.0), CHECKER, "Finish", (0, yaw, 0), children=[
-        mesh("PostL", (-half - 0.5, 3.0, 0), (0.45, 6.0, 0.45), STEEL),
-        mesh("PostR", (half + 0.5, 3.0, 0), (0.45, 6.0, 0.45), STEEL),
+        mesh("PostL", (-half - 0.5, 3.0, 0), (0.45, 3.0, 0.45), STEEL, "cylinder"),
+        mesh("PostR", (half + 0.5, 3.0, 0), (0.45, 3.0, 0.45), STEEL, "cylinder"),
         mesh("Arch", (0, 5.8, 0), (2 * half + 1.4, 1.2, 0.2), CHECKER),
         text("Hint", (0.5, 0.12), (900, 50), "Drive into the finish!", 30, (1, 0.85, 0.3, 1))])
+
+
+# The scenery kit of each theme (tools/scenelib.py KITS).
+THEME_KITS = {"grass": "farm", "dirt": "forest", "town": "town", "sand": "desert", "snow": "snow", "night": "town"}
 
 
 def scenery(n, route, theme):
@@ -246,9 +251,11 @@ def scenery(n, route, theme):
     if theme == "night":
         for k in range(1, len(route)):
             p, yaw = beside(route, k - 1, 0.5, -ROAD_WIDTH / 2 - 1.5)
-            kids.append(obj(f"Lamp{k}", (p[0], 0, p[1]), children=[
-                mesh("Pole", (0, 2.5, 0), (0.15, 5, 0.15), STEEL),
-                mesh("Light", (0, 5.1, 0), (0.6, 0.25, 0.6), G + "lamp.json")]))
+            # A street lamp whose arm (its +x) reaches over the road on its right.
+            kids.append(kit_piece(f"Lamp{k}", "lamp_post", p, r4(yaw)))
+    taken = [tuple(k["position"][::2]) for k in kids]
+    kids.append(kit_scenery(THEME_KITS[theme], 90 + n, [route], lambda p: all(
+        math.hypot(p[0] - q[0], p[1] - q[1]) >= 5 for q in taken), 15, 60, 30, near=ROAD_WIDTH / 2))
     return obj("Scenery", children=kids)
 
 
@@ -300,7 +307,8 @@ def level_canvas(n, title):
     return obj("Canvas", components=[clock], children=[
         obj("HUD", children=[
             pause_button(bind(w, "comp_fail", "pause")),
-            text("Title", (0.5, 0.05), (900, 50), f"Level {n}: {title}", 32, (0.95, 0.9, 0.6, 1))]),
+            text("Title", (0.5, 0.05), (900, 50), f"Level {n}: {title}", 32, (0.95, 0.9, 0.6, 1)),
+            progress_line(["{left} m to the finish"])]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1), pause),
         window("CompleteWindow", "Game Complete!" if last else "Level Complete", (0.6, 0.95, 0.5, 1), complete,
                lines, result=True),
@@ -605,10 +613,12 @@ def main(argv):
     for name, data in MATERIALS.items():
         write_json(f"{root}/materials/garage_{name}.json", data)
     listing = []
-    for name, stem, data in scenes():
+    for number, (name, stem, data) in enumerate(scenes()):
+        data = with_time_of_day(with_terrain(data, f"garage_{stem}", root), number)
         write_json(f"{root}/{SCENE_DIR}/{stem}.json", with_music(data))
         listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/garage.json", build_file("garage", listing))
+    write_pending_meshes(root)
     print(f"wrote the garage build: {len(listing)} scenes, {len(VEHICLES)} templates, {len(MATERIALS)} materials")
 
 

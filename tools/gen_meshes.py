@@ -633,6 +633,542 @@ def barrier():
     return m
 
 
+# [SECTION] Scenery kits (metres, origin at the foot, front +z)
+#
+# Trees, bushes, rocks, buildings of each setting, fences, walls, signs, crates and lamp posts,
+# each one mesh coloured by its vertex colours, so that a level draws all of them with one
+# white material (materials/scenery.json) and the renderer merges them into a few batches.
+# They stand at their size in metres on their origin; a level turns and scales them a little.
+
+BARK, BIRCH_BARK, LEAF, LEAF_LIGHT, LEAF_DARK = (0.42, 0.3, 0.2), (0.86, 0.85, 0.8), (0.3, 0.52, 0.22), \
+    (0.5, 0.66, 0.28), (0.18, 0.38, 0.2)
+SNOW, STONE, STONE_DARK, WOOD, WOOD_DARK = (0.95, 0.96, 1.0), (0.56, 0.54, 0.5), (0.42, 0.41, 0.4), \
+    (0.62, 0.46, 0.28), (0.4, 0.29, 0.18)
+PANE, STEEL_GREY = (0.22, 0.27, 0.34), (0.45, 0.46, 0.48)
+SCENERY_MATERIAL = {"color": [1, 1, 1, 1]}
+
+
+def merge(m, part, color=WHITE, at=(0.0, 0.0, 0.0), scale=(1.0, 1.0, 1.0), yaw=0.0, tilt=0.0):
+    """Adds the faces of `part` to m: scaled, tilted about x by `tilt`, turned about y by `yaw`
+    (degrees, positive turns +z towards +x) and moved to `at`; its vertex colours times `color`."""
+    cy, sy = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    ct, st = math.cos(math.radians(tilt)), math.sin(math.radians(tilt))
+
+    def turn(x, y, z):
+        y, z = y * ct - z * st, y * st + z * ct
+        return (x * cy + z * sy, y, -x * sy + z * cy)
+    vbase, nbase = len(m.positions), len(m.normals)
+    for p, c in part.positions:
+        q = turn(p[0] * scale[0], p[1] * scale[1], p[2] * scale[2])
+        m.vertex(add(q, at), tuple(a * b for a, b in zip(c, color)))
+    m.normals += [norm(turn(n[0] / scale[0], n[1] / scale[1], n[2] / scale[2])) for n in part.normals]
+    m.faces += [[(v + vbase, n + nbase) for v, n in f] for f in part.faces]
+
+
+def post(r0, r1, h, seg=8, flat=True):
+    """A closed tapering cylinder from y 0 (radius r0) to h (radius r1)."""
+    m = Mesh()
+    lathe(m, [(0.0, 0.0), (r0, 0.0), (r1, h), (0.0, h)], seg, flat=flat)
+    return m
+
+
+def tier(radius, h, seg=8, colors=None):
+    """A cone of leaves: radius at its foot (y 0), a point at h."""
+    m = Mesh()
+    lathe(m, [(0.0, 0.0), (radius, 0.0), (radius * 0.6, h * 0.4), (radius * 0.25, h * 0.75), (0.0, h)], seg,
+          flat=True, colors=colors)
+    return m
+
+
+def blob(radius, seed, bumps=0.14, squash=1.0):
+    m = Mesh()
+    lumpy_sphere(m, radius, seed, bumps, levels=1, flat=True, squash=squash)
+    return m
+
+
+def block(size, r=0.0):
+    """A box of `size` centred on the origin: sharp (6 faces) unless r rounds its edges."""
+    if r > 0:
+        return plain_box(size, r, 1)
+    m = Mesh()
+    h = tuple(v / 2 for v in size)
+    for axis in range(3):
+        u, v = (axis + 1) % 3, (axis + 2) % 3
+        for side in (1, -1):
+            corners = []
+            for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = [0.0, 0.0, 0.0]
+                p[axis], p[u], p[v] = side * h[axis], a * h[u], b * h[v] * side
+                corners.append(tuple(p))
+            n = [0.0, 0.0, 0.0]
+            n[axis] = float(side)
+            m.polygon(corners, WHITE, tuple(n))
+    return m
+
+
+def pane(m, centre, u, v, color):
+    """A flat rectangle at `centre` spanned by half-vectors u and v, facing u x v."""
+    corners = [add(add(centre, mul(u, a)), mul(v, b)) for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+    m.polygon(corners, color, cross(u, v))
+
+
+def windows(m, half, ys, xs, door=None):
+    """Window panes on the front and back (z = +-half z) at heights ys and across xs, and on
+    the sides at ys; a door (x, width, height) on the front."""
+    hx, _, hz = half
+    for y in ys:
+        for x in xs:
+            for s in (1, -1):
+                pane(m, (x, y, s * (hz + 0.02)), (0.45 * s, 0.0, 0.0), (0.0, 0.45, 0.0), PANE)
+        for z in (-hz * 0.5, hz * 0.5):
+            for s in (1, -1):
+                pane(m, (s * (hx + 0.02), y, z), (0.0, 0.0, -0.45 * s), (0.0, 0.45, 0.0), PANE)
+    if door:
+        x, w, h = door
+        pane(m, (x, h / 2, hz + 0.02), (w / 2, 0.0, 0.0), (0.0, h / 2, 0.0), WOOD_DARK)
+
+
+def gable(m, w, d, h, base, color, overhang=0.35):
+    """A gabled roof over a box w wide (x) and d deep (z) whose walls end at `base`, its ridge
+    along z, h high."""
+    roof_part = Mesh()
+    prism(roof_part, [(0.0, -w / 2 - overhang), (0.0, w / 2 + overhang), (h, 0.0)], -d / 2 - overhang, d / 2 + overhang)
+    # prism extrudes along x with the outline in (y, z): turn it so that the ridge runs along z.
+    merge(m, roof_part, color, (0.0, base, 0.0), yaw=90)
+
+
+def pine(snow=False):
+    m = Mesh()
+    merge(m, post(0.2, 0.12, 1.4), BARK)
+    for y, r, h in ((1.0, 1.7, 2.3), (2.2, 1.35, 2.0), (3.3, 0.95, 1.7)):
+        if snow:
+            part = tier(r, h, colors=lambda i, j: SNOW if i >= 2 else LEAF_DARK)
+            merge(m, part, WHITE, (0.0, y, 0.0), yaw=22.5 * y)
+        else:
+            merge(m, tier(r, h), LEAF_DARK, (0.0, y, 0.0), yaw=22.5 * y)
+    return m
+
+
+def oak():
+    m = Mesh()
+    merge(m, post(0.28, 0.18, 2.6, 7), BARK)
+    for (x, y, z), r, seed in (((0.0, 3.4, 0.0), 1.7, 7), ((1.0, 2.9, 0.4), 1.2, 13), ((-0.9, 3.0, -0.5), 1.15, 21),
+                               ((0.2, 4.3, -0.2), 1.1, 5)):
+        merge(m, blob(r, seed), LEAF, (x, y, z))
+    return m
+
+
+def birch():
+    m = Mesh()
+    merge(m, post(0.13, 0.08, 3.8, 6), BIRCH_BARK)
+    merge(m, blob(1.0, 17, squash=1.5), LEAF_LIGHT, (0.0, 4.0, 0.0))
+    merge(m, blob(0.7, 3, squash=1.3), LEAF_LIGHT, (0.35, 3.2, 0.2))
+    return m
+
+
+def bush():
+    m = Mesh()
+    for (x, y, z), r, seed in (((0.0, 0.55, 0.0), 0.85, 9), ((0.65, 0.42, 0.25), 0.6, 4),
+                               ((-0.55, 0.38, -0.3), 0.55, 12)):
+        merge(m, blob(r, seed, squash=0.8), LEAF, (x, y, z))
+    return m
+
+
+def palm_tree():
+    """A leaning, curving trunk of six drums and a crown of eight drooping fronds."""
+    m = Mesh()
+    x, y = 0.0, 0.0
+    for k in range(6):
+        lean = 3 + 4 * k
+        merge(m, post(0.2 - 0.012 * k, 0.18 - 0.012 * k, 1.05, 7), (0.55 + 0.03 * (k % 2), 0.42, 0.28), (x, y, 0.0),
+              yaw=90, tilt=lean)
+        x += math.sin(math.radians(lean)) * 1.0
+        y += math.cos(math.radians(lean)) * 1.0
+    leaf = Mesh()
+    prism(leaf, [(0.0, 0.0), (0.1, 0.0), (-0.2, 1.6), (-0.3, 1.6)], -0.3, 0.3)
+    prism(leaf, [(-0.3, 1.6), (-0.2, 1.6), (-0.9, 3.0), (-1.0, 3.0)], -0.15, 0.15)
+    for k in range(8):
+        merge(m, leaf, LEAF if k % 2 else LEAF_LIGHT, (x, y + 0.05, 0.0), yaw=45 * k + 10, tilt=-8 * (k % 3))
+    merge(m, blob(0.3, 2), (0.45, 0.32, 0.18), (x, y - 0.1, 0.0))
+    return m
+
+
+def cactus():
+    m = Mesh()
+    green = (0.32, 0.52, 0.26)
+    merge(m, post(0.34, 0.3, 3.4, 6, flat=False), green)
+    merge(m, blob(0.3, 1, 0.02), green, (0.0, 3.4, 0.0))
+    for s, y, h in ((1, 1.3, 1.3), (-1, 1.8, 1.0)):
+        merge(m, block((0.7, 0.42, 0.42), 0.1), green, (s * 0.55, y, 0.0))
+        merge(m, post(0.2, 0.18, h, 6, flat=False), green, (s * 0.85, y - 0.1, 0.0))
+        merge(m, blob(0.18, 3, 0.02), green, (s * 0.85, y - 0.1 + h, 0.0))
+    return m
+
+
+def cliff():
+    """A crag of three rocks about 7 m wide, 5 m high and 4 m deep."""
+    m = Mesh()
+    for (x, y, z), sc, seed in (((0.0, 2.2, 0.0), (5.0, 5.2, 4.0), 5), ((2.6, 1.3, 0.6), (3.4, 3.0, 3.2), 19),
+                                ((-2.5, 1.0, -0.3), (3.0, 2.4, 2.8), 27)):
+        merge(m, blob(0.5, seed, 0.24), STONE if seed != 19 else STONE_DARK, (x, y, z), sc)
+    return m
+
+
+def cottage():
+    """A cottage 6 x 5 m, walls 3 m high under a red gabled roof, windows and a door at the front."""
+    m = Mesh()
+    merge(m, block((6.0, 3.0, 5.0), 0.05), (0.9, 0.85, 0.72), (0.0, 1.5, 0.0))
+    windows(m, (3.0, 1.5, 2.5), (1.8,), (-1.8, 1.8), door=(0.0, 1.0, 2.1))
+    gable(m, 6.0, 5.0, 1.8, 3.0, (0.62, 0.25, 0.2))
+    merge(m, block((0.6, 1.4, 0.6)), (0.55, 0.35, 0.3), (1.6, 4.0, -0.8))
+    return m
+
+
+def barn():
+    """A red barn 8 x 11 m with a white-framed door at the front and a dark roof."""
+    m = Mesh()
+    merge(m, block((8.0, 4.5, 11.0), 0.05), (0.62, 0.2, 0.15), (0.0, 2.25, 0.0))
+    pane(m, (0.0, 1.75, 5.52), (1.6, 0.0, 0.0), (0.0, 1.75, 0.0), (0.95, 0.93, 0.88))
+    pane(m, (0.0, 1.7, 5.54), (1.4, 0.0, 0.0), (0.0, 1.6, 0.0), (0.45, 0.14, 0.1))
+    windows(m, (4.0, 2.25, 5.5), (3.4,), ())
+    gable(m, 8.0, 11.0, 3.0, 4.5, (0.3, 0.3, 0.32))
+    return m
+
+
+def tent():
+    """An army tent 6 x 4.6 m, 2.4 m high, its ridge along x, with a dark flap at the front."""
+    m = Mesh()
+    prism(m, [(0.0, -2.3), (1.1, -2.3), (2.4, 0.0), (1.1, 2.3), (0.0, 2.3)], -3.0, 3.0, (0.45, 0.48, 0.32))
+    pane(m, (0.0, 0.55, 2.32), (0.6, 0.0, 0.0), (0.0, 0.5, 0.0), (0.2, 0.22, 0.16))
+    for x in (-3.05, 3.05):
+        merge(m, post(0.05, 0.05, 2.5, 5), WOOD_DARK, (x, 0.0, 0.0))
+    return m
+
+
+def hut():
+    """A round-roofed steel hut 8 m long (along z), 6 m wide, with a door and windows at its ends."""
+    m = Mesh()
+    r, n = 3.0, 10
+    rows = [[(r * math.cos(math.pi * j / n), r * math.sin(math.pi * j / n), z) for j in range(n + 1)]
+            for z in (-4.0, -1.3, 1.3, 4.0)]
+    m.grid(rows, flat=True, colors=lambda i, j: (0.38, 0.42, 0.32) if j % 2 else (0.34, 0.38, 0.28),
+           outward=lambda p, nn: dot((p[0], p[1], 0.0), nn))
+    for s in (1, -1):
+        ring = [(r * math.cos(math.pi * j / n), r * math.sin(math.pi * j / n), s * 4.0) for j in range(n + 1)]
+        m.polygon(ring if s > 0 else list(reversed(ring)), (0.3, 0.33, 0.25), (0.0, 0.0, float(s)))
+    pane(m, (0.0, 1.0, 4.02), (0.6, 0.0, 0.0), (0.0, 1.0, 0.0), WOOD_DARK)
+    for x in (-1.7, 1.7):
+        pane(m, (x, 1.4, 4.02), (0.4, 0.0, 0.0), (0.0, 0.35, 0.0), PANE)
+    return m
+
+
+def warehouse():
+    """A warehouse 14 x 10 m, 6 m high, in grey-blue sheet with a roller door and a low roof."""
+    m = Mesh()
+    merge(m, block((14.0, 6.0, 10.0), 0.05), (0.55, 0.6, 0.66), (0.0, 3.0, 0.0))
+    for x in range(-6, 7, 2):
+        pane(m, (float(x), 3.0, 5.02), (0.05, 0.0, 0.0), (0.0, 3.0, 0.0), (0.45, 0.5, 0.56))
+    pane(m, (-2.5, 2.2, 5.04), (2.0, 0.0, 0.0), (0.0, 2.2, 0.0), (0.7, 0.7, 0.68))
+    pane(m, (4.0, 1.05, 5.04), (0.5, 0.0, 0.0), (0.0, 1.05, 0.0), WOOD_DARK)
+    pane(m, (0.0, 0.25, 5.03), (7.0, 0.0, 0.0), (0.0, 0.25, 0.0), (0.3, 0.32, 0.35))
+    gable(m, 14.0, 10.0, 1.4, 6.0, (0.4, 0.42, 0.45), 0.3)
+    return m
+
+
+def shop():
+    """A town shop 7 x 6 m, two floors, a flat roof with a parapet, a window front and an awning."""
+    m = Mesh()
+    merge(m, block((7.0, 6.4, 6.0), 0.04), (0.82, 0.74, 0.6), (0.0, 3.2, 0.0))
+    merge(m, block((7.3, 0.4, 6.3)), (0.55, 0.5, 0.45), (0.0, 6.6, 0.0))
+    pane(m, (-1.2, 1.3, 3.02), (2.0, 0.0, 0.0), (0.0, 0.9, 0.0), PANE)
+    pane(m, (2.4, 1.1, 3.02), (0.5, 0.0, 0.0), (0.0, 1.1, 0.0), WOOD_DARK)
+    windows(m, (3.5, 3.2, 3.0), (4.5,), (-2.2, 0.0, 2.2))
+    awning = Mesh()
+    prism(awning, [(0.0, 0.0), (0.12, 0.0), (-0.5, 1.2), (-0.6, 1.2)], -3.4, 3.4)
+    merge(m, awning, (0.75, 0.25, 0.2), (0.0, 2.9, 3.0))
+    return m
+
+
+CONTAINER_COLOURS = ((0.25, 0.42, 0.62), (0.68, 0.26, 0.2), (0.3, 0.52, 0.34), (0.8, 0.6, 0.22))
+
+
+def container(color=CONTAINER_COLOURS[0]):
+    """A freight container 6.1 x 2.6 x 2.44 m along x, ribbed, doors at +x."""
+    m = Mesh()
+    merge(m, block((6.1, 2.6, 2.44)), color, (0.0, 1.3, 0.0))
+    for k in range(1, 14):
+        for s in (1, -1):
+            pane(m, (-3.05 + 6.1 * k / 14, 1.3, s * 1.235), (0.06 * s, 0.0, 0.0), (0.0, 1.22, 0.0),
+                 mul(color, 0.72))
+    pane(m, (3.07, 1.3, 0.0), (0.0, 0.0, -1.1), (0.0, 1.2, 0.0), mul(color, 0.7))
+    return m
+
+
+def container_stack():
+    """Containers in two stacks two high, six in all, about 31 m along x: an edge of the docks."""
+    m = Mesh()
+    for shift in (-9.4, 9.4):
+        for (x, y, z), k in (((-3.15, 0.0, 0.0), 1), ((3.15, 0.0, 0.1), 2), ((-1.0, 2.6, 0.0), 3)):
+            merge(m, container(CONTAINER_COLOURS[(k + (shift > 0)) % 4]), WHITE, (x + shift, y, z))
+    return m
+
+
+def fence_run(section, count):
+    """`count` sections of a fence or wall (its mesh, `section` metres long) in a row along x."""
+    m = Mesh()
+    part, length = section
+    for k in range(count):
+        merge(m, part, WHITE, (length * (k - (count - 1) / 2), 0.0, 0.0))
+    return m
+
+
+def light_pine(snow=False):
+    """A pine of two tiers, for the tree lines (seen from afar: few faces)."""
+    m = Mesh()
+    merge(m, post(0.2, 0.12, 1.3, 4), BARK)
+    for y, r, h in ((1.0, 1.7, 2.6), (2.5, 1.2, 2.3)):
+        part = Mesh()
+        lathe(part, [(0.0, 0.0), (r, 0.0), (0.0, h)], 6, flat=True)
+        merge(m, part, SNOW if snow and y > 2 else LEAF_DARK, (0.0, y, 0.0), yaw=20 * y)
+    return m
+
+
+def light_oak(seed):
+    """A broad-leaved tree of two clumps, for the tree lines (seen from afar: few faces)."""
+    m = Mesh()
+    merge(m, post(0.26, 0.18, 2.4, 4), BARK)
+    for (x, y, z), r, s in (((0.0, 3.3, 0.0), 1.8, seed), ((0.8, 4.2, 0.3), 1.3, seed + 6)):
+        part = Mesh()
+        lumpy_sphere(part, r, s, 0.1, levels=0, flat=True)
+        merge(m, part, LEAF if s % 2 else LEAF_LIGHT, (x, y, z))
+    return m
+
+
+def treeline(kinds, seed, count=12):
+    """`count` trees in a loose row 3.4 m apart (about 40 m for twelve) along x: an edge of
+    woods. `kinds` picks them in turn ("pine", "snow", "oak")."""
+    m = Mesh()
+    state = seed
+    for k in range(count):
+        state = (state * 1103515245 + 12345) % 2 ** 31
+        jx, jz, size = (state % 100) / 50 - 1, ((state // 100) % 100) / 33 - 1.5, 0.8 + ((state // 10000) % 100) / 200
+        kind = kinds[k % len(kinds)]
+        tree = light_pine(kind == "snow") if kind in ("pine", "snow") else light_oak(5 + k)
+        merge(m, tree, WHITE, (3.4 * (k - (count - 1) / 2) + jx, 0.0, jz), (size, size, size), yaw=47 * k)
+    return m
+
+
+def ridge():
+    """A rocky ridge about 40 m along x and 8 m high: two runs of five crags of few faces (an
+    edge, seen from afar)."""
+    m = Mesh()
+    crags = (((-7.5, 2.0, 0.5), (6.0, 5.0, 5.0), 5), ((-2.5, 3.2, -0.4), (6.5, 8.0, 6.0), 19),
+             ((3.0, 2.6, 0.3), (6.0, 6.5, 5.5), 27), ((7.8, 1.6, -0.2), (5.0, 4.0, 4.5), 33),
+             ((0.5, 1.2, 2.6), (4.0, 3.0, 3.0), 45))
+    for shift, flip in ((-10.0, 1), (10.0, -1)):
+        for (x, y, z), sc, seed in crags:
+            seed += flip < 0
+            crag = Mesh()
+            lumpy_sphere(crag, 0.5, seed, 0.22, levels=0, flat=True)
+            merge(m, crag, STONE if seed % 2 else STONE_DARK, (x + shift, y, z * flip), sc)
+    return m
+
+
+def fence():
+    """A wooden fence 4 m long along x: three posts and two rails."""
+    m = Mesh()
+    for x in (-2.0, 0.0, 2.0):
+        merge(m, block((0.14, 1.3, 0.14)), WOOD_DARK, (x, 0.65, 0.0))
+    for y in (0.5, 1.05):
+        merge(m, block((4.2, 0.14, 0.05)), WOOD, (0.0, y, 0.08))
+    return m
+
+
+def stone_wall():
+    """A dry-stone wall 4 m long along x, 1.1 m high, of two courses of rounded stones."""
+    m = Mesh()
+    xs = [-1.6, -0.8, 0.0, 0.8, 1.6]
+    for k, x in enumerate(xs):
+        merge(m, block((0.78, 0.55, 0.6)), STONE if k % 2 else STONE_DARK, (x, 0.28, 0.0), yaw=4 * (k % 3 - 1))
+    for k, x in enumerate(xs[:-1]):
+        merge(m, block((0.76, 0.5, 0.55)), STONE_DARK if k % 2 else STONE, (x + 0.4, 0.8, 0.0), yaw=5 * (k % 2))
+    return m
+
+
+def sandbags():
+    """A wall of sandbags 3 m long along x, three courses high."""
+    m = Mesh()
+    for row in range(3):
+        shift = 0.25 * (row % 2)
+        for k in range(5 - (row % 2)):
+            merge(m, block((0.56, 0.24, 0.4)), (0.64, 0.58, 0.42) if (k + row) % 2 else (0.58, 0.52, 0.38),
+                  (-1.2 + shift + 0.6 * k, 0.14 + 0.25 * row, 0.0))
+    return m
+
+
+def sign():
+    """A road sign: a post 2.6 m high and a yellow board with a dark chevron, facing +z."""
+    m = Mesh()
+    merge(m, post(0.05, 0.05, 2.6, 6), STEEL_GREY)
+    merge(m, block((1.3, 0.75, 0.05)), (0.92, 0.78, 0.25), (0.0, 2.2, 0.04))
+    chevron = Mesh()
+    prism(chevron, [(0.0, -0.2), (0.12, -0.2), (0.3, 0.0), (0.12, 0.2)], -0.01, 0.01)
+    merge(m, chevron, (0.15, 0.15, 0.15), (0.0, 2.2, 0.075), yaw=90, tilt=90)
+    return m
+
+
+def crate():
+    """A wooden crate 1.2 m a side: planked, with a dark frame on its edges."""
+    m = Mesh()
+    merge(m, block((1.1, 1.1, 1.1)), WOOD, (0.0, 0.6, 0.0))
+    for x in (-0.55, 0.55):
+        for z in (-0.55, 0.55):
+            merge(m, block((0.12, 1.2, 0.12)), WOOD_DARK, (x, 0.6, z))
+    for y in (0.06, 1.14):
+        for z in (-0.55, 0.55):
+            merge(m, block((1.2, 0.12, 0.12)), WOOD_DARK, (0.0, y, z))
+        for x in (-0.55, 0.55):
+            merge(m, block((0.12, 0.12, 1.2)), WOOD_DARK, (x, y, 0.0))
+    return m
+
+
+def lamp_post():
+    """A street lamp 5.5 m high: a tapering pole, an arm towards +x and a lamp head lit below."""
+    m = Mesh()
+    merge(m, post(0.14, 0.14, 0.5, 8), (0.3, 0.31, 0.33))
+    merge(m, post(0.1, 0.06, 5.4, 8, flat=False), (0.36, 0.37, 0.4))
+    merge(m, block((1.4, 0.08, 0.08)), (0.36, 0.37, 0.4), (0.65, 5.3, 0.0))
+    merge(m, block((0.6, 0.18, 0.32), 0.05), (0.3, 0.31, 0.33), (1.3, 5.22, 0.0))
+    pane(m, (1.3, 5.12, 0.0), (0.27, 0.0, 0.0), (0.0, 0.0, 0.14), (1.0, 0.96, 0.75))
+    return m
+
+
+def hay_bale():
+    """A round bale of hay 1.5 m across, lying along x."""
+    m = Mesh()
+    part = Mesh()
+    lathe(part, [(0.0, -0.6), (0.68, -0.6), (0.75, -0.5), (0.75, 0.5), (0.68, 0.6), (0.0, 0.6)], 12)
+    merge(m, part, (0.86, 0.74, 0.42), (0.0, 0.75, 0.0), yaw=90, tilt=90)
+    return m
+
+
+def water_tower():
+    """A water tank on four legs, 9 m high."""
+    m = Mesh()
+    for x in (-1.4, 1.4):
+        for z in (-1.4, 1.4):
+            merge(m, post(0.12, 0.12, 6.0, 6), (0.42, 0.36, 0.3), (x, 0.0, z))
+    tank = Mesh()
+    lathe(tank, [(0.0, 0.0), (2.2, 0.0), (2.2, 2.4), (1.0, 3.1), (0.0, 3.2)], 12)
+    merge(m, tank, (0.6, 0.5, 0.4), (0.0, 6.0, 0.0))
+    return m
+
+
+def stones():
+    """Three rocks lying together, the largest about 1.6 m across."""
+    m = Mesh()
+    for (x, z), size, seed in (((0.0, 0.0), 1.6, 31), ((1.1, 0.5), 0.9, 37), ((-0.8, 0.7), 0.7, 41)):
+        merge(m, blob(0.5, seed, 0.2, 0.7), STONE if seed != 37 else STONE_DARK, (x, size * 0.3, z),
+              (size, size, size))
+    return m
+
+
+def drums():
+    """Two steel drums standing and one lying beside them."""
+    m = Mesh()
+    drum = Mesh()
+    lathe(drum, [(0.0, -0.5), (0.48, -0.5), (0.5, -0.2), (0.48, 0.2), (0.48, 0.5), (0.0, 0.47)], 8)
+    for (x, z), color in (((0.0, 0.0), (0.3, 0.42, 0.6)), ((0.7, 0.35), (0.65, 0.22, 0.18))):
+        merge(m, drum, color, (x, 0.45, z), (0.6, 0.9, 0.6))
+    merge(m, drum, (0.35, 0.45, 0.3), (-0.5, 0.3, 0.7), (0.6, 0.9, 0.6), yaw=70, tilt=90)
+    return m
+
+
+def walls():
+    """A house's walls in the unit box's space: dark window panes on every side and a door at
+    the front (+z), darkening the material's colour."""
+    m = Mesh()
+    merge(m, block((1.0, 1.0, 1.0)), WHITE)
+    for x in (-0.27, 0.27):
+        for s in (1, -1):
+            pane(m, (x, 0.12, s * 0.502), (0.1 * s, 0.0, 0.0), (0.0, 0.13, 0.0), PANE)
+    for z in (-0.22, 0.22):
+        for s in (1, -1):
+            pane(m, (s * 0.502, 0.12, z), (0.0, 0.0, -0.1 * s), (0.0, 0.13, 0.0), PANE)
+    pane(m, (0.0, -0.22, 0.503), (0.08, 0.0, 0.0), (0.0, 0.28, 0.0), WOOD_DARK)
+    return m
+
+
+def hedgehog():
+    """An anti-tank hedgehog of three crossed steel beams 1.6 m long, its middle 0.6 m up."""
+    m = Mesh()
+    beam = block((0.14, 1.6, 0.14))
+    for yaw, tilt in ((0.0, 50.0), (0.0, -50.0), (90.0, 50.0)):
+        merge(m, beam, WHITE, (0.0, 0.6, 0.0), yaw=yaw, tilt=tilt)
+    return m
+
+
+def sails():
+    """A windmill's four sails in one, 14 m across in its x-z plane, each a lattice board."""
+    m = Mesh()
+    for k in range(4):
+        board = block((0.5, 0.1, 7.0))
+        merge(m, board, WHITE, (0.0, 0.0, 0.0), yaw=45 * k)
+    return m
+
+
+def flippers():
+    """A turtle's four flippers in one (its template's places), flat and rounded at the tips."""
+    m = Mesh()
+    for x, z, yaw in ((-0.55, 0.3, -30), (0.55, 0.3, 30), (-0.45, -0.4, 30), (0.45, -0.4, -30)):
+        merge(m, block((0.7, 0.08, 0.3), 0.035), WHITE, (x, 0.12, z), yaw=yaw)
+    return m
+
+
+def star():
+    """A five-pointed star in the unit box's space (1 across in x and y, 1 deep in z), its faces
+    looking along z."""
+    m = Mesh()
+    rim = [(0.5 * (1 if k % 2 == 0 else 0.42) * math.sin(math.pi * k / 5),
+            0.5 * (1 if k % 2 == 0 else 0.42) * math.cos(math.pi * k / 5)) for k in range(10)]
+    for s in (1, -1):
+        for k in range(10):
+            a, b = rim[k], rim[(k + 1) % 10]
+            tri = [(0.0, 0.0, 0.5 * s), (a[0], a[1], 0.5 * s), (b[0], b[1], 0.5 * s)]
+            m.polygon(tri if s < 0 else list(reversed(tri)), WHITE, (0.0, 0.0, float(s)))
+    for k in range(10):
+        (ax, ay), (bx, by) = rim[k], rim[(k + 1) % 10]
+        m.polygon([(ax, ay, 0.5), (bx, by, 0.5), (bx, by, -0.5), (ax, ay, -0.5)], WHITE, (ay - by, bx - ax, 0.0))
+    return m
+
+
+def bus_windows():
+    """The garage bus's ten side windows in one, in its body's space (metres): five a side,
+    0.75 x 0.7, 2.4 m up, from 3.3 m behind the body's middle."""
+    m = Mesh()
+    for s in (1, -1):
+        for k in range(5):
+            pane(m, (s * 1.262, 2.4, -3.3 + 0.95 * k), (0.0, 0.0, -0.375 * s), (0.0, 0.35, 0.0), WHITE)
+    return m
+
+
+def road_slab():
+    """A piece of road in the unit box's space, scaled to width x thickness x length: darker
+    verges at its sides and two darker wheel tracks between them."""
+    m = Mesh()
+    xs = (-0.5, -0.46, -0.26, -0.15, 0.15, 0.26, 0.46, 0.5)
+    shade = {0: (0.78, 0.76, 0.72), 1: WHITE, 2: (0.92, 0.91, 0.9), 3: WHITE, 4: (0.92, 0.91, 0.9), 5: WHITE,
+             6: (0.78, 0.76, 0.72)}
+    for k in range(len(xs) - 1):
+        x0, x1 = xs[k], xs[k + 1]
+        m.polygon([(x0, 0.5, -0.5), (x0, 0.5, 0.5), (x1, 0.5, 0.5), (x1, 0.5, -0.5)], shade[k], (0.0, 1.0, 0.0))
+    sides = block((1.0, 1.0, 1.0))
+    # The box's faces but its top: the strip's edges and ends, and its underside.
+    sides.faces = [f for k, f in enumerate(sides.faces) if k != 2]
+    merge(m, sides, (0.72, 0.7, 0.66))
+    return m
+
+
 MESHES = {
     "car_body": ("small car body", car_body),
     "car_cabin": ("small car cabin", car_cabin),
@@ -657,6 +1193,47 @@ MESHES = {
     "trunk": ("tree trunk", trunk),
     "roof": ("gabled roof", roof),
     "barrier": ("road barrier", barrier),
+    "walls": ("house walls with windows and a door", walls),
+    "road_slab": ("piece of road with verges and wheel tracks", road_slab),
+    "pine": ("pine tree", pine),
+    "pine_snow": ("pine tree under snow", lambda: pine(snow=True)),
+    "oak": ("broad-leaved tree", oak),
+    "birch": ("birch tree", birch),
+    "bush": ("bush", bush),
+    "palm_tree": ("palm tree", palm_tree),
+    "cactus": ("cactus", cactus),
+    "cliff": ("crag of rocks", cliff),
+    "cottage": ("cottage", cottage),
+    "barn": ("barn", barn),
+    "tent": ("army tent", tent),
+    "hut": ("round-roofed steel hut", hut),
+    "warehouse": ("warehouse", warehouse),
+    "shop": ("town shop", shop),
+    "container": ("freight container", container),
+    "container_stack": ("stacked freight containers", container_stack),
+    "treeline": ("row of pines and broad-leaved trees", lambda: treeline(("pine", "oak", "pine"), 3)),
+    "treeline_broadleaf": ("row of broad-leaved trees", lambda: treeline(("oak",), 7)),
+    "treeline_pine": ("row of pines", lambda: treeline(("pine",), 11)),
+    "treeline_snow": ("row of pines under snow", lambda: treeline(("snow",), 13)),
+    "ridge": ("rocky ridge", ridge),
+    "fence_run": ("wooden fence of four sections", lambda: fence_run((fence(), 4.0), 4)),
+    "stone_wall_run": ("dry-stone wall of four sections", lambda: fence_run((stone_wall(), 4.0), 4)),
+    "sandbags_run": ("sandbag wall of four sections", lambda: fence_run((sandbags(), 3.0), 4)),
+    "fence": ("wooden fence section", fence),
+    "stone_wall": ("dry-stone wall section", stone_wall),
+    "sandbags": ("sandbag wall", sandbags),
+    "sign": ("road sign", sign),
+    "crate": ("wooden crate", crate),
+    "lamp_post": ("street lamp", lamp_post),
+    "hay_bale": ("round bale of hay", hay_bale),
+    "water_tower": ("water tower", water_tower),
+    "stones": ("rocks lying together", stones),
+    "hedgehog": ("anti-tank hedgehog", hedgehog),
+    "sails": ("windmill sails", sails),
+    "bus_windows": ("bus side windows", bus_windows),
+    "flippers": ("turtle flippers", flippers),
+    "star": ("star", star),
+    "drums": ("steel drums", drums),
 }
 
 
@@ -670,6 +1247,9 @@ def main(argv):
         print(f"meshes/{name}.obj: {m.triangles()} triangles")
     write_json(f"{root}/materials/vehicle_glass.json", GLASS_MATERIAL)
     write_json(f"{root}/materials/vehicle_wheel.json", WHEEL_MATERIAL)
+    write_json(f"{root}/materials/scenery.json", SCENERY_MATERIAL)
+    # The terrain's, whose colours its vertices carry (tools/scenelib.py add_terrain).
+    write_json(f"{root}/materials/terrain.json", SCENERY_MATERIAL)
 
 
 if __name__ == "__main__":

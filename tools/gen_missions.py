@@ -23,6 +23,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
+from scenelib import kit_scenery
 from scenelib import (TOP_LINE_Y, centred, write_build, music_duck, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
@@ -226,7 +227,7 @@ def mixer(name, point, yaw):
 def windmill(name, point, yaw, speed=2.0, cls="Rotate"):
     """A windmill: the rotor's own y axis points along the wind, so turning about it spins the
     sails."""
-    sails = [mesh(f"Sail{i}", (0, 0, 0), (0.5, 0.1, 7.0), WHITE, rotation=(0, 45 * i, 0)) for i in range(4)]
+    sails = [mesh("Sails", (0, 0, 0), (1, 1, 1), WHITE, "sails")]
     rotor = obj("Rotor", (0, 10, -0.8), (90, 0, 0), components=[comp(cls, speed=speed)], children=sails)
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
         mesh("Tower", (0, 5, 0), (1.2, 5, 1.2), WHITE, "cylinder"), mesh("Head", (0, 10, 0), (1.2, 1.2, 1.8), RED),
@@ -247,8 +248,9 @@ def vehicle(template, start_yaw, components, children=(), overrides=None, y=0.6)
     return o
 
 
-def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms=False):
-    """Trees and a few houses around a level, clear of its route and of `keep`'s no-go areas."""
+def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms=False, setting="town"):
+    """Trees and a few houses around a level, and the scenery kit of its `setting` (its edge,
+    trees, buildings, fences and signs), clear of its route and of `keep`'s no-go areas."""
     rng = Rng(n)
     points = scatter(rng, count, route_bounds(route, margin),
                      lambda p: route_distance(p, route) >= clearance and keep(p))
@@ -260,6 +262,10 @@ def scenery(n, route, count, keep=lambda p: True, clearance=16, margin=70, palms
             kids.append(palm(f"Palm{i}", p, rng.uniform(4.5, 7), TRUNK, LEAVES, rng.uniform(0, 360)))
         else:
             kids.append(tree(f"Tree{i}", p, rng.uniform(4, 7.5), TRUNK, LEAVES, rng.uniform(0, 90)))
+    taken = [tuple(k["position"][::2]) for k in kids]
+    kids.append(kit_scenery(setting, 40 + n, [route], lambda p: keep(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5
+                                                                          for q in taken),
+                            clearance, margin, count // 2, near=ROAD_WIDTH / 2))
     return obj("Scenery", children=kids)
 
 
@@ -308,8 +314,8 @@ def road_level(n, row):
         p = along(a, b, min(0.25, 3 / math.hypot(b[0] - a[0], b[1] - a[1])))
         yaw = r4(math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])))
         markers.append(trigger(f"Marker_{tag}", p, yaw, (ROAD_WIDTH + 2, 4, 3), tag, children=[
-            mesh("ConeL", (-ROAD_WIDTH / 2 - 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE),
-            mesh("ConeR", (ROAD_WIDTH / 2 + 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE),
+            mesh("ConeL", (-ROAD_WIDTH / 2 - 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE, "cone"),
+            mesh("ConeR", (ROAD_WIDTH / 2 + 0.6, 0.5, 0), (0.6, 1.0, 0.6), ORANGE, "cone"),
             mesh("Line", (0, 0.03, 0), (ROAD_WIDTH, 0.02, 0.4), WHITE)]))
     if stone_at:
         seg, t = stone_at
@@ -326,7 +332,7 @@ def road_level(n, row):
         children.append(house(f"Hut{k}", p, yaw + 90, (5.5, 2.6, 2.4), M + "container.json", STEEL))
         q, _ = beside(route, seg, 0.8, 13 * (-1) ** (k + 1))
         children.append(mesh(f"Heap{k}", (q[0], 0, q[1]), (5, 2.4, 4), GRAVEL, "sphere"))
-    children.append(scenery(n, route, 28 + 4 * n, clearance=22))
+    children.append(scenery(n, route, 28 + 4 * n, clearance=22, setting="farm"))
     # Scenery: a sign that flashes at the start, the crane, a barrier and a mixer truck.
     p, yaw = beside(route, 1, 0.1, -8)
     children.append(sign("WorkSign", p, yaw + 180, M + "blink.json", blink=True))
@@ -459,7 +465,7 @@ def animal_level(n, row):
         return all(not (x0 - margin <= p[0] <= x1 + margin and z0 - margin <= p[1] <= z1 + margin)
                    for (x0, z0, x1, z1) in [sea, *lagoons]) and all(
             math.hypot(p[0] - q["position"][0], p[1] - q["position"][2]) > 18 for q in fails)
-    children.append(scenery(n, route, 34, lambda p: dry(p) and p[1] < sea[1] - 14, clearance=20))
+    children.append(scenery(n, route, 34, lambda p: dry(p) and p[1] < sea[1] - 14, clearance=20, setting="docks"))
     beach = obj("Palms", children=[palm(f"Palm{i}", (x, sea[1] - 8), 5 + (i % 3), TRUNK, LEAVES, 40 * i)
                                     for i, x in enumerate(range(int(finish_pt[0]) - 60, int(finish_pt[0]) + 61, 15))
                                     if abs(x - finish_pt[0]) > 12])
@@ -572,8 +578,7 @@ def parking_level(n, row):
         p, yaw = beside(route, seg, t, side)
         children.append(trigger(f"Star{k}", p, yaw, (3, 2.5, 1.5), "happy", children=[
             obj("Spin", (0, 1.3, 0), components=[comp("Rotate", speed=3)], children=[
-                mesh("Star", (0, 0, 0), (0.9, 0.9, 0.2), YELLOW, rotation=(0, 0, 45)),
-                mesh("Star2", (0, 0, 0), (0.9, 0.9, 0.2), YELLOW)])]))
+                mesh("Star", (0, 0, 0), (1.1, 1.1, 0.2), YELLOW, "star")])]))
     for k, (seg, t) in enumerate(pads, 1):
         p, yaw = beside(route, seg, t, 0)
         pad = trigger(f"Pad{k}", p, yaw, (7, 2, 1.6), "Pad", components=[
@@ -717,9 +722,7 @@ def menu_scene():
 
 def turtle_template():
     shell, skin = M + "shell.json", M + "turtle_skin.json"
-    flippers = [mesh(f"Flipper{i}", (x, 0.12, z), (0.7, 0.08, 0.3), skin, rotation=(0, yaw, 0))
-                for i, (x, z, yaw) in enumerate(((-0.55, 0.3, -30), (0.55, 0.3, 30), (-0.45, -0.4, 30),
-                                                 (0.45, -0.4, -30)), 1)]
+    flippers = [mesh("Flippers", (0, 0, 0), (1, 1, 1), skin, "flippers")]
     return {"name": "Turtle", "comment": "a sea turtle of primitives, 1.4 m long, resting on its origin",
             "children": [mesh("Shell", (0, 0.25, 0), (1.0, 0.4, 1.2), shell, "sphere"),
                          mesh("Head", (0, 0.25, 0.72), (0.32, 0.26, 0.36), skin, "sphere"), *flippers]}

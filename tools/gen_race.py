@@ -24,6 +24,7 @@ import wave
 
 from gen_missions import ad_manager, route_component, scene_start
 from gen_rally import panel_menu_scene
+from scenelib import kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
 from scenelib import (centred, is_level, pause_button, with_music, CLICK, beside, bends, bind, build_file, button, camera, chase_camera, comp, finish_line,
                       ground, image, instance, legs, mesh, obj, palm, physics, r4, road_pieces,
                       route_bounds, route_distance, sun, text, trigger, window, write_json, Rng, scatter, tree,
@@ -166,6 +167,10 @@ TEMPLATES = {"race_car": player_template, "race_opponent": opponent_template, "r
 
 # [SECTION] Track scene
 
+# The scenery kit of each theme (tools/scenelib.py KITS).
+THEME_KITS = {"meadow": "farm", "desert": "desert", "snow": "snow", "forest": "forest"}
+
+
 def scenery(n, route, ring, theme):
     t = THEMES[theme]
     rng = Rng(500 + n)
@@ -181,6 +186,10 @@ def scenery(n, route, ring, theme):
                              rng.uniform(0, 90)))
         else:
             kids.append(tree(f"Tree{i}", p, rng.uniform(4, 8), M + "trunk.json", M + "leaves.json", rng.uniform(0, 90)))
+    taken = [tuple(k["position"][::2]) for k in kids]
+    kids.append(kit_scenery(THEME_KITS[theme], 80 + n, [route + route[:1]] + ([ring + ring[:1]] if ring else []),
+                            lambda p: far(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5 for q in taken),
+                            16, 70, 30, near=ROAD_WIDTH / 2))
     return obj("Scenery", children=kids)
 
 
@@ -248,7 +257,8 @@ def track_scene(n, track):
              checkpointRadius=ROAD_WIDTH, player="/Vehicle",
              opponents=[f"/Level/Opponents/Opponent{k + 1}" for k in range(len(speeds))], finish="/Level/Finish",
              clock="/Canvas", lapText="/Canvas/HUD/Lap", positionText="/Canvas/HUD/Position",
-             resultWindow="/Canvas/CompleteWindow", resultText="/Canvas/CompleteWindow/Box/Results"),
+             resultWindow="/Canvas/CompleteWindow", resultText="/Canvas/CompleteWindow/Box/Results",
+             resultColumns=[f"/Canvas/CompleteWindow/Box/Table/{name}" for name, _, _, _ in RESULT_COLUMNS]),
     ], children=children)
 
     start_fields = {"Count_3": "/Canvas/Count/Count3", "Count_2": "/Canvas/Count/Count2",
@@ -275,6 +285,26 @@ def track_scene(n, track):
     return {"name": f"Race track {n}: {title} (written by tools/gen_race.py)", "objects": objects}
 
 
+# The results table of the complete window: (column, heading, centre across the box, width in
+# pixels); RaceLaps writes a line per car into each column, in finishing order.
+RESULT_COLUMNS = [("Place", "", 0.1, 44), ("Car", "Car", 0.36, 190), ("Time", "Time", 0.63, 116),
+                  ("BestLap", "Best lap", 0.85, 104)]
+RESULT_HEAD_Y, RESULT_ROWS_Y = 0.4, 0.56  # the headings' middle; the rows' middle (five lines at most)
+
+
+def results_table():
+    """The complete window's results table: a heading over each column and the column's text, left
+    aligned (the place and the clocks right aligned, so their digits line up)."""
+    kids = []
+    for name, heading, x, width in RESULT_COLUMNS:
+        align = "upper-left" if name == "Car" else "upper-right"
+        if heading:
+            kids.append(text(f"{name}Heading", (x, RESULT_HEAD_Y), (width, 30), heading, 20, (0.75, 0.8, 0.7, 1),
+                             alignment=align.replace("upper", "middle")))
+        kids.append(text(name, (x, RESULT_ROWS_Y), (width, 150), "", 24, (0.95, 0.95, 0.9, 1), alignment=align))
+    return obj("Table", children=kids)
+
+
 def track_canvas(n, title, opponents):
     v, cs = "/Vehicle", "/Canvas"
     last = n == TRACK_COUNT
@@ -292,9 +322,9 @@ def track_canvas(n, title, opponents):
         ("Next", "Main Menu" if last else "Next Track", bind(v, "compl_fail", "next")),
         ("Menu", "Menu", bind(v, "compl_fail", "menu"))],
         ["You have raced every track." if last else "Three laps done."])
-    # The result lines sit between the title and the buttons.
-    complete["children"][0]["children"].append(
-        text("Results", (0.5, 0.5), (640, 220), "", 24, (0.95, 0.95, 0.9, 1)))
+    # The results table sits between the title and the buttons, the track's best time under it.
+    complete["children"][0]["children"] += [
+        results_table(), text("Results", (0.5, 0.76), (480, 40), "", 22, (1, 0.9, 0.45, 1))]
     for kid in complete["children"][0]["children"]:
         if kid["name"] in ("Restart", "Next", "Menu"):
             w = kid["components"][0]["fields"]
@@ -403,10 +433,12 @@ def main(argv):
     tone(f"{root}/sounds/race_beep.wav", [(660, 0.25)])
     tone(f"{root}/sounds/race_go.wav", [(990, 0.6)])
     listing = []
-    for name, stem, data in scenes():
+    for number, (name, stem, data) in enumerate(scenes()):
+        data = with_time_of_day(with_terrain(data, f"race_{stem}", root), number)
         write_json(f"{root}/{SCENE_DIR}/{stem}.json", with_music(data))
         listing.append((name, f"{SCENE_DIR}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/race.json", build_file("race", listing))
+    write_pending_meshes(root)
     print(f"wrote the race build: {len(listing)} scenes, {len(TEMPLATES)} templates, {len(MATERIALS)} materials")
 
 

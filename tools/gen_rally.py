@@ -22,6 +22,7 @@ import sys
 
 from gen_missions import (ad_manager, check_clear, route_component, scene_start, scenery, sign,
                           start_panel, windmill, START_PANEL)
+from scenelib import kit_scenery
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
@@ -147,7 +148,23 @@ def canyon(name, point, yaw, width, length):
         mesh("RimFar", (width / 2, 1.2, 0), (1.2, 2.4, length), R + "rock_light.json")])
 
 
+# The scenery kit of each theme (tools/scenelib.py KITS).
+THEME_KITS = {"meadow": "farm", "desert": "desert", "canyon": "desert", "forest": "forest", "coast": "docks",
+              "snow": "snow", "marsh": "forest"}
+
+
 def themed_scenery(n, route, theme, keep):
+    """The theme's own scenery and its scenery kit around the route."""
+    own = themed_trees(n, route, theme, keep)
+    taken = [tuple(k["position"][::2]) for k in own["children"]]
+    own["children"].append(kit_scenery(
+        THEME_KITS[theme], 70 + n, [route], lambda p: keep(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5
+                                                                    for q in taken),
+        14, 60, 30, near=ROAD_WIDTH / 2))
+    return own
+
+
+def themed_trees(n, route, theme, keep):
     t = THEMES[theme]
     if t["trees"] == "palm":
         rng = Rng(100 + n)
@@ -164,7 +181,7 @@ def themed_scenery(n, route, theme, keep):
         points = scatter(rng, t["count"] * 2, route_bounds(route, 70), lambda p: route_distance(p, route) >= 22 and keep(p))
         return obj("Scenery", children=[mesh(f"Mesa{i}", (p[0], 0, p[1]), (rng.uniform(6, 14), rng.uniform(6, 16),
                                                                            rng.uniform(6, 14)),
-                                             R + ("rock.json" if i % 2 else "rock_light.json"), rotation=(0, rng.uniform(0, 90), 0))
+                                             R + ("rock.json" if i % 2 else "rock_light.json"), "boulder", rotation=(0, rng.uniform(0, 90), 0))
                                         for i, p in enumerate(points, 1)])
     return scenery(n, route, t["count"], keep, clearance=14, margin=60)
 

@@ -9,19 +9,23 @@ point, a solid block across the road's end tagged "levelend", which the truck's 
 reaches. Fallen trees and wrecks lie beside the road. Level N is the scene's group "LevelN"
 with its task panel "TaskN" (all inactive in the file); the level script levelactive shows
 both from the number chosen on the menu's Levelselection screen and hides the task panel after
-3 s. The level's windows are worked by the menu class Mainmainu: its loading panel is the
+3 s. Every rescue has a time limit (time_limit), counted down on the HUD's progress line beside
+the metres left: when it runs out, the level's LevelClock brings up the fail window ("Too
+Late!"), which says so. The level's windows are worked by the menu class Mainmainu: its loading panel is the
 level's opening banner, its main panel the HUD, its quit panel a leave-the-level question on
 the back key and its pause window the level's pause window. The complete window carries the
 progress component that advances "count".
 """
 
+import math
 import sys
 
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
 from scenelib import (TOP_LINE_Y, write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
-                      settings_button, settings_window, pause_button, navigation, level_clock, window_buttons)
+                      settings_button, settings_window, pause_button, navigation, level_clock, window_buttons,
+                      progress_line)
 
 # The height of the complete window's Next button (its first, under one line and the result),
 # where the last level's Main Menu button covers it.
@@ -51,6 +55,15 @@ LEVEL_TABLE = [
     ([(0, 30), (55, 28), (-55, 28), (-55, 28), (55, 28), (50, 28), (-50, 28), (0, 30)],
      "A storm cut off the mountain village.", 9),
 ]
+
+
+
+def time_limit(n, row):
+    """Level n's time limit in seconds: the drive at a pace that rises from 5 m/s (level 1) to
+    6.8 m/s (level 10), and 20 s to spare, rounded up to 5 s (the autopilot needs about half)."""
+    route = [(0, -8)] + legs_route(row[0])[1:]
+    length = sum(math.dist(a, b) for a, b in zip(route, route[1:]))
+    return 5 * math.ceil((20 + length / (5 + 0.2 * (n - 1))) / 5)
 
 
 # [SECTION] Level pieces
@@ -111,7 +124,8 @@ def level_group(n, row):
     children.append(sign("StationSign", q, qyaw + 180, M + "sign.json", blink=True))
     q, qyaw = beside(route, min(2, segments), 0.5, -22)
     children.append(windmill("Windmill", q, qyaw + 90, 1.6))
-    children.append(scenery(200 + n, [(0, -12)] + route, 32 + 3 * n, clearance=14, margin=60))
+    children.append(scenery(200 + n, [(0, -12)] + route, 32 + 3 * n, clearance=14, margin=60,
+                            setting=("town", "forest", "farm")[n % 3]))
     components = [route_component([(0, -8)] + route[1:], cruise)]
     if n == LEVELS:
         overlay, show = final_level_overlay("/Canvas/CompleteWindow", bind("/LevelMenu", "Mainmainu", "Manu"),
@@ -126,11 +140,12 @@ def level_group(n, row):
 FINAL = [None]
 
 
-def task_panel(n, task):
+def task_panel(n, task, limit):
     return panel(f"Task{n}", (0.24, 0.275), (0.76, 0.575), (0.45, 0.08, 0.06, 0.9), active=False, children=[
         text("Title", (0.5, 0.2), (600, 70), f"Rescue {n}", 48, (1, 0.9, 0.5, 1)),
         text("Task", (0.5, 0.55), (620, 90), task, 30),
-        text("Goal", (0.5, 0.85), (620, 50), "Drive to the flare and reach them.", 26, (0.95, 0.9, 0.85, 1))])
+        text("Goal", (0.5, 0.85), (620, 50), f"Reach them at the flare within {limit // 60}:{limit % 60:02d}.", 26,
+             (0.95, 0.9, 0.85, 1))])
 
 
 def rescue_truck_template():
@@ -159,6 +174,9 @@ def level_scene():
                       [("Next", "Next Rescue", bind(lm, "Mainmainu", "Next")), ("Menu", "Menu", manu)],
                       ["Everyone is on board and safe."], components=[comp("LevelProgress")], result=True)
     complete["children"][0]["children"].append(FINAL[0])
+    fail = window("FailWindow", "Too Late!", (1, 0.4, 0.3, 1),
+                  [("Restart", "Try Again", bind(lm, "Mainmainu", "Restart")), ("Menu", "Menu", manu)],
+                  ["They could not wait any longer."], result=True)
     hud = obj("HUD", active=False, children=[
         # Mainmainu's back key opens the leave question here, so the back key does not pause;
         # a QuitHold keeps the level still while the question is up.
@@ -168,7 +186,8 @@ def level_scene():
                  picture=SOUND[0], takesPresses=False),
             comp("Button", anchorMin=[0.85, 0.08], anchorMax=[0.85, 0.08], size=[110, 55], position=[0, 0],
                  color=[1, 1, 1, 0], pressedColor=[1, 1, 1, 0.25], onClick=bind(lm, "Mainmainu", "Sound"))]),
-        text("Objective", (0.5, TOP_LINE_Y), (900, 50), "Reach the people waiting at the flare", 30)])
+        text("Objective", (0.5, TOP_LINE_Y), (900, 50), "Reach the people waiting at the flare", 30),
+        progress_line(["{left} m to the flare   \u00b7   {clock} left"])])
     opening = panel("Opening", (0.32, 0.02), (0.68, 0.14), (0.45, 0.08, 0.06, 0.9), children=[
         text("Caption", (0.5, 0.5), (440, 60), "Rescue team, go!", 40, (1, 0.9, 0.5, 1))])
     leave = panel("LeaveWindow", color=(0, 0, 0, 0.6), active=False, components=[music_duck()], children=[
@@ -177,14 +196,18 @@ def level_scene():
             button("Yes", (0.3, 0.7), "Yes", manu, (0.7, 0.35, 0.3, 1), (170, 75)),
             button("No", (0.7, 0.7), "No", bind(lm, "Mainmainu", "QuitNO"), size=(170, 75))])])
     leave["components"][0]["fields"]["modal"] = True  # the speedometer and Brake button draw under it
-    canvas = obj("Canvas", components=[level_clock(["/Canvas/CompleteWindow"], [], levelFrom="Levelselection")],
+    clock = level_clock(["/Canvas/CompleteWindow"], ["/Canvas/FailWindow"], levelFrom="Levelselection",
+                        timeLimits=[time_limit(n, row) for n, row in enumerate(LEVEL_TABLE, 1)],
+                        timeoutWindow="/Canvas/FailWindow", timeoutReason="Time ran out before the truck got there.")
+    canvas = obj("Canvas", components=[clock],
                  children=[
-        hud, opening, obj("Tasks", children=[task_panel(n, row[1]) for n, row in enumerate(LEVEL_TABLE, 1)]),
+        hud, opening, obj("Tasks", children=[task_panel(n, row[1], time_limit(n, row))
+                                                 for n, row in enumerate(LEVEL_TABLE, 1)]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(lm, "Mainmainu", "Resume")),
                 ("Restart", "Restart", bind(lm, "Mainmainu", "Restart")), ("Menu", "Menu", manu),
                 settings_button()]),
-        complete, leave, settings_window()])
+        complete, fail, leave, settings_window()])
     script = {f"{kind}{n}": f"/{'Level' if kind == 'Level' else 'Canvas/Tasks/Task'}{n}"
               for n in range(1, LEVELS + 1) for kind in ("Level", "Task")}
     truck = vehicle("rescue_truck", 0, [comp("LevComplete", levelComplete="/Canvas/CompleteWindow")])

@@ -124,11 +124,19 @@ def set_active(path, value):
 # cylinder's, so they stand in for a primitive at the same scale; car bodies, cabins, glass and
 # the tipper body at their size in metres (scale 1).
 GENERATED_SHAPES = ("cone", "cone_band", "barrel", "rock", "boulder", "crown", "trunk", "roof", "barrier", "tyre", "rim",
-                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass")
+                    "wheel", "dump_bed", "car_body", "car_cabin", "car_glass", "road_slab", "walls", "hedgehog", "sails",
+                    "flippers", "star", "truck_chassis", "truck_cab", "bus_windows")
+# The scenery kits' meshes (tools/gen_meshes.py): at their size in metres, standing on their
+# origin, coloured by their vertex colours under the one white SCENERY material.
+KIT_SHAPES = ("pine", "pine_snow", "oak", "birch", "bush", "palm_tree", "cactus", "cliff", "stones", "cottage", "barn",
+              "tent", "hut", "warehouse", "shop", "container", "fence", "stone_wall", "sandbags", "sign", "crate",
+              "drums", "lamp_post", "hay_bale", "water_tower", "container_stack", "treeline", "treeline_broadleaf",
+              "treeline_pine", "treeline_snow", "ridge", "fence_run", "stone_wall_run", "sandbags_run")
+SCENERY = "materials/scenery.json"
 
 
 def mesh_asset(shape):
-    return f"meshes/{shape}.obj" if shape in GENERATED_SHAPES else f"primitive:{shape}"
+    return f"meshes/{shape}.obj" if shape in GENERATED_SHAPES + KIT_SHAPES else f"primitive:{shape}"
 
 
 def mesh(name, position, scale, material, shape="box", rotation=None, **extra):
@@ -231,14 +239,14 @@ def ground(material, centre=(0, 0), size=(900, 900), children=()):
         mesh("GroundPlane", (centre[0], -0.05, centre[1]), (size[0], 0.1, size[1]), material), *children])
 
 
-def strip(name, a, b, width, material, y=0.01, thick=0.02, overlap=0.0, active=True, children=None):
+def strip(name, a, b, width, material, y=0.01, thick=0.02, overlap=0.0, active=True, children=None, shape="box"):
     """A flat strip from a to b (x, z): a road piece, a causeway, a kerb. The drawn box is a
     child ("Surface"), so that children added to the strip keep their own scale; the strip's
     origin is the middle of a-b, its z axis points from a to b."""
     length = math.hypot(b[0] - a[0], b[1] - a[1])
     mid = along(a, b, 0.5)
     o = obj(name, (mid[0], y, mid[1]), (0, heading(a, b), 0), children=[
-        mesh("Surface", (0, 0, 0), (width, thick, length + overlap), material), *(children or [])])
+        mesh("Surface", (0, 0, 0), (width, thick, length + overlap), material, shape), *(children or [])])
     if not active:
         o["active"] = False
     return o
@@ -246,10 +254,11 @@ def strip(name, a, b, width, material, y=0.01, thick=0.02, overlap=0.0, active=T
 
 def road_pieces(route, width, material, prefix="Road", y=0.01, active=True, overlap=None):
     """One strip per route segment, long enough to overlap its neighbours at the bends;
-    neighbours alternate in height by 2 mm so that their overlaps never flicker."""
+    neighbours alternate in height by 2 mm so that their overlaps never flicker. Each is drawn
+    as the road slab (verges and wheel tracks darkened in the material's colour)."""
     overlap = width * 0.9 if overlap is None else overlap
     return [strip(f"{prefix}{i}", route[i - 1], route[i], width, material, y + 0.002 * (i % 2), overlap=overlap,
-                  active=active) for i in range(1, len(route))]
+                  active=active, shape="road_slab") for i in range(1, len(route))]
 
 
 def camera(name, position, rotation, fov=55, depth=1, background=SKY, active=True):
@@ -268,29 +277,444 @@ def chase_camera(car, distance, height, background=SKY, name="ChaseCamera"):
 
 # [SECTION] Scenery
 
-def tree(name, point, height, trunk_material, crown_material, yaw=0):
-    """A tree: a tapering trunk and a crown of two leafy clumps turned against each other."""
-    crown = height * 0.45
-    return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Trunk", (0, height * 0.3, 0), (0.35, height * 0.6, 0.35), trunk_material, "trunk"),
-        mesh("Crown", (0, height * 0.68, 0), (crown, crown, crown), crown_material, "crown"),
-        mesh("Crown2", (0, height * 0.8, 0), (crown * 0.75, crown * 0.8, crown * 0.75), crown_material, "crown",
-             rotation=(0, 45, 0))])
+def tree(name, point, height, trunk_material=None, crown_material="", yaw=0):
+    """A tree `height` metres high, one kit mesh: a pine under snow where the crown's material
+    is snowy, else a broad-leaved tree, a pine or a birch by turns (the materials are those of
+    the older tree of three pieces, kept for callers)."""
+    if "snow" in crown_material or "white" in crown_material:
+        shape, tall = "pine_snow", 5.0
+    else:
+        shape, tall = (("oak", 5.5), ("pine", 5.0), ("birch", 5.0))[int(abs(yaw) * 7 + abs(point[0])) % 3]
+    return kit_piece(name, shape, point, yaw, r4(height / tall))
 
 
-def palm(name, point, height, trunk_material, leaf_material, yaw=0):
-    """A palm: a leaning trunk and four fronds."""
-    fronds = [mesh(f"Frond{i}", (0, height, 0), (0.5, 0.08, 3.2), leaf_material, rotation=(-12, 45 + 90 * i, 0))
-              for i in range(4)]
-    return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Trunk", (0, height / 2, 0), (0.3, height, 0.3), trunk_material, rotation=(0, 0, 4)), *fronds])
+def palm(name, point, height, trunk_material=None, leaf_material=None, yaw=0):
+    """A palm `height` metres high: the kit's palm (a curving trunk and eight fronds), coloured
+    by its own vertex colours (the materials are those of the older palm, kept for callers)."""
+    return kit_piece(name, "palm_tree", point, yaw, r4(height / 6.2))
 
 
 def house(name, point, yaw, size, wall_material, roof_material):
     w, h, d = size
     return obj(name, (point[0], 0, point[1]), (0, yaw, 0), children=[
-        mesh("Walls", (0, h / 2, 0), (w, h, d), wall_material),
+        mesh("Walls", (0, h / 2, 0), (w, h, d), wall_material, "walls"),
         mesh("Roof", (0, h + 0.6, 0), (w + 0.6, 1.2, d + 0.6), roof_material, "roof")])
+
+
+# [SECTION] Scenery kits: trees, rocks, buildings, fences, signs and lamps around a level
+#
+# A level's setting names its kit. kit_scenery() rings the level's ground with the kit's edge
+# (a tree line, crags, walls or stacked containers) so that the world reads as ending there,
+# scatters trees, bushes, rocks and a few buildings of the setting between the route and that
+# edge, runs fences beside the road here and there and puts signs at its bends (and lamps along
+# it in towns and docks). Nothing of it has a collider: it stands clear of the route and of the
+# level's own no-go areas (`keep`), where no vehicle goes, so it stays out of the physics world.
+# Everything draws with the one SCENERY material, so the renderer merges it into a few batches.
+
+# Each kit: weighted (shape, weight) lists for the edge, the trees, the ground cover and the
+# buildings, the props beside the buildings, the fence shape, and whether lamps line the road.
+KITS = {
+    "army": {"edge": (("treeline", 4), ("treeline_pine", 2), ("ridge", 1)),
+             "trees": (("pine", 3), ("oak", 2), ("birch", 1)),
+             "cover": (("bush", 3), ("stones", 2)), "buildings": (("tent", 3), ("hut", 2), ("water_tower", 1)),
+             "props": ("sandbags", "crate", "drums"), "fence": "sandbags", "lamps": False},
+    "farm": {"edge": (("treeline_broadleaf", 3), ("treeline", 1)), "trees": (("oak", 3), ("birch", 2)),
+             "cover": (("bush", 3), ("hay_bale", 2), ("stones", 1)),
+             "buildings": (("barn", 2), ("cottage", 3), ("water_tower", 1)), "props": ("hay_bale", "crate", "fence"),
+             "fence": "fence", "lamps": False},
+    "town": {"edge": (("treeline_broadleaf", 3), ("treeline", 1)), "trees": (("oak", 2), ("birch", 2)),
+             "cover": (("bush", 3), ("stones", 1)), "buildings": (("shop", 3), ("cottage", 2), ("warehouse", 1)),
+             "props": ("crate", "drums", "lamp_post"), "fence": "stone_wall", "lamps": True},
+    "docks": {"edge": (("container_stack", 3), ("warehouse", 1), ("treeline_broadleaf", 1)),
+              "trees": (("palm_tree", 2), ("bush", 1)),
+              "cover": (("crate", 2), ("drums", 2), ("stones", 1)),
+              "buildings": (("warehouse", 3), ("container", 3), ("hut", 1)), "props": ("crate", "drums", "container"),
+              "fence": "stone_wall", "lamps": True},
+    "desert": {"edge": (("ridge", 3), ("cliff", 1)), "trees": (("palm_tree", 2), ("cactus", 3)),
+               "cover": (("stones", 3), ("bush", 1)), "buildings": (("hut", 2), ("cottage", 1), ("water_tower", 1)),
+               "props": ("drums", "crate", "stones"), "fence": "fence", "lamps": False},
+    "snow": {"edge": (("treeline_snow", 5), ("ridge", 1)), "trees": (("pine_snow", 4), ("birch", 1)),
+             "cover": (("stones", 2), ("pine_snow", 1)), "buildings": (("cottage", 2), ("hut", 1), ("barn", 1)),
+             "props": ("crate", "drums", "fence"), "fence": "fence", "lamps": False},
+    "forest": {"edge": (("treeline_pine", 3), ("treeline", 2)), "trees": (("pine", 2), ("oak", 2), ("birch", 2)),
+               "cover": (("bush", 3), ("stones", 2)), "buildings": (("cottage", 2), ("barn", 1)),
+               "props": ("crate", "fence", "hay_bale"), "fence": "fence", "lamps": False},
+}
+# How far a building's middle keeps from the route, beyond the level's own clearance.
+BUILDING_MARGIN = 8
+
+
+def _pick(rng, weighted):
+    total = sum(w for _, w in weighted)
+    x = rng.uniform(0, total)
+    for shape, w in weighted:
+        x -= w
+        if x < 0:
+            return shape
+    return weighted[-1][0]
+
+
+def kit_piece(name, shape, point, yaw, size=1.0):
+    """One scenery piece of a kit: `shape` at `point` (x, z), turned by yaw, scaled by size."""
+    return mesh(name, (point[0], 0, point[1]), (size, size, size), SCENERY, shape, rotation=(0, yaw, 0))
+
+
+def kit_scenery(setting, seed, routes, keep=lambda p: True, clearance=14, margin=60, count=36, edge=True,
+                near=None, bounds=None, name="Kit"):
+    """The scenery of a level in the kit of `setting` (KITS), one object `name` holding it, clear of
+    every route in `routes` by `clearance` metres (signs and lamps by `near`, 1.5 m off a road
+    of that half-width when given) and of the points that `keep` refuses: the edge around the
+    routes' bounds widened by `margin` (or `bounds`, (x0, z0, x1, z1)), `count` pieces scattered
+    inside it, fence runs and signs at the bends."""
+    kit, rng = KITS[setting], Rng(seed)
+    # Without repeated points (a closed loop may end where it began).
+    routes = [[q for k, q in enumerate(r) if k == 0 or tuple(q) != tuple(r[k - 1])] for r in routes]
+    routes = [r for r in routes if len(r) >= 2]
+
+    def clear(p, d=clearance):
+        return all(route_distance(p, r) >= d for r in routes) and keep(p)
+    if bounds is None:
+        boxes = [route_bounds(r, margin) for r in routes]
+        bounds = (min(b[0] for b in boxes), min(b[1] for b in boxes),
+                  max(b[2] for b in boxes), max(b[3] for b in boxes))
+    x0, z0, x1, z1 = bounds
+    out = []
+    if edge:
+        # The edge: a ring of the kit's edge pieces (rows of trees, ridges, stacks 30 to 40 m
+        # long, along the edge) every 34 to 40 m, each pushed a little out.
+        corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+        k = 0
+        for i in range(4):
+            a, b = corners[i], corners[(i + 1) % 4]
+            length = math.hypot(b[0] - a[0], b[1] - a[1])
+            t = rng.uniform(0, 4)
+            while t < length:
+                side = rng.uniform(0, 6)
+                out_dir = ((b[1] - a[1]) / length, -(b[0] - a[0]) / length)
+                p = (a[0] + (b[0] - a[0]) * t / length + out_dir[0] * side,
+                     a[1] + (b[1] - a[1]) * t / length + out_dir[1] * side)
+                shape = _pick(rng, kit["edge"])
+                if clear(p, clearance + BUILDING_MARGIN):
+                    k += 1
+                    yaw = heading(a, b) + 90 + (rng.uniform(-12, 12) if shape != "warehouse" else 0)
+                    out.append(kit_piece(f"Edge{k}", shape, p, r4(yaw), r4(rng.uniform(0.9, 1.25))))
+                t += rng.uniform(34, 40)
+    # Between the route and the edge: buildings with their props, trees, ground cover.
+    inner = (x0 + 6, z0 + 6, x1 - 6, z1 - 6)
+    taken = []
+    for i, p in enumerate(scatter(rng, count, inner, clear), 1):
+        roll = rng.next()
+        if roll < 0.16 and clear(p, clearance + BUILDING_MARGIN):
+            shape = _pick(rng, kit["buildings"])
+            near_route = min(routes, key=lambda r: route_distance(p, r))
+            # Facing the nearest route point, so that a building shows its front to the road.
+            q = min(near_route, key=lambda c: math.hypot(c[0] - p[0], c[1] - p[1]))
+            yaw = heading(p, q)
+            out.append(kit_piece(f"Building{i}", shape, p, r4(yaw)))
+            for j, (dx, dz) in enumerate(((6.5, 2.0), (-6.0, -3.0))):
+                c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+                prop = (p[0] + dx * c + dz * s, p[1] - dx * s + dz * c)
+                if clear(prop):
+                    out.append(kit_piece(f"Prop{i}_{j + 1}", kit["props"][(i + j) % len(kit["props"])], prop,
+                                         r4(yaw + 15 * j)))
+        elif roll < 0.66:
+            out.append(kit_piece(f"Tree{i}", _pick(rng, kit["trees"]), p, r4(rng.uniform(0, 360)),
+                                 r4(rng.uniform(0.8, 1.4))))
+        else:
+            out.append(kit_piece(f"Cover{i}", _pick(rng, kit["cover"]), p, r4(rng.uniform(0, 360)),
+                                 r4(rng.uniform(0.8, 1.3))))
+        taken.append(p)
+    # Fence runs (four sections in one piece) beside some straights, and signs (lamps) at the
+    # road's side.
+    fence = kit["fence"] + "_run"
+    run = 12.0 if fence == "sandbags_run" else 16.0
+    n_run = 0
+    for r in routes:
+        for seg in range(1, len(r)):
+            a, b = r[seg - 1], r[seg]
+            length = math.hypot(b[0] - a[0], b[1] - a[1])
+            if length >= 40 and rng.next() < 0.5:
+                side = (clearance + 1) * (1 if rng.next() < 0.5 else -1)
+                pieces = min(2, int((length - 16) / run))
+                start = rng.uniform(8, max(8.0, length - 8 - pieces * run))
+                for j in range(pieces):
+                    t = (start + (j + 0.5) * run) / length
+                    p, yaw = beside(r, seg, t, side)
+                    if clear(p, clearance):
+                        n_run += 1
+                        out.append(kit_piece(f"Fence{n_run}", fence, p, r4(yaw + 90)))
+    if near is not None:
+        for ri, r in enumerate(routes, 1):
+            turns = bends(r)
+            for i in range(1, len(r) - 1):
+                if turns[i - 1] < 15:
+                    continue
+                # On the outside of the bend, facing the traffic coming into it.
+                d = heading(r[i], r[i + 1]) - heading(r[i - 1], r[i])
+                right = ((d + 180) % 360 - 180) > 0
+                p, yaw = beside(r, i, 0.85, (near + 1.5) * (-1 if right else 1))
+                if clear(p, near):
+                    out.append(kit_piece(f"Sign{ri}_{i}", "sign", p, r4(yaw + 180)))
+            if kit["lamps"]:
+                for seg in range(1, len(r)):
+                    a, b = r[seg - 1], r[seg]
+                    length = math.hypot(b[0] - a[0], b[1] - a[1])
+                    for j in range(int(length // 30)):
+                        t = (15 + 30 * j) / length
+                        side = (near + 1.5) * (1 if j % 2 else -1)
+                        p, yaw = beside(r, seg, t, side)
+                        if t < 1 and clear(p, near):
+                            # The lamp's arm (its +x) reaches over the road.
+                            out.append(kit_piece(f"Lamp{ri}_{seg}_{j + 1}", "lamp_post", p,
+                                                 r4(yaw + (180 if side > 0 else 0))))
+    return obj(name, comment=f"kit: {setting}", children=out)
+
+
+# [SECTION] Terrain: rolling ground with flats where the level is
+#
+# add_terrain() gives a level scene hills: a height field (a TerrainCollider with `heights`, on
+# the child "Terrain" of the scene's "Ground") and the mesh of the same heights drawn over the
+# ground's field (meshes/terrain/NAME.obj, written with the scene). The field is flat (height 0,
+# where the endless ground plane lies) within TERRAIN_FLAT metres of the level's routes and of
+# everything the level places but its scenery, and rises to hills and banks beyond, so the
+# level's tasks, triggers and routes keep their heights; the scenery pieces (under "Scenery"
+# and "Kit" objects) are set on the hills where they stand. The mesh is coloured per vertex by
+# height and slope in the palette of the level's scenery kit (the ground's colour low down,
+# earth and rock on slopes, the kit's high colour on tops), under the white TERRAIN material.
+
+TERRAIN = "materials/terrain.json"
+TERRAIN_FLAT = 40.0   # flat within this distance of the level's routes and pieces
+TERRAIN_RAMP = 70.0   # then rising to full height over this distance
+TERRAIN_SAMPLES = 41  # samples a side
+TERRAIN_DROP = 0.02   # the drawn surface lies this far under the collider's, under the plane's top
+# Per kit: (slope colour, high colour, greatest height in metres).
+TERRAIN_PALETTES = {
+    "army": ((0.45, 0.4, 0.3), (0.42, 0.5, 0.28), 14.0),
+    "farm": ((0.5, 0.42, 0.3), (0.5, 0.58, 0.3), 10.0),
+    "town": ((0.48, 0.44, 0.38), (0.4, 0.52, 0.3), 9.0),
+    "docks": ((0.55, 0.5, 0.42), (0.62, 0.58, 0.46), 8.0),
+    "desert": ((0.62, 0.45, 0.32), (0.78, 0.66, 0.48), 16.0),
+    "snow": ((0.5, 0.5, 0.52), (0.96, 0.97, 1.0), 18.0),
+    "forest": ((0.4, 0.36, 0.28), (0.28, 0.42, 0.24), 14.0),
+}
+PENDING_MESHES = {}
+
+
+def _smooth(e0, e1, x):
+    t = max(0.0, min(1.0, (x - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+def _walk_level(objects, decor_names=("Scenery", "Kit")):
+    """For every object of a scene but the ground: (world (x, z), the segment it covers (its
+    long axis, for a road piece or a long box; else its point twice), its reach beside that,
+    whether it is a scenery piece set straight under a "Scenery" or "Kit" object whose parents
+    all stand at the origin unturned, the object). Turns about y are followed; others are not."""
+    out = []
+
+    def walk(o, base, decor, plain):
+        if not isinstance(o, dict) or o.get("name") == "Ground":
+            return
+        bx, bz, byaw = base
+        pos = o.get("position", [0, 0, 0])
+        c, s_ = math.cos(math.radians(byaw)), math.sin(math.radians(byaw))
+        p = (bx + pos[0] * c + pos[2] * s_, bz - pos[0] * s_ + pos[2] * c)
+        yaw = byaw + o.get("rotation", [0, 0, 0])[1]
+        extent = list(o.get("scale", [0, 0, 0]))
+        for comp_ in o.get("components", []):
+            size = comp_.get("fields", {}).get("size")
+            if comp_.get("type") == "BoxCollider" and isinstance(size, list) and len(size) == 3:
+                extent = [max(extent[0], size[0]), 0, max(extent[2], size[2])]
+        half_long, reach = 0.0, math.hypot(extent[0], extent[2]) / 2
+        if extent[2] > 2 * extent[0]:
+            half_long, reach = extent[2] / 2, extent[0] / 2
+        elif extent[0] > 2 * extent[2]:
+            half_long, reach = extent[0] / 2, extent[2] / 2
+        yaw_long = yaw + 90 if extent[0] > 2 * extent[2] else yaw
+        d = (math.sin(math.radians(yaw_long)) * half_long, math.cos(math.radians(yaw_long)) * half_long)
+        container = o.get("name") in decor_names
+        out.append((p, ((p[0] - d[0], p[1] - d[1]), (p[0] + d[0], p[1] + d[1])), reach, decor or container,
+                    decor and plain and not container, o))
+        moved = any(abs(v) > 1e-9 for v in list(pos) + list(o.get("rotation", [0, 0, 0]))) or "scale" in o
+        for child in o.get("children", []):
+            walk(child, (p[0], p[1], yaw), decor or container, plain and not moved)
+    for o in objects:
+        walk(o, (0.0, 0.0, 0.0), False, True)
+    return out
+
+
+def _material_color(path, root=None):
+    """A material's colour: from `root` where a generator has just written it, else from the
+    repository's assets."""
+    here = os.path.join(root, path) if root else None
+    if not here or not os.path.exists(here):
+        here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", path)
+    with open(here, encoding="utf-8") as f:
+        return json.load(f).get("color", [1, 1, 1, 1])[:3]
+
+
+def add_terrain(data, name, routes, setting=None, root=None):
+    """Gives the level scene `data` its terrain (see the section's opening), the mesh named
+    `name`; `routes` are the level's routes ((x, z) lists). The scene's "Ground" object must hold
+    a "GroundPlane" mesh, whose field the terrain covers; its material is read under `root`
+    (else the repository's assets). Returns the height at (x, z)."""
+    objects = data["objects"]
+    ground = next(o for o in objects if o.get("name") == "Ground")
+    plane = next(c for c in ground["children"] if c.get("name") == "GroundPlane")
+    if setting is None:
+        kits = [o.get("comment", "")[len("kit: "):] for *_, o in _walk_level(objects)
+                if o.get("name") == "Kit" and o.get("comment", "").startswith("kit: ")]
+        setting = kits[0] if kits else "farm"
+    slope_c, high_c, peak = TERRAIN_PALETTES[setting]
+    low_c = _material_color(plane["components"][0]["fields"]["materials"][0], root)
+    cx, cz = plane["position"][0], plane["position"][2]
+    side = min(max(plane["scale"][0], plane["scale"][2]), 1000.0)
+    x0, z0 = cx - side / 2, cz - side / 2
+    n = TERRAIN_SAMPLES
+    step = side / (n - 1)
+    walked = _walk_level(objects)
+    # The flats: the routes, and every piece of the level but its scenery (as segments with reach).
+    pieces = [(seg, reach) for _, seg, reach, decor, _, _ in walked if not decor]
+    for o in walked:
+        for comp_ in o[5].get("components", []):
+            points = comp_.get("fields", {}).get("waypoints")
+            if isinstance(points, list) and all(isinstance(q, list) and len(q) == 3 for q in points):
+                routes = list(routes) + [[(q[0], q[2]) for q in points]]
+    segments = [(r[i - 1], r[i]) for r in routes for i in range(1, len(r)) if tuple(r[i - 1]) != tuple(r[i])]
+    rng = Rng(sum(ord(c) for c in name))
+    waves = [(rng.uniform(0, 2 * math.pi), rng.uniform(0.012, 0.03), rng.uniform(0, 2 * math.pi)) for _ in range(4)]
+
+    def clearance(x, z):
+        d = min((seg_distance((x, z), a, b) for a, b in segments), default=1e9)
+        for (a, b), reach in pieces:
+            d = min(d, (seg_distance((x, z), a, b) if a != b else math.hypot(x - a[0], z - a[1])) - reach)
+        return d
+
+    def relief(x, z):
+        v = sum(math.sin((x * math.cos(a) + z * math.sin(a)) * k + ph) for a, k, ph in waves) / len(waves)
+        return 0.35 + 0.65 * (0.5 + 0.5 * v)
+    grid = []
+    for iz in range(n):
+        row = []
+        for ix in range(n):
+            x, z = x0 + ix * step, z0 + iz * step
+            row.append(peak * relief(x, z) * _smooth(TERRAIN_FLAT, TERRAIN_FLAT + TERRAIN_RAMP, clearance(x, z)))
+        grid.append(row)
+    top = max(max(row) for row in grid)
+    if top < 4.0:
+        raise SystemExit(f"{name}: the terrain rises only {top:.1f} m (its field leaves too little room for hills)")
+
+    def height(x, z):
+        """The field's height at (x, z): its triangles' (split from -x-z to +x+z corners)."""
+        fx, fz = (x - x0) / step, (z - z0) / step
+        if not (0 <= fx <= n - 1 and 0 <= fz <= n - 1):
+            return 0.0
+        ix, iz = min(int(fx), n - 2), min(int(fz), n - 2)
+        u, v = fx - ix, fz - iz
+        h00, h10, h01, h11 = grid[iz][ix], grid[iz][ix + 1], grid[iz + 1][ix], grid[iz + 1][ix + 1]
+        if u + v <= 1:
+            return h00 + (h10 - h00) * u + (h01 - h00) * v
+        return h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v)
+    # The mesh, in the Terrain object's space (its origin at the field's -x -z corner): one
+    # vertex per sample, coloured by height and slope.
+    lines = [f"# terrain of {name}: {n} x {n} samples, the triangles of its hills"]
+    for iz in range(n):
+        for ix in range(n):
+            h = grid[iz][ix]
+            gx = (grid[iz][min(ix + 1, n - 1)] - grid[iz][max(ix - 1, 0)]) / (2 * step)
+            gz = (grid[min(iz + 1, n - 1)][ix] - grid[max(iz - 1, 0)][ix]) / (2 * step)
+            steep = _smooth(0.25, 0.6, math.hypot(gx, gz))
+            high = _smooth(0.45 * peak, 0.85 * peak, h)
+            c = [lo + (hi - lo) * high for lo, hi in zip(low_c, high_c)]
+            c = [a + (b - a) * steep for a, b in zip(c, slope_c)]
+            lines.append(f"v {ix * step:.3f} {h - TERRAIN_DROP:.3f} {iz * step:.3f} "
+                         f"{c[0]:.3f} {c[1]:.3f} {c[2]:.3f}")
+    # Triangles only where the field rises: on the flats the ground plane shows, and drawing the
+    # flats again under it would cost a second layer of every pixel of the ground.
+    flat = [h <= 0.0 for row in grid for h in row]
+    for iz in range(n - 1):
+        for ix in range(n - 1):
+            a, b = iz * n + ix + 1, iz * n + ix + 2
+            c, d = a + n, b + n
+            for tri in ((a, c, b), (b, c, d)):
+                if not all(flat[k - 1] for k in tri):
+                    lines.append(f"f {tri[0]} {tri[1]} {tri[2]}")
+    PENDING_MESHES[f"meshes/terrain/{name}.obj"] = "\n".join(lines) + "\n"
+    ground["children"].append(obj("Terrain", (x0, 0, z0), components=[
+        comp("TerrainCollider", heights=[r4(grid[iz][ix] / top) for iz in range(n) for ix in range(n)],
+             size=[r4(side), r4(top), r4(side)]),
+        comp("MeshRenderer", mesh=f"meshes/terrain/{name}.obj", materials=[TERRAIN])]))
+    # The scenery on the hills, a little sunk so that no foot hangs over a slope.
+    for (px, pz), _, _, _, top, o in walked:
+        if top and "position" in o:
+            h = height(px, pz)
+            if h > 0.05:
+                o["position"][1] = r4(o["position"][1] + h - 0.25)
+    return height
+
+
+def with_terrain(data, name, root):
+    """A level scene with a "Ground" gets its terrain (add_terrain) named `name`; the others
+    stay as they are. Returns the scene."""
+    if is_level(data) and any(o.get("name") == "Ground" for o in data["objects"]):
+        add_terrain(data, name, (), root=root)
+    return data
+
+
+# [SECTION] Times of day: the sun and the sky of a game's levels in turn
+#
+# with_time_of_day() gives a level scene lit by the default sun (sun()) the light of one of
+# TIMES, by the level's number, so that a game's levels go through noon, morning, overcast and
+# dusk: the sun's height and bearing, its colour and strength, the ambient light, and the sky's
+# colour (every camera's background, which the renderer also takes for the horizon's haze and
+# the fog). Levels that light themselves (a night level, a themed sun) keep their own light.
+
+DEFAULT_SUN = [50, -30, 0]
+# name, sun rotation, sun colour, intensity, ambient, sky colour mixed in (colour, amount)
+TIMES = [
+    ("noon", (58, -30, 0), (1.0, 0.98, 0.94, 1), 1.0, (0.35, 0.37, 0.42, 1), ((0.5, 0.68, 0.92), 0.0)),
+    ("morning", (24, 55, 0), (1.0, 0.9, 0.76, 1), 0.95, (0.34, 0.36, 0.44, 1), ((0.72, 0.8, 0.95), 0.45)),
+    ("overcast", (62, -70, 0), (0.86, 0.88, 0.92, 1), 0.62, (0.47, 0.48, 0.52, 1), ((0.7, 0.72, 0.76), 0.7)),
+    ("dusk", (13, -115, 0), (1.0, 0.7, 0.45, 1), 0.85, (0.3, 0.29, 0.36, 1), ((0.86, 0.6, 0.45), 0.5)),
+]
+
+
+def with_time_of_day(data, n):
+    """The level scene `data`, number n (from 1), in the light of TIMES[(n - 1) % len(TIMES)]
+    when its sun is the default one; returns the scene."""
+    suns = [o for o in data.get("objects", []) if o.get("name") == "Sun"]
+    if not is_level(data) or len(suns) != 1 or suns[0].get("rotation") != DEFAULT_SUN:
+        return data
+    _, rotation, color, intensity, ambient, (sky, amount) = TIMES[(n - 1) % len(TIMES)]
+    sun_obj = suns[0]
+    sun_obj["rotation"] = vec(rotation)
+    light = sun_obj["components"][0]["fields"]
+    light.update(color=vec(color), intensity=intensity, ambientColor=vec(ambient))
+
+    def tint(o):
+        if isinstance(o, dict):
+            # A camera component, or a template instance's override of one.
+            for fields in (o.get("fields") if o.get("type") == "Camera" else None,
+                           o.get("Camera", {}).get("fields") if isinstance(o.get("Camera"), dict) else None):
+                if isinstance(fields, dict) and isinstance(fields.get("backgroundColor"), list):
+                    c = fields["backgroundColor"]
+                    fields["backgroundColor"] = vec([a + (b - a) * amount for a, b in zip(c[:3], sky)] + c[3:])
+            for v in o.values():
+                tint(v)
+        elif isinstance(o, list):
+            for v in o:
+                tint(v)
+    tint(data["objects"])
+    return data
+
+
+def write_pending_meshes(root):
+    """Writes the terrain meshes that add_terrain() made (under root)."""
+    for rel, text in sorted(PENDING_MESHES.items()):
+        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+        with open(os.path.join(root, rel), "w", encoding="utf-8") as f:
+            f.write(text)
+    PENDING_MESHES.clear()
 
 
 # [SECTION] UI widgets
@@ -406,7 +830,21 @@ def window(name, title, title_color, buttons, lines=(), components=(), active=Fa
     o = panel(name, (0, 0), (1, 1), (0, 0, 0, 0.35), children=[box], active=active,
               components=[*components, music_duck()])
     o["components"][0]["fields"]["modal"] = True
+    if name == "CompleteWindow":
+        add_watch_replay(o, f"/Canvas/{name}")
     return o
+
+
+def add_watch_replay(window_obj, path):
+    """A level's complete window (at `path`) gets a small "Watch replay" button in its box's
+    lower right corner, clear of the column of buttons: it shows the level's best run
+    (ReplayButton, on the window)."""
+    window_obj["components"].append(comp("ReplayButton"))
+    box = window_obj["children"][0]
+    # Last among the box's children: the pad's and the keys' focus comes to the window's own
+    # buttons first.
+    box["children"].append(button("WatchReplay", (0.84, 0.045), "Watch replay",
+                                     bind(path, "ReplayButton", "WatchReplay"), (0.3, 0.4, 0.55, 1), (150, 40), 20))
 
 
 def window_buttons(lines, buttons, result=False):
@@ -449,6 +887,19 @@ def hud_line(name, anchor, size, font=26, color=(1, 0.96, 0.82, 1), caption="", 
         obj("Text", components=[comp("Text", anchorMin=[0, 0], anchorMax=[1, 1], size=[-20, 0], text=caption,
                                      fontSize=font, color=list(color), alignment=alignment), *components])])
     return band
+
+
+# Where the HUD's progress line sits: under the vehicle's labels at the top left.
+PROGRESS_LINE = ((0.2055, 0.225), (470, 44))
+
+
+def progress_line(lines, steps=(), **fields):
+    """The HUD's progress line "/Canvas/HUD/Progress" (a hud_line) with its ProgressCounter: entry k
+    of `lines` while step k is the last of `steps` reached, its counts filled in (ui/ProgressCounter.h:
+    {left} the metres of the route left, {clock} the time left, ...)."""
+    anchor, size = PROGRESS_LINE
+    return hud_line("Progress", anchor, size, font=24, components=[comp(
+        "ProgressCounter", text="/Canvas/HUD/Progress/Text", steps=list(steps), lines=list(lines), **fields)])
 
 
 # Where a level's top-centre line (its objective or hint, 30-pixel type) sits, as a fraction of
@@ -598,7 +1049,8 @@ def settings_template():
         switch("Minimap", (0.5, 0.31), op("ToggleMinimap")),
         switch("MapTurn", (0.5, 0.45), op("ToggleNorthUp")),
         switch("Marker", (0.5, 0.59), op("ToggleTargetMarker")),
-        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit"))])
+        switch("Units", (0.5, 0.73), op("ToggleSpeedUnit")),
+        switch("Ghosts", (0.5, 0.82), op("ToggleGhosts"), (460, 48))])
     # The box keeps clear of the HUD's corners (a speedometer, the brake and the pause buttons),
     # which the immediate-mode GUI draws under it, dimmed.
     box = panel("Box", (0.19, 0.04), (0.77, 0.96), (0.1, 0.12, 0.08, 1), children=[
@@ -810,10 +1262,12 @@ def write_build(argv, name, scene_dir, scenes, templates=None, materials=None):
     for material, data in materials.items():
         write_json(f"{root}/materials/{name}_{material}.json", data)
     listing = []
-    for scene, stem, data in scenes:
+    for number, (scene, stem, data) in enumerate(scenes):
+        with_time_of_day(with_terrain(data, f"{name}_{stem}", root), number)
         write_json(f"{root}/{scene_dir}/{stem}.json", with_music(data))
         listing.append((scene, f"{scene_dir}/{stem}.json", is_level(data)))
     write_json(f"{root}/builds/{name}.json", build_file(name, listing))
+    write_pending_meshes(root)
     print(f"wrote the {name} build: {len(listing)} scenes, {len(templates)} templates, {len(materials)} materials")
 
 
@@ -844,8 +1298,8 @@ def checkpoint_gate(name, point, yaw, width, post_material, banner_material, com
     banner high enough to drive beneath."""
     half = width / 2 + 0.4
     return trigger(name, point, yaw, (width + 2, 4, 3), tag, components=components, children=[
-        mesh("PostL", (-half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
-        mesh("PostR", (half, 2.6, 0), (0.35, 5.2, 0.35), post_material),
+        mesh("PostL", (-half, 2.6, 0), (0.35, 2.6, 0.35), post_material, "cylinder"),
+        mesh("PostR", (half, 2.6, 0), (0.35, 2.6, 0.35), post_material, "cylinder"),
         mesh("Banner", (0, 5.0, 0), (2 * half, 0.9, 0.15), banner_material),
         mesh("Line", (0, 0.04, 0), (width, 0.02, 0.5), banner_material)])
 
@@ -855,8 +1309,8 @@ def finish_line(name, point, yaw, width, bar_material, banner_material, post_mat
     a chequered arch."""
     half = width / 2 + 0.5
     o = solid(name, (point[0], 0, point[1]), (width, 1.1, 0.8), bar_material, "Finish", (0, yaw, 0), children=[
-        mesh("PostL", (-half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
-        mesh("PostR", (half, 3.0, 0), (0.45, 6.0, 0.45), post_material),
+        mesh("PostL", (-half, 3.0, 0), (0.45, 3.0, 0.45), post_material, "cylinder"),
+        mesh("PostR", (half, 3.0, 0), (0.45, 3.0, 0.45), post_material, "cylinder"),
         mesh("Arch", (0, 5.8, 0), (2 * half + 0.4, 1.2, 0.2), banner_material)])
     if not active:
         o["active"] = False

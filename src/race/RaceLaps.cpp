@@ -10,6 +10,7 @@
 #include "platform/gui/Text.h"
 #include "platform/sdk/physics/PathFollower.h"
 #include "race/LapTimer.h"
+#include "state/RunTimes.h"
 
 CONVOY_REGISTER(RaceLaps) {
     c.summary("The rules of a race over several laps, on the track's root: the player must pass the checkpoints in "
@@ -39,7 +40,10 @@ CONVOY_REGISTER(RaceLaps) {
     c.field("resultWindow", &RaceLaps::resultWindow)
         .meaning("The result window; when it shows, the results are written.");
     c.field("resultText", &RaceLaps::resultText)
-        .meaning("The Text the result lines go into.");
+        .meaning("The Text the result lines go into (only the best time's line with resultColumns).");
+    c.field("resultColumns", &RaceLaps::resultColumns)
+        .meaning("The results table's column Texts, in order: place, car, race time, best lap; a line per car in "
+                 "finishing order (optional).");
 }
 
 std::string RaceLaps::formatTime(float seconds) {
@@ -160,11 +164,11 @@ void RaceLaps::writeResults() {
         lapsDone_ = laps;
     }
     results_.clear();
-    results_.push_back({"You", now, bestLap_, static_cast<float>(laps) * trackLength()});
+    results_.push_back({"You", now, bestLap_, static_cast<float>(laps) * trackLength(), laps});
     for (std::size_t i = 0; i < opponents.size(); ++i) {
         PathFollower* f = opponents[i].get();
         results_.push_back({f ? f->gameObject().name() : "?", oppFinish_[i], oppBestLap_[i],
-                            f ? oppStart_[i] + f->travelled() : 0.0f});
+                            f ? oppStart_[i] + f->travelled() : 0.0f, std::clamp(oppLaps_[i] + 1, 1, laps)});
     }
     // Finished cars by time, then the others by how far they got.
     std::stable_sort(results_.begin(), results_.end(), [](const Entry& a, const Entry& b) {
@@ -172,12 +176,21 @@ void RaceLaps::writeResults() {
         if (a.time >= 0) return a.time < b.time;
         return a.progress > b.progress;
     });
-    std::string lines;
+    const bool table = !resultColumns.empty();
+    std::string lines, columns[4];
     for (std::size_t i = 0; i < results_.size(); ++i) {
         const Entry& e = results_[i];
-        lines += std::to_string(i + 1) + ". " + e.name + "   " + (e.time >= 0 ? formatTime(e.time) : "racing") +
-                 "   best lap " + formatTime(e.bestLap) + "\n";
+        const std::string time = e.time >= 0 ? formatTime(e.time)
+                                             : "on lap " + std::to_string(e.lap) + "/" + std::to_string(laps);
+        if (table) {
+            const std::string cells[4] = {std::to_string(i + 1) + ".", e.name, time, formatTime(e.bestLap)};
+            for (int c = 0; c < 4; ++c) columns[c] += (i ? "\n" : "") + cells[c];
+        } else {
+            lines += std::to_string(i + 1) + ". " + e.name + "   " + time + "   best lap " + formatTime(e.bestLap) + "\n";
+        }
     }
+    for (std::size_t c = 0; c < resultColumns.size() && c < 4; ++c)
+        if (resultColumns[c]) resultColumns[c]->text = columns[c];
     eng::PrefStore& prefs = world().prefs();
     std::string key = bestKey(world().sceneIndex());
     float best = prefs.getFloat(key, 0.0f);
@@ -188,6 +201,7 @@ void RaceLaps::writeResults() {
     }
     lines += "Best time on this track: " + formatTime(best) + (beaten ? "   New best!" : "");
     if (resultText) resultText->text = lines;
+    state::reportRunEnd(world(), state::RunEnd{world().sceneIndex(), now, beaten});
 }
 
 // The checkpoint the player passes next; the line on the last lap is the finish.

@@ -10,10 +10,13 @@
 // The opponents run along their path followers; their progress is their distance run from
 // where they stood, measured from the line on the track curve of the first opponent, as is the
 // player's. Each frame the HUD shows the player's lap ("Lap 2/3") and position ("Pos 1/4").
-// Once `resultWindow` is shown, the result lines are written into `resultText` (positions, each
-// car's race time and best lap, counted from the release at `startDelay` on the LapTimer's
-// clock) and the player's race time is kept as the track's best under "raceBest" and the scene
-// position, when lower than the one stored.
+// Once `resultWindow` is shown, the results are written (each car's place, race time and best
+// lap, counted from the release at `startDelay` on the LapTimer's clock; a car still racing has
+// the lap it is on for a time) and the player's race time is kept as the track's best under
+// "raceBest" and the scene position, when lower than the one stored. With `resultColumns` (the
+// texts of a table's columns: place, car, time, best lap, each a line per car in finishing
+// order) the table goes there and `resultText` takes the line of the track's best time alone;
+// without them, `resultText` takes a line per car and the best time's line.
 #pragma once
 
 #include <string>
@@ -46,12 +49,14 @@ public:
     eng::Ref<eng::Text> positionText;
     eng::Ref<eng::GameObject> resultWindow;
     eng::Ref<eng::Text> resultText;
+    std::vector<eng::Ref<eng::Text>> resultColumns;
 
     struct Entry {
         std::string name;
         float time = -1;     // race time at the finish, -1 while racing
         float bestLap = -1;  // -1 before a first lap is done
         float progress = 0;  // m from the line (negative behind it)
+        int lap = 0;         // the lap it is on (1 ... laps) while racing
     };
 
     int lapsDone() const { return lapsDone_; }

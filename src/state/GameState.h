@@ -30,6 +30,7 @@ inline constexpr const char* minimapNorthUp = "minimapNorthUp";  // int: 1 = nor
 inline constexpr const char* targetMarker = "targetMarker";    // int: 1 = the HUD marks the current target
 inline constexpr const char* speedUnit = "speedUnit";          // string: kmh / mph
 inline constexpr const char* liveReload = "liveReload";        // int: 1 = the desktop reloads a saved scene
+inline constexpr const char* ghosts = "ghosts";                // int: 1 = a level shows its best run's ghost
 // Key bindings: "bind." and the binding's name (eng::Controls); keys joined by commas.
 inline constexpr const char* bindPrefix = "bind.";
 // Pad buttons of the bindings that have one: "padbind." and the binding's name; a pad button's name.
@@ -55,6 +56,7 @@ inline constexpr const char* settings[] = {val,
                                            targetMarker,
                                            speedUnit,
                                            liveReload,
+                                           ghosts,
                                            "bind.Horizontal+",
                                            "bind.Horizontal-",
                                            "bind.Vertical+",

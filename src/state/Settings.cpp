@@ -51,6 +51,7 @@ std::vector<SettingInfo> makeTable() {
         number(keys::minimap, Kind::Int, 0, 1, 1),
         number(keys::minimapNorthUp, Kind::Int, 0, 1, 0),
         number(keys::targetMarker, Kind::Int, 0, 1, 1),
+        number(keys::ghosts, Kind::Int, 0, 1, 1),
         choice(keys::speedUnit, {"kmh", "mph"}, "kmh"),
         number(keys::liveReload, Kind::Int, 0, 1, 0),
         // The chooser also checks that the game is present; "" is none chosen yet.

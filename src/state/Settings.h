@@ -22,6 +22,7 @@
 //   "targetMarker"     int     0 / 1                         1 (the HUD marks the current target)
 //   "speedUnit"        string  kmh / mph                     kmh (the speedometers follow it)
 //   "liveReload"       int     0 / 1 (1 = reload a saved scene)  0 (convoy --reload turns it on for one run)
+//   "ghosts"           int     0 / 1                         1 (a level shows its best run's ghost)
 //   "lastGame"         string  a game's build name           "" (none yet)
 //   "bind.NAME"        string  key names joined by commas    the binding's default keys (eng::Controls)
 //   "padbind.NAME"     string  a pad button's name, not start  the binding's default pad button (Jump: south,

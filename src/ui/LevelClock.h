@@ -11,6 +11,14 @@
 // comes up, its line in `failTexts` gives the reason (the last FailCause the player touched in
 // the `causeSeconds` before, else the window's `failReasons` entry) and the time and best.
 //
+// A best time belongs to the level's layout: the layout id (state::layoutId) of the scene's
+// live LevelRoute, the drive the level is made of, is kept beside it under "bestLayout<N>"; a
+// best of another layout is told as the old layout's and not compared with (state/RunTimes.h).
+//
+// With a time limit (`timeLimits`, entry N - 1 for level N, in scaled seconds), the level fails
+// when its run reaches the limit without a result: `timeoutWindow` (one of `failWindows`)
+// comes up, the game stands still (time scale 0) and the window gives `timeoutReason`.
+//
 // The level number N is `level`, else the class-level number named by `levelFrom` ("Levels",
 // "Levelselection", "Play_Level", "level_Selection") when the result comes, else the scene's
 // position. With `title` set, the level's number and name ("Level 3: Harbour Run", the name
@@ -44,6 +52,9 @@ public:
     eng::Ref<eng::Text> title;
     std::vector<std::string> titles;
     float titleSeconds = 0;  // the title's object is hidden after this many scaled seconds; 0: it stays
+    std::vector<float> timeLimits;  // seconds, entry N - 1 for level N; 0 or none: no limit
+    ObjectRef timeoutWindow;
+    std::string timeoutReason = "Time ran out.";
 
     // The clock of the world's level, or nullptr.
     static LevelClock* of(eng::World& world);
@@ -59,6 +70,11 @@ public:
     // The level number the result is stored under.
     int levelNumber() const;
     const state::BestTime& best() const { return best_; }
+    // The level's time limit in seconds, 0 for none; the seconds left of it (-1 without one).
+    float timeLimit() const;
+    double timeLeft() const;
+    // The layout id of the level now (its live LevelRoute's), empty without a route.
+    std::string layout() const;
     // The line written into the complete or fail window.
     const std::string& resultLine() const { return line_; }
 
@@ -70,6 +86,7 @@ private:
     void complete(std::size_t window);
     void fail(std::size_t window);
     void writeTitle();
+    void timeOut();
 
     double startedAt_ = 0;
     double finishedAt_ = -1;

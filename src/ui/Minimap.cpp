@@ -13,8 +13,8 @@
 CONVOY_REGISTER(Minimap) {
     c.summary("The HUD's top-down map in the top-right corner: the level's road (its LevelRoute), the current "
               "target (the pick-up, drop-off, marker, gate, parking bay or finish that the level's classes name), "
-              "the other cars of a race and the player's arrow, turning with the player or north up by the "
-              "player's setting; drawn with a few pictures and quads in the GUI pass.");
+              "the other cars of a race, the route's end (chequered) and the player's arrow, turning with the "
+              "player or north up by the player's setting; drawn with a few pictures and quads in the GUI pass.");
     c.field("size", &Minimap::size).meaning("The map's width and height in GUI pixels.");
     c.field("right", &Minimap::right).meaning("Its distance in GUI pixels from the screen's right edge.");
     c.field("top", &Minimap::top).meaning("Its distance in GUI pixels from the screen's top edge.");
@@ -52,8 +52,23 @@ void Minimap::drawRoad(const std::vector<eng::Vec3>& points) {
     }
 }
 
+// A 2 x 2 chequer, upright on the screen, where it lies wholly on the map.
+void Minimap::drawEnd(eng::Vec3 end) {
+    const float s = 6;
+    const eng::Vec2 at = view_.toScreen(end);
+    if (!view_.inside(at, s + 2)) return;
+    endShown_ = true;
+    endAt_ = at;
+    eng::Gui::setColor(nav::kFinishDark);
+    eng::Gui::fillRect(eng::Rect{at.x - s - 1, at.y - s - 1, 2 * s + 2, 2 * s + 2});
+    eng::Gui::setColor(nav::kFinish);
+    eng::Gui::fillRect(eng::Rect{at.x - s, at.y - s, s, s});
+    eng::Gui::fillRect(eng::Rect{at.x, at.y, s, s});
+}
+
 void Minimap::onGui() {
     shown_ = false;
+    endShown_ = false;
     const eng::PrefStore& prefs = world().prefs();
     if (state::Settings::getInt(prefs, state::keys::minimap) != 1 || world().time().timeScale == 0) return;
     lookup_.refresh(world());
@@ -77,6 +92,7 @@ void Minimap::onGui() {
     if (const LevelRoute* r = route()) {
         eng::Gui::setColor(nav::kRoad);
         drawRoad(r->waypoints);
+        if (!r->waypoints.empty()) drawEnd(r->waypoints.back());
     }
 
     rivals_.clear();

@@ -3,7 +3,8 @@
 // It draws the level from its own data, around the player's vehicle (state::findPlayer):
 // the road of the level's live LevelRoute, the current target that the scene's TargetSource
 // gives (kept on the map's edge when it lies beyond it), the other cars it names (a race's
-// opponents) and the player as an arrow. The map turns with the player (its forward up) or
+// opponents), the route's end as a chequered square where it lies on the map (the finish, the
+// drop-off, the line of a race's loop) and the player as an arrow. The map turns with the player (its forward up) or
 // stays north up, by the "minimapNorthUp" setting; "minimap" 0 hides it. A small "N" on the
 // rim shows where north lies.
 //
@@ -36,11 +37,15 @@ public:
     const ui::MapView& view() const { return view_; }
     // Whether the last GUI pass drew the map.
     bool shown() const { return shown_; }
+    // Whether it drew the route's end, and where (screen pixels).
+    bool endShown() const { return endShown_; }
+    eng::Vec2 endAt() const { return endAt_; }
 
 private:
     void onGui() override;
     const LevelRoute* route();
     void drawRoad(const std::vector<eng::Vec3>& points);
+    void drawEnd(eng::Vec3 end);
 
     state::TargetLookup lookup_;
     const LevelRoute* route_ = nullptr;
@@ -49,4 +54,6 @@ private:
     std::vector<eng::Vec3> rivals_;  // reused from pass to pass
     ui::MapView view_;
     bool shown_ = false;
+    bool endShown_ = false;
+    eng::Vec2 endAt_{0, 0};
 };

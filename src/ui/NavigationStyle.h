@@ -13,6 +13,8 @@ inline constexpr eng::Color kRoad{0.78f, 0.76f, 0.68f, 0.95f};
 inline constexpr eng::Color kTarget{1.0f, 0.72f, 0.1f, 1};           // the current target, everywhere
 inline constexpr eng::Color kRival{0.95f, 0.28f, 0.22f, 1};
 inline constexpr eng::Color kPlayer{0.35f, 0.85f, 1.0f, 1};
+inline constexpr eng::Color kFinish{0.97f, 0.97f, 0.95f, 1};  // the chequers of the route's end
+inline constexpr eng::Color kFinishDark{0.08f, 0.08f, 0.08f, 1};
 inline constexpr float kRounding = 10;
 
 // White text of the smallest HUD size, centred in its rectangle, on one line.

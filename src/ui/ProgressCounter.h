@@ -12,6 +12,10 @@
 //   {b} / {B}         the same for `countB`
 //   {gate} / {gates}  the checkpoints passed and the length of the chain of `checkpoints`
 //   {life} / {lifeMax} the value and the maximum of the bar `bar`, as whole numbers
+//   {left}            the metres of the drive left, along the scene's live LevelRoute from the
+//                     point of it nearest the player's vehicle to its end, rounded up to tens
+//   {clock}           the time the level's LevelClock has left before its time limit, m:ss
+//                     rounded up to whole seconds ("--" without a limit)
 #pragma once
 
 #include <array>
@@ -19,12 +23,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/LevelTarget.h"
 
 namespace eng {
 class Text;
 class Slider;
 }  // namespace eng
 class CheckpointController;
+class LevelRoute;
 
 class ProgressCounter : public eng::Component {
     CONVOY_COMPONENT(ProgressCounter)
@@ -45,9 +51,16 @@ private:
     void onAfterFrame() override;
     void update();
     static int seen(const std::vector<ObjectRef>& objects, std::vector<bool>& shown);
+    int metresLeft();
+    int secondsLeft();
 
     std::vector<bool> shownA_, shownB_, reached_;
-    std::array<int, 7> counts_{};  // what the line was last made from
+    bool wantsLeft_ = false, wantsClock_ = false;  // the lines hold {left}, {clock}
+    state::TargetLookup lookup_;                  // the player's vehicle
+    const LevelRoute* route_ = nullptr;           // the scene's live route, looked up again as objects come and go
+    std::uint64_t routeVersion_ = 0;
+    std::vector<float> routeAfter_;  // the route's length from each waypoint to its end
+    std::array<int, 9> counts_{};    // what the line was last made from
     bool written_ = false;
     std::string line_;
 };

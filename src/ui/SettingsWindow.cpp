@@ -46,6 +46,7 @@ CONVOY_REGISTER(SettingsWindow) {
     c.op("ToggleTargetMarker", &SettingsWindow::ToggleTargetMarker);
     c.op("ToggleSpeedUnit", &SettingsWindow::ToggleSpeedUnit);
     c.op("ToggleLiveReload", &SettingsWindow::ToggleLiveReload);
+    c.op("ToggleGhosts", &SettingsWindow::ToggleGhosts);
 }
 
 namespace {
@@ -143,6 +144,7 @@ void SettingsWindow::refresh() {
                fmt::format("Target marker: {}", onOff(Settings::getInt(prefs, keys::targetMarker) == 1)));
     setCaption("Box/HUD/Units/Caption",
                Settings::getString(prefs, keys::speedUnit) == "mph" ? "Speed: mph" : "Speed: km/h");
+    setCaption("Box/HUD/Ghosts/Caption", fmt::format("Ghost car: {}", onOff(Settings::getInt(prefs, keys::ghosts) == 1)));
 }
 
 void SettingsWindow::stopWaiting() {
@@ -281,6 +283,7 @@ void SettingsWindow::ToggleLiveReload() { toggle(keys::liveReload); }
 void SettingsWindow::ToggleMinimap() { toggle(keys::minimap); }
 void SettingsWindow::ToggleNorthUp() { toggle(keys::minimapNorthUp); }
 void SettingsWindow::ToggleTargetMarker() { toggle(keys::targetMarker); }
+void SettingsWindow::ToggleGhosts() { toggle(keys::ghosts); }
 
 void SettingsWindow::ToggleSpeedUnit() {
     state::clickFeedback(*this, ButtonClick);

@@ -3,7 +3,8 @@
 // Controls (keyboard or touch-and-tilt, the key bindings, the gamepad dead zone and the tilt
 // sensitivity), Display (full screen, rendering resolution, quality, whether the desktop
 // draws its test ads: "showAds", live reload) and HUD (the minimap on or off, north up or
-// turning, the target marker on or off, speed in km/h or mph). Every change is
+// turning, the target marker on or off, speed in km/h or mph, the best run's ghost car on or
+// off: "ghosts"). Every change is
 // stored at once through state::Settings and takes effect at once: controls in the input,
 // music as the menus' music buttons do (LiveMenu.musicBool and the listener volume, which
 // stays 0 while a window has frozen the game; resuming applies the setting).
@@ -28,6 +29,7 @@
 //   Box/Display/Quality_low ... Quality_high      the quality buttons
 //   Box/Display/TestAds                           a switch
 //   Box/HUD/Minimap, Box/HUD/MapTurn, Box/HUD/Marker, Box/HUD/Units   switches
+//   Box/HUD/Ghosts                                a switch: levels show their best run's ghost
 //   Box/Display/LiveReload                        a switch: the desktop reloads a saved scene
 #pragma once
 
@@ -70,6 +72,8 @@ public:
     void ToggleNorthUp();
     void ToggleTargetMarker();
     void ToggleSpeedUnit();
+    // Ghosts (state::keys::ghosts): a level's next run shows its best run's ghost (app/shared/Replay.h).
+    void ToggleGhosts();
     // Live reload (state::keys::liveReload): the desktop loads the running scene again when its
     // files are saved, for level designers.
     void ToggleLiveReload();

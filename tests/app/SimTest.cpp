@@ -50,14 +50,16 @@ TEST_F(Sim, TheCampaignDemoPlaysALevelAndStoresTheUnlock) {
     EXPECT_NEAR(scenes[3]["t"].get<double>(), 40.0, 0.15)
         << "the complete window's Next Level button (a press takes a few frames)";
 
-    // The unlock, and beside it in the same frame the level's first best time.
+    // The unlock, and beside it in the same frame the level's first best time and its layout.
     std::vector<nlohmann::json> prefs;
-    int timed = 0;
+    int timed = 0, layouts = 0;
     for (auto& p : ofKind(ev, "pref")) {
         if (p["key"] == "bestTime1") ++timed;
+        else if (p["key"] == "bestLayout1") ++layouts;
         else prefs.push_back(p);
     }
     EXPECT_EQ(timed, 1);
+    EXPECT_EQ(layouts, 1);
     ASSERT_GE(prefs.size(), 1u);
     for (auto& p : prefs) {
         EXPECT_EQ(p["key"], "unLock");

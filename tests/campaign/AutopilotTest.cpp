@@ -102,11 +102,15 @@ void expectPlayedThrough(const test::SimRun& r, int n, const std::string& contro
     EXPECT_GT(complete["t"].get<double>() - boarded["t"].get<double>(), 11.0);
     expectKeptToTheRoute(r, n, controls, boarded["t"].get<double>(), complete["t"].get<double>());
 
-    // The level's first completion also stores its time as the level's best, in the same frame.
-    std::vector<json> prefs, best;
-    for (auto& p : r.ofKind("pref")) (p["key"] == "bestTime" + std::to_string(n) ? best : prefs).push_back(p);
+    // The level's first completion also stores its time as the level's best and its layout, in the same frame.
+    std::vector<json> prefs, best, layout;
+    for (auto& p : r.ofKind("pref"))
+        (p["key"] == "bestTime" + std::to_string(n) ? best : p["key"] == "bestLayout" + std::to_string(n) ? layout : prefs)
+            .push_back(p);
     ASSERT_EQ(best.size(), 1u) << r.out;
     EXPECT_EQ(best[0]["frame"], complete["frame"]);
+    ASSERT_EQ(layout.size(), 1u) << "and the layout it was driven on\n" << r.out;
+    EXPECT_EQ(layout[0]["frame"], complete["frame"]);
     if (n < 15) {
         ASSERT_FALSE(prefs.empty()) << r.out;
         for (auto& p : prefs) {

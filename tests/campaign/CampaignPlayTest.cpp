@@ -58,11 +58,13 @@ TEST(FastDropOff, WritesTheUnlockOnce) {
     ASSERT_GT(arrival, 0) << r.out;
     EXPECT_NEAR(when(r, "/Canvas/Level_Complete_Window", true) - arrival, 11.0, 0.05);
     auto prefs = r.ofKind("pref");
-    ASSERT_EQ(prefs.size(), 2u) << r.out;
+    ASSERT_EQ(prefs.size(), 3u) << r.out;
     EXPECT_EQ(prefs[0]["key"], "unLock");
     EXPECT_EQ(prefs[0]["value"], 2);
     EXPECT_EQ(prefs[1]["key"], "bestTime1") << "and the first completion's time, in the same frame";
     EXPECT_EQ(prefs[1]["frame"], prefs[0]["frame"]);
+    EXPECT_EQ(prefs[2]["key"], "bestLayout1") << "and the layout it was driven on";
+    EXPECT_EQ(prefs[2]["frame"], prefs[0]["frame"]);
     int logged = 0;
     for (auto& l : r.ofKind("log")) logged += l["text"] == "set value = 2";
     EXPECT_EQ(logged, 1);

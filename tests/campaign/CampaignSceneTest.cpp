@@ -93,7 +93,8 @@ TEST_P(DropOff, TheSquadWalksIntoTheCampAndTheReliefBoardsBeforeTheLevelEnds) {
     // (beside the level's first best time).
     std::vector<nlohmann::json> prefs;
     for (auto& p : r.ofKind("pref"))
-        if (p["key"] != "bestTime" + std::to_string(c.level)) prefs.push_back(p);
+        if (p["key"] != "bestTime" + std::to_string(c.level) && p["key"] != "bestLayout" + std::to_string(c.level))
+            prefs.push_back(p);
     ASSERT_EQ(prefs.size(), 1u) << r.out;
     EXPECT_EQ(prefs[0]["value"], c.level + 1);
 }

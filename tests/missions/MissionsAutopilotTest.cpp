@@ -37,10 +37,14 @@ void expectCompleted(const test::SimRun& r, int n) {
     ASSERT_FALSE(complete.is_null()) << "level " << n << " not completed\n" << r.out;
 
     // The store is seeded before the first frame; every write after it is the completion's.
-    int raised = 0, timed = 0;
+    int raised = 0, timed = 0, layouts = 0;
     for (auto& p : r.ofKind("pref")) {
         if (p["key"] == "bestTime" + std::to_string(n)) {
             ++timed;  // the level's first completion is its best time
+            continue;
+        }
+        if (p["key"] == "bestLayout" + std::to_string(n)) {
+            ++layouts;  // and the layout it was driven on
             continue;
         }
         EXPECT_EQ(p["key"], "count");
@@ -50,6 +54,7 @@ void expectCompleted(const test::SimRun& r, int n) {
     }
     EXPECT_GE(raised, 1) << "count never written\n" << r.out;
     EXPECT_EQ(timed, 1) << r.out;
+    EXPECT_EQ(layouts, 1) << r.out;
     auto end = r.ofKind("end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(end[0]["prefs"]["count"], n);

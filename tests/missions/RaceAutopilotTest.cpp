@@ -1,8 +1,9 @@
 // The autopilot races every track of the shipped race build in convoy-sim with the car
 // controller's own keys: held through the countdown, three laps over the line and the
 // checkpoints, the finish block switched on for the last lap only, then the result window
-// with a line per car. The completion raises "count" to the track and keeps the race time
+// with its results table, a line per car. The completion raises "count" to the track and keeps the race time
 // under "raceBest" and the track's scene position.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include "support/SimProcess.h"
 
 namespace {
+
+const char* const kPlaces = "/Canvas/CompleteWindow/Box/Table/Place:Text.text";
+const char* const kCars = "/Canvas/CompleteWindow/Box/Table/Car:Text.text";
+const char* const kTimes = "/Canvas/CompleteWindow/Box/Table/Time:Text.text";
 
 using nlohmann::json;
 
@@ -33,7 +38,8 @@ TEST_P(RaceUnderAutopilot, DrivesThreeLapsToTheResultWindow) {
                                        std::to_string(track.seconds), "--dt", "0.04", "--trace", "-", "--watch",
                                        "/Canvas/CompleteWindow", "--watch", "/Level/Finish", "--watch",
                                        "/Canvas/Count/Go", "--value", "/Canvas/HUD/Lap:Text.text", "--value",
-                                       "/Canvas/CompleteWindow/Box/Results:Text.text"});
+                                       "/Canvas/CompleteWindow/Box/Results:Text.text", "--value", kPlaces, "--value",
+                                       kCars, "--value", kTimes});
     ASSERT_EQ(r.code, 0) << r.err;
     double goShown = -1, goHidden = -1, finishOn = -1, complete = -1;
     for (auto& e : r.ofKind("watch")) {
@@ -49,17 +55,24 @@ TEST_P(RaceUnderAutopilot, DrivesThreeLapsToTheResultWindow) {
     EXPECT_LT(finishOn, complete);
 
     std::vector<std::string> laps;
-    std::string results;
+    std::string results, places, cars, times;
     for (auto& v : r.ofKind("value")) {
         if (!v["value"].is_string()) continue;
         if (v["target"] == "/Canvas/HUD/Lap:Text.text") laps.push_back(v["value"]);
         if (v["target"] == "/Canvas/CompleteWindow/Box/Results:Text.text") results = v["value"];
+        if (v["target"] == kPlaces) places = v["value"];
+        if (v["target"] == kCars) cars = v["value"];
+        if (v["target"] == kTimes) times = v["value"];
     }
     EXPECT_EQ(laps, (std::vector<std::string>{"Lap 1/3", "Lap 2/3", "Lap 3/3"})) << "track " << track.n;
-    for (int line = 1; line <= track.opponents + 1; ++line)
-        EXPECT_NE(results.find(std::to_string(line) + ". "), std::string::npos) << results;
-    EXPECT_EQ(results.find(std::to_string(track.opponents + 2) + ". "), std::string::npos) << results;
-    EXPECT_NE(results.find("You"), std::string::npos) << results;
+    // The results table: a line per car, every car's time or the lap it is on.
+    std::string want;
+    for (int line = 1; line <= track.opponents + 1; ++line) want += (line > 1 ? "\n" : "") + std::to_string(line) + ".";
+    EXPECT_EQ(places, want) << "track " << track.n;
+    EXPECT_NE(cars.find("You"), std::string::npos) << cars;
+    EXPECT_EQ(std::count(cars.begin(), cars.end(), '\n'), track.opponents) << cars;
+    EXPECT_EQ(std::count(times.begin(), times.end(), '\n'), track.opponents) << times;
+    EXPECT_EQ(results.rfind("Best time on this track: ", 0), 0u) << results;
 
     bool counted = false, best = false;
     for (auto& p : r.ofKind("pref")) {

@@ -21,7 +21,7 @@ constexpr double kDt = 0.02;
 
 // A 100 m square: corners (0,-50) (0,50) (100,50) (100,-50); the line at (0,0), checkpoints at
 // the middle of the other three sides. One standing opponent marks the curve.
-Json lapScene() {
+Json lapScene(bool table = false) {
     Json path = cs::object("Path", {0, 0, 0}, Json::array(),
                            Json::array({cs::object("P1", {0, 0, 50}), cs::object("P2", {100, 0, 50}),
                                         cs::object("P3", {100, 0, -50}), cs::object("P4", {0, 0, -50})}));
@@ -33,12 +33,18 @@ Json lapScene() {
                      {"checkpointRadius", 8}, {"player", "/Player"}, {"opponents", {"/Opp"}}, {"finish", "/Finish"},
                      {"clock", "/Clock"}, {"lapText", "/Lap"}, {"positionText", "/Pos"},
                      {"resultWindow", "/Window"}, {"resultText", "/Window"}});
+    Json columns = Json::array();
+    if (table) {
+        laps["fields"]["resultColumns"] = {"/Window/Place", "/Window/Car", "/Window/Time", "/Window/BestLap"};
+        for (const char* name : {"Place", "Car", "Time", "BestLap"})
+            columns.push_back(cs::object(name, {0, 0, 0}, Json::array({cs::component("Text")})));
+    }
     return Json::array({path, checkpoints, cs::object("Player", {0, 0, -10}),
                         cs::object("Opp", {0, 0, -5}, Json::array({cs::component("PathFollower", {{"pathGroup", "/Path"}})})),
                         cs::object("Finish"), cs::object("Clock", {0, 0, 0}, Json::array({cs::component("LapTimer")})),
                         cs::object("Lap", {0, 0, 0}, Json::array({cs::component("Text")})),
                         cs::object("Pos", {0, 0, 0}, Json::array({cs::component("Text")})),
-                        cs::inactive(cs::object("Window", {0, 0, 0}, Json::array({cs::component("Text")}))),
+                        cs::inactive(cs::object("Window", {0, 0, 0}, Json::array({cs::component("Text")}), columns)),
                         cs::object("Race", {0, 0, 0}, Json::array({laps}))});
 }
 
@@ -107,7 +113,7 @@ TEST_F(RaceLapsTest, WritesTheResultsAndKeepsTheBestTime) {
     EXPECT_LT(laps().results()[1].time, 0.0f) << "the standing opponent has not finished";
     std::string lines = text("/Window");
     EXPECT_NE(lines.find("1. You"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("2. Opp   racing"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("2. Opp   on lap 1/3"), std::string::npos) << lines;
     EXPECT_FLOAT_EQ(world.prefs().getFloat(RaceLaps::bestKey(scene)), 1.0f) << "a slower race keeps the best";
     EXPECT_NE(lines.find("Best time on this track: 0:01.00"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("New best!"), std::string::npos) << lines;
@@ -122,6 +128,30 @@ TEST_F(RaceLapsTest, AFirstRaceStoresItsTime) {
     frames(1, kDt);
     EXPECT_NEAR(world.prefs().getFloat(RaceLaps::bestKey(scene)), 90.0f, 0.05f);
     EXPECT_NE(text("/Window").find("   New best!"), std::string::npos) << text("/Window");
+}
+
+// The results as a table: a column per field, a line per car in finishing order (a car still
+// racing shows the lap it is on), and the window's own text keeps only the best time's line.
+TEST_F(RaceLapsTest, WritesTheResultsTableByColumns) {
+    int scene = world.sceneIndex();
+    world.prefs().setFloat(RaceLaps::bestKey(scene), 100.0f);
+    loadText(cs::scene(lapScene(true)));
+    frames(1, kDt);
+    follower().setEnabled(false);
+    for (int i = 0; i < 3; ++i) lap();
+    world.findPath("/Clock")->getComponent<LapTimer>()->timer = 5 + 90;
+    world.findPath("/Window")->setActive(true);
+    frames(1, kDt);
+    EXPECT_EQ(text("/Window/Place"), "1.\n2.");
+    EXPECT_EQ(text("/Window/Car"), "You\nOpp");
+    ASSERT_NEAR(laps().results()[0].time, 90.0f, 0.05f);
+    const std::string mine = RaceLaps::formatTime(laps().results()[0].time);
+    EXPECT_EQ(text("/Window/Time"), mine + "\non lap 1/3");
+    const std::string best = text("/Window/BestLap");
+    EXPECT_EQ(best.substr(best.find('\n')), "\n--") << "the standing opponent has no lap";
+    EXPECT_EQ(best.substr(0, best.find('\n')), RaceLaps::formatTime(laps().results()[0].bestLap));
+    EXPECT_EQ(text("/Window"), "Best time on this track: " + mine + "   New best!");
+    EXPECT_NEAR(world.prefs().getFloat(RaceLaps::bestKey(scene)), 90.0f, 0.05f) << "raceBest as before";
 }
 
 TEST(RaceLapsFormat, MinutesSecondsAndHundredths) {

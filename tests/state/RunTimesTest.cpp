@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/PrefStore.h"
 #include "state/RunTimes.h"
@@ -77,6 +78,85 @@ TEST(RunTimes, ABestTimeOutlivesTheProgram) {
     }
     eng::PrefStore prefs(file);
     EXPECT_EQ(prefs.getInt("bestTime2"), 9000);
+}
+
+TEST(RunTimes, ALayoutIdFollowsTheRouteToTheDecimetre) {
+    const std::vector<eng::Vec3> route{{0, 0, 0}, {0, 0, 50}, {30, 0, 80}};
+    struct Case {
+        const char* what;
+        std::vector<eng::Vec3> points;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same points", route, true},
+        {"another height", {{0, 2, 0}, {0, 1, 50}, {30, 0, 80}}, true},
+        {"a move of a centimetre", {{0, 0, 0}, {0, 0, 50.01f}, {30, 0, 80}}, true},
+        {"a point moved by a metre", {{0, 0, 0}, {0, 0, 51}, {30, 0, 80}}, false},
+        {"x and z swapped", {{0, 0, 0}, {50, 0, 0}, {80, 0, 30}}, false},
+        {"the points in another order", {{0, 0, 50}, {0, 0, 0}, {30, 0, 80}}, false},
+        {"a point more", {{0, 0, 0}, {0, 0, 50}, {30, 0, 80}, {30, 0, 120}}, false},
+    };
+    const std::string id = state::layoutId(route);
+    EXPECT_EQ(id.size(), 16u);
+    for (const Case& c : cases) EXPECT_EQ(state::layoutId(c.points) == id, c.same) << c.what;
+    EXPECT_EQ(state::layoutId({}), "") << "no route, no layout";
+}
+
+TEST(RunTimes, ABestOfAnotherLayoutIsNotComparedWith) {
+    struct Case {
+        const char* what;
+        const char* storedLayout;  // nullptr: no key
+        int stored;
+        int run;
+        int after;
+        bool newBest;
+        bool oldLayout;
+    };
+    const Case cases[] = {
+        {"the same layout, slower", "aaaa", 5000, 5100, 5000, false, false},
+        {"the same layout, faster", "aaaa", 5000, 4900, 4900, true, false},
+        {"another layout, slower", "bbbb", 5000, 5100, 5100, false, true},
+        {"another layout, faster", "bbbb", 5000, 4900, 4900, false, true},
+        {"no layout stored: this one, slower", nullptr, 5000, 5100, 5000, false, false},
+        {"no layout stored: this one, faster", nullptr, 5000, 4900, 4900, true, false},
+        {"a layout but no time", "bbbb", 0, 5100, 5100, true, false},
+    };
+    for (const Case& c : cases) {
+        eng::PrefStore prefs;
+        if (c.stored) prefs.setInt("bestTime3", c.stored);
+        if (c.storedLayout) prefs.setString("bestLayout3", c.storedLayout);
+        bool old = false;
+        EXPECT_EQ(state::storedBestTime(prefs, 3, "aaaa", &old), c.stored ? c.stored : -1) << c.what;
+        EXPECT_EQ(old, c.oldLayout) << c.what;
+        state::BestTime r = state::recordBestTime(prefs, 3, c.run, "aaaa");
+        EXPECT_EQ(prefs.getInt("bestTime3", -1), c.after) << c.what;
+        EXPECT_EQ(prefs.getString("bestLayout3"), "aaaa") << c.what << ": the time is this layout's from now on";
+        EXPECT_EQ(r.newBest, c.newBest) << c.what;
+        EXPECT_EQ(r.oldLayout, c.oldLayout) << c.what;
+        EXPECT_EQ(r.best, c.after) << c.what;
+    }
+}
+
+TEST(RunTimes, ALayoutChangeOutlivesTheProgramAndTheNewBestHoldsAfterIt) {
+    test::TempDir dir;
+    const auto file = dir.path() / "prefs.sqlite3";
+    {
+        eng::PrefStore prefs(file);
+        EXPECT_TRUE(state::recordBestTime(prefs, 5, 3000, "old0").newBest);
+    }
+    {
+        eng::PrefStore prefs(file);  // the level's route has changed since
+        bool old = false;
+        EXPECT_EQ(state::storedBestTime(prefs, 5, "new1", &old), 3000);
+        EXPECT_TRUE(old);
+        state::BestTime r = state::recordBestTime(prefs, 5, 3500, "new1");
+        EXPECT_TRUE(r.oldLayout);
+        EXPECT_EQ(r.best, 3500) << "the first run on the new layout is its best, slower or not";
+    }
+    eng::PrefStore prefs(file);
+    EXPECT_FALSE(state::recordBestTime(prefs, 5, 3600, "new1").newBest) << "compared on the new layout now";
+    EXPECT_EQ(prefs.getInt("bestTime5"), 3500);
+    EXPECT_EQ(prefs.getString("bestLayout5"), "new1");
 }
 
 }  // namespace

@@ -220,6 +220,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"mph", {"speedUnit=mph"}, true, false, true, "0 mph", true}),
     [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.what); });
 
+// The route's end on the map: a stage's finish far ahead of the start is off the map; with the
+// car 40 m before it, it is drawn where the map puts that point, and so in the race, where the
+// route's end is the line.
+TEST_F(LevelRun, TheMapMarksTheRoutesEndWhereItLiesOnTheMap) {
+    for (const char* build : {"rally", "race"}) {
+        ASSERT_NO_FATAL_FAILURE(load(build, 1, {}, {}, false));
+        world->frame(0.04);
+        auto* route = world->findComponent<LevelRoute>();
+        auto* map = world->findComponent<Minimap>();
+        eng::GameObject* car = state::findPlayer(*world);
+        ASSERT_TRUE(route && map && car && route->waypoints.size() >= 2) << build;
+        const eng::Vec3 end = route->waypoints.back(), before = route->waypoints[route->waypoints.size() - 2];
+        if (std::string(build) == "rally") {
+            for (int i = 0; i < 3; ++i) world->frame(0.04);
+            ASSERT_TRUE(map->shown());
+            EXPECT_FALSE(map->endShown()) << "the finish lies beyond the map at the start";
+        }
+        const eng::Vec3 toward = glm::normalize(eng::Vec3(before.x - end.x, 0, before.z - end.z));
+        car->transform().setPosition(end + toward * 40.0f + eng::Vec3(0, 1, 0));
+        for (int i = 0; i < 3; ++i) world->frame(0.04);
+        ASSERT_TRUE(map->shown()) << build;
+        ASSERT_TRUE(map->endShown()) << build;
+        const eng::Vec2 want = map->view().toScreen(end);
+        EXPECT_NEAR(map->endAt().x, want.x, 0.5f) << build;
+        EXPECT_NEAR(map->endAt().y, want.y, 0.5f) << build;
+        EXPECT_LT(glm::length(map->endAt() - map->view().centre), map->view().half) << build << ": 40 m from the player";
+    }
+}
+
 // The marker on the rally's first gate, 30 m ahead of the start, with the car put elsewhere or
 // turned: over the gate while the camera sees it, else on the edge of its area on the gate's
 // side, pointing that way, and never on the minimap.

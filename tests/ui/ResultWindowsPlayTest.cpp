@@ -26,6 +26,7 @@ struct Game {
     const char* progress;           // the progress line's text, or nullptr
     std::vector<std::string> lines;  // lines it shows, in this order (others may come between)
     const char* complete = "/Canvas/CompleteWindow";
+    bool metres = false;  // the first number of each line is the metres left, which only fall as it drives on
 };
 void PrintTo(const Game& g, std::ostream* os) { *os << g.name; }
 
@@ -69,6 +70,20 @@ TEST_P(PlayedLevel, ShowsItsProgressAndStoresItsTimeAsTheBest) {
                     EXPECT_GE(i, last) << g.name << ": went back to \"" << v << "\"\n" << test::joined(shown);
                     last = std::max(last, i);
                 }
+        if (g.metres) {
+            int before = -1, first = -1;
+            for (const std::string& v : shown) {
+                const std::size_t digit = v.find_first_of("0123456789");
+                if (digit == std::string::npos) continue;
+                const int m = std::stoi(v.substr(digit));
+                if (first < 0) first = m;
+                if (before >= 0) {
+                    EXPECT_LE(m, before) << g.name << ": the road left grew\n" << test::joined(shown);
+                }
+                before = m;
+            }
+            EXPECT_GT(first, 100) << g.name << "\n" << test::joined(shown);
+        }
     }
 
     const std::string key = "bestTime" + std::to_string(g.level);
@@ -109,18 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
              S{"Life 150/150: follow the glowing cubes", "Life 150/150: drive to the flag"}},
         Game{"rally", {"--build", "rally", "--scene", "1"}, 1, 27, kLine,
              S{"Gates 0/4", "Gates 1/4", "Gates 2/4", "Gates 4/4: finish!"}},
-        Game{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=2"}, 2, 18, nullptr, S{}},
-        Game{"rescue", {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=2"}, 2, 24, nullptr,
-             S{}},
-        Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, nullptr, S{}}),
+        Game{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=2"}, 2, 18, kLine,
+             S{"Crates on board: 50 m to the dock", "Crates on board: 10 m to the dock"}, "/Canvas/CompleteWindow", true},
+        Game{"rescue", {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=2"}, 2, 24, kLine,
+             S{}, "/Canvas/CompleteWindow", true},
+        Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, kLine,
+             S{"50 m to the finish", "10 m to the finish"}, "/Canvas/CompleteWindow", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A rally stage run against a best time already stored (by an earlier session): a faster
-// stored time stays and the window names it; a slower one gives way to the run's.
+// stored time stays and the window names it; a slower one gives way to the run's. A time stored
+// for another layout of the stage (its route changed since) gives way even when faster, and the
+// window tells it as the old layout's.
 struct Stored {
     const char* name;
     int stored;      // centiseconds under bestTime1 before the run
     bool replaced;
+    const char* layout = nullptr;  // bestLayout1 before the run; nullptr: none (an older store)
 };
 void PrintTo(const Stored& c, std::ostream* os) { *os << c.name; }
 
@@ -132,9 +152,11 @@ protected:
 TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
     const Stored& c = GetParam();
     const std::string result = "/Canvas/CompleteWindow/Box/Result:Text.text";
-    test::SimRun r = test::runSim(dir.path(), {"--build", "rally", "--scene", "1", "--autopilot", "--pref",
-                                               "bestTime1=" + std::to_string(c.stored), "--seconds", "27", "--dt",
-                                               "0.04", "--trace", "-", "--value", result});
+    std::vector<std::string> args{"--build", "rally", "--scene", "1", "--autopilot", "--pref",
+                                  "bestTime1=" + std::to_string(c.stored), "--seconds", "27", "--dt",
+                                  "0.04", "--trace", "-", "--value", result};
+    if (c.layout) args.insert(args.end(), {"--pref", std::string("bestLayout1=s:") + c.layout});
+    test::SimRun r = test::runSim(dir.path(), args);
     ASSERT_EQ(r.code, 0) << r.err;
     int writes = 0;
     for (auto& p : r.ofKind("pref")) writes += p["key"] == "bestTime1" && p["frame"] != 0;
@@ -142,7 +164,10 @@ TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
     auto end = r.ofKind("end");
     ASSERT_EQ(end.size(), 1u);
     const int kept = end[0]["prefs"]["bestTime1"].get<int>();
-    if (c.replaced) {
+    if (c.layout) {
+        EXPECT_GT(kept, c.stored) << c.name << ": the run's slower time replaced the old layout's";
+        EXPECT_NE(end[0]["prefs"]["bestLayout1"], c.layout) << c.name << ": the stage's layout now";
+    } else if (c.replaced) {
         EXPECT_LT(kept, c.stored) << c.name;
     } else {
         EXPECT_EQ(kept, c.stored) << c.name;
@@ -151,13 +176,15 @@ TEST_P(StoredBest, OnlyAFasterRunReplacesIt) {
     ASSERT_FALSE(told.empty()) << c.name;
     char was[32];
     std::snprintf(was, sizeof was, "%d:%02d.%02d", c.stored / 6000, c.stored / 100 % 60, c.stored % 100);
-    EXPECT_NE(told.back().find(c.replaced ? std::string("New best! (was ") + was + ")" : std::string("Best ") + was),
-              std::string::npos)
-        << c.name << ": " << told.back();
+    const std::string want = c.layout     ? std::string("Best ") + was + " (old layout)"
+                             : c.replaced ? std::string("New best! (was ") + was + ")"
+                                          : std::string("Best ") + was;
+    EXPECT_NE(told.back().find(want), std::string::npos) << c.name << ": " << told.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rally, StoredBest,
-                         ::testing::Values(Stored{"faster_stored", 1234, false}, Stored{"slower_stored", 99999, true}),
+                         ::testing::Values(Stored{"faster_stored", 1234, false}, Stored{"slower_stored", 99999, true},
+                                           Stored{"faster_stored_on_an_old_layout", 1234, true, "0123456789abcdef"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A hazard of the level moved into the vehicle's way (the hazard is moved, not the vehicle):
@@ -214,5 +241,37 @@ INSTANTIATE_TEST_SUITE_P(
         Crash{"garage", {"--build", "garage", "--scene", "1", "--static", "levels.CarSelect=1"}, "/Level/Hazard1",
               {0, 0, 22}, 15, "/Canvas/FailWindow", "You hit a traffic cone."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rescue whose truck never sets off: the HUD counts the limit down to nothing, and at the
+// limit the fail window comes up with the reason and the time, the level stands still and no
+// best time is kept.
+TEST(TimedOutRescue, TheFailWindowSaysTheTimeRanOut) {
+    test::TempDir dir;
+    const std::string result = "/Canvas/FailWindow/Box/Result:Text.text";
+    test::SimRun r = test::runSim(dir.path(), {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=1",
+                                               "--seconds", "47", "--dt", "0.04", "--trace", "-", "--watch",
+                                               "/Canvas/FailWindow", "--value", result, "--value", kLine});
+    ASSERT_EQ(r.code, 0) << r.err;
+    json shown = r.firstActive("/Canvas/FailWindow");
+    ASSERT_FALSE(shown.is_null()) << "no fail window\n" << r.out;
+    EXPECT_NEAR(shown["t"].get<double>(), 45.0, 0.1) << "level 1's limit is 45 s";
+    std::vector<std::string> told = valuesOf(r, result);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "Time ran out before the truck got there.\nTime 0:45.00   \xC2\xB7   No best time yet");
+    std::vector<std::string> clock = valuesOf(r, kLine);
+    ASSERT_FALSE(clock.empty());
+    auto endsWith = [](const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string still = clock.back().substr(0, clock.back().find(" m "));
+    for (const char* left : {"0:40 left", "0:20 left", "0:01 left"})
+        EXPECT_NE(std::find(clock.begin(), clock.end(), still + " m to the flare   \xC2\xB7   " + left), clock.end())
+            << left << ", the truck standing where it started\n" << test::joined(clock);
+    EXPECT_TRUE(endsWith(clock.back(), "m to the flare   \xC2\xB7   0:00 left")) << clock.back();
+    auto states = r.ofKind("state");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back()["timeScale"], 0.0);
+    for (auto& p : r.ofKind("pref")) EXPECT_NE(p["key"].get<std::string>().rfind("bestTime", 0), 0u);
+}
 
 }  // namespace

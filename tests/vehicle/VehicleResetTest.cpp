@@ -169,7 +169,7 @@ class ResetAfterLeaving : public ResetFixture, public ::testing::WithParamInterf
 
 TEST_P(ResetAfterLeaving, PutsTheVehicleOnTheRouteWhereItLeftItAtRestFacingAlongIt) {
     const OffRoadCase& c = GetParam();
-    load(c.level);
+    ASSERT_NO_FATAL_FAILURE(load(c.level));
     Autopilot::enabled = true;
     seconds(c.autopilot);
     stopAutopilot();
@@ -236,7 +236,7 @@ class ResetByItself : public ResetFixture, public ::testing::WithParamInterface<
 
 TEST_P(ResetByItself, AfterAboutFourSecondsStuckUnlessTheGameHoldsTheVehicle) {
     const StuckCase& c = GetParam();
-    load(c.level);
+    ASSERT_NO_FATAL_FAILURE(load(c.level));
     seconds(c.after);
     eng::Vec3 p = pos();
     auto put = [&](eng::Vec3 at, eng::Vec3 euler) {
@@ -322,7 +322,7 @@ class NoReset : public ResetFixture, public ::testing::WithParamInterface<NoRese
 
 TEST_P(NoReset, RLeavesTheVehicleWhereItIs) {
     const NoResetCase& c = GetParam();
-    load(c.level);
+    ASSERT_NO_FATAL_FAILURE(load(c.level));
     seconds(c.after);
     eng::Vec3 p = pos();
     car->transform().setPosition(p + eng::Vec3(15, 0, 0));
@@ -404,7 +404,7 @@ TEST_P(PadReset, TheStoredButtonPutsTheVehicleBackAndTheOldOneNoLonger) {
     const PadCase& c = GetParam();
     if (c.stored) world.prefs().setString("padbind.Reset", c.stored);
     state::Settings::applyControls(world);  // as a run starts
-    load(c.level);
+    ASSERT_NO_FATAL_FAILURE(load(c.level));
     eng::PadState plugged;
     plugged.connected = true;
     padFrames(plugged, 1);
@@ -450,7 +450,7 @@ class SunkCar : public ResetFixture, public ::testing::WithParamInterface<SunkCa
 
 TEST_P(SunkCar, GetsItsWheelsBackOnTheGroundAndDrivesOn) {
     const SunkCase& c = GetParam();
-    load({"rally", 1, "Vehicle"});
+    ASSERT_NO_FATAL_FAILURE(load({"rally", 1, "Vehicle"}));
     reset->setEnabled(false);  // the wheels alone
     seconds(1);
     car->transform().setPositionAndRotation({90, c.y, 90}, eng::quatFromEuler({c.pitch, 0, 0}));

@@ -7,6 +7,10 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +34,8 @@
 #include "app/shared/AppSetup.h"
 #include "app/shared/BuildSwitch.h"
 #include "app/shared/LiveReload.h"
+#include "app/shared/Replay.h"
+#include "app/shared/Version.h"
 #include "app/shared/RunTrace.h"
 #include "app/shared/Timeline.h"
 #include "platform/audio/openal/OpenAlDevice.h"
@@ -40,9 +46,11 @@
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/render/gl/GlGui.h"
 #include "race/AIPath.h"
+#include "platform/render/Camera.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdk/AdRuntime.h"
 #include "state/GameState.h"
+#include "state/RunTimes.h"
 #include "state/Settings.h"
 
 namespace desktop {
@@ -131,6 +139,15 @@ SDL_Event inDrawablePixels(SDL_Event e, float sx, float sy) {
     return e;
 }
 
+// Where a run keeps its levels' best runs: beside the stores that keep their best times. The
+// player's stores: the data folder's replays/; --prefs FILE: replays/ beside FILE (so a test
+// or a designer's store never replaces the player's); --prefs :memory:: nowhere.
+std::filesystem::path replayDir(const std::string& prefsPath) {
+    if (prefsPath.empty()) return app::desktopReplayDir();
+    if (prefsPath == ":memory:") return {};
+    return std::filesystem::absolute(std::filesystem::path(prefsPath)).parent_path() / "replays";
+}
+
 // [SECTION] The run
 
 class Desktop {
@@ -176,16 +193,30 @@ private:
     std::size_t nextAdShow_ = 0;  // index into the sorted --ads-show-at times
     std::unique_ptr<VirtualPad> virtualPad_;  // the timeline's pad
     app::LiveReload liveReload_;
+    std::unique_ptr<app::ReplayRecorder> recorder_;  // the levels' best runs and their ghosts
+    // --replay: the run watched, where it is, and the viewer's choices.
+    std::optional<app::Replay> replay_;
+    std::size_t replayFrame_ = 0, replayInput_ = 0;
+    double replayClock_ = 0;  // real seconds times the speed, not yet played
+    bool replayPaused_ = false, freeCamera_ = false, turning_ = false;
+    double replaySpeed_ = 1;
+    eng::Vec3 freePos_{0, 0, 0};
+    float freeYaw_ = 0, freePitch_ = 0;  // degrees
+    void replayKey(SDL_Scancode key);
+    void playReplay(eng::World& w, double raw);
+    void drawReplayBar(ImDrawList& dl, float width, float height);
     // --reload, or the stored setting (read again now and then: the settings window changes it).
     bool reloadWanted() const { return o_.reload || state::Settings::getInt(*prefs_, state::keys::liveReload) == 1; }
 };
 
 Desktop::~Desktop() {
+    state::setWatchReplayListener(nullptr);
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.onNotice = nullptr;
     if (ads.attached()) ads.detach();
     if (trace_) trace_->detach();
     virtualPad_.reset();  // pulled out while SDL runs
+    if (recorder_) recorder_->detach();
     world_.reset();  // renderer, textures and sound go while the GL and AL contexts live
     textures_.reset();
     if (imgui_) {
@@ -215,6 +246,17 @@ void Desktop::events(bool& running) {
             if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
             // F4: the race paths' debug view.
             if (e.key.keysym.scancode == SDL_SCANCODE_F4) AIPath::showPaths = !AIPath::showPaths;
+            if (replay_) replayKey(e.key.keysym.scancode);
+        }
+        if (replay_) {
+            // Watching: the mouse turns the free camera; nothing reaches the run.
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) turning_ = true;
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_RIGHT) turning_ = false;
+            if (e.type == SDL_MOUSEMOTION && turning_ && freeCamera_) {
+                freeYaw_ += 0.25f * static_cast<float>(e.motion.xrel);
+                freePitch_ = std::clamp(freePitch_ + 0.25f * static_cast<float>(e.motion.yrel), -85.0f, 85.0f);
+            }
+            continue;
         }
         // The size as of this event: a resize earlier in the queue has already changed it.
         int w = 0, h = 0, ww = 0, wh = 0;
@@ -314,6 +356,92 @@ void Desktop::drawOverlay(ImDrawList& dl) {
     dl.AddLine(ImVec2(8, top + 142 - 25), ImVec2(368, top + 142 - 25), IM_COL32(255, 255, 255, 120));
 }
 
+// [SECTION] Watching a replay
+
+void Desktop::replayKey(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_SPACE: replayPaused_ = !replayPaused_; break;
+        case SDL_SCANCODE_1: replaySpeed_ = 0.5; break;
+        case SDL_SCANCODE_2: replaySpeed_ = 1; break;
+        case SDL_SCANCODE_3: replaySpeed_ = 2; break;
+        case SDL_SCANCODE_4: replaySpeed_ = 4; break;
+        case SDL_SCANCODE_C:
+            freeCamera_ = !freeCamera_;
+            if (freeCamera_)
+                if (eng::Camera* cam = eng::Camera::drawing(*world_)) {
+                    // The free camera starts where the chase camera is, looking its way.
+                    freePos_ = cam->transform().position();
+                    eng::Vec3 f = cam->transform().forward();
+                    freeYaw_ = glm::degrees(std::atan2(f.x, f.z));
+                    freePitch_ = glm::degrees(-std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+                }
+            break;
+        default: break;
+    }
+}
+
+// Plays the recorded frames that the real time since the last display frame holds, at the
+// chosen speed (at most eight a display frame), each with its recorded delta and inputs; then
+// the free camera, when chosen, draws the frame from where it is (the level's own camera
+// is put back after, so the run never sees it).
+void Desktop::playReplay(eng::World& w, double raw) {
+    const app::Replay& r = *replay_;
+    if (!replayPaused_) replayClock_ += std::min(raw, 1.0 / 3.0) * replaySpeed_;
+    int played = 0;
+    while (replayFrame_ < r.deltas.size() && played < 8) {
+        const double d = std::min(r.deltas[replayFrame_], 1.0 / 3.0);
+        if (replayClock_ + 1e-9 < d) break;
+        replayClock_ -= d;
+        app::applyReplayInputs(w, r, replayInput_, static_cast<long long>(replayFrame_));
+        w.frame(r.deltas[replayFrame_]);
+        ++replayFrame_;
+        ++played;
+    }
+    if (played == 8) replayClock_ = 0;  // a slow machine slows the replay rather than falling behind
+    if (replayFrame_ >= r.deltas.size()) replayClock_ = 0;
+    eng::Camera* cam = freeCamera_ ? eng::Camera::drawing(w) : nullptr;
+    if (played == 0 && !cam) {
+        renderer_->render(w);  // paused, or between two recorded frames: the same picture again
+        return;
+    }
+    if (!cam) return;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const float step = static_cast<float>(std::min(raw, 1.0 / 3.0)) * 20.0f;  // m a real second
+    eng::Quat q = eng::quatFromEuler(eng::Vec3(freePitch_, freeYaw_, 0));
+    eng::Vec3 fwd = q * eng::kVec3Forward, right = q * eng::kVec3Right;
+    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b]; };
+    if (held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) freePos_ += fwd * step;
+    if (held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S)) freePos_ -= fwd * step;
+    if (held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) freePos_ += right * step;
+    if (held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A)) freePos_ -= right * step;
+    if (keys[SDL_SCANCODE_E]) freePos_.y += step;
+    if (keys[SDL_SCANCODE_Q]) freePos_.y -= step;
+    eng::Transform& t = cam->transform();
+    const eng::Vec3 wasPos = t.localPosition();
+    const eng::Quat wasRot = t.localRotation();
+    t.setPositionAndRotation(freePos_, q);
+    renderer_->render(w);
+    t.setLocalPosition(wasPos);
+    t.setLocalRotation(wasRot);
+}
+
+void Desktop::drawReplayBar(ImDrawList& dl, float width, float height) {
+    const app::Replay& r = *replay_;
+    const double shown = world_->time().time - r.startTime;
+    std::string text = fmt::format("Replay  {} level {}   {:.2f} / {:.2f} s   {}{}x   {} camera", r.build, r.level,
+                                   std::max(0.0, shown), r.completionTime,
+                                   replayFrame_ >= r.deltas.size() ? "ended   " : replayPaused_ ? "paused   " : "",
+                                   replaySpeed_, freeCamera_ ? "free" : "chase");
+    const char* help = "Space: pause   1 2 3 4: 0.5x 1x 2x 4x   C: camera (free: arrows / WASD, Q / E, right drag)";
+    // Above the level's hint line at the bottom, between the Brake button and the speedometer.
+    const float top = height - 182, half = 330;
+    dl.AddRectFilled(ImVec2(width / 2 - half, top), ImVec2(width / 2 + half, top + 62), IM_COL32(0, 0, 0, 170), 6);
+    dl.AddText(font_ ? font_ : ImGui::GetFont(), 22, ImVec2(width / 2 - half + 14, top + 6), IM_COL32(255, 255, 255, 255),
+               text.c_str());
+    dl.AddText(font_ ? font_ : ImGui::GetFont(), 15, ImVec2(width / 2 - half + 14, top + 37), IM_COL32(200, 210, 230, 255),
+               help);
+}
+
 int Desktop::run() {
     if (o_.autopilot) app::setStatic("Autopilot.enabled=true");  // the player's vehicle drives itself
 
@@ -323,7 +451,20 @@ int Desktop::run() {
     eng::Build build;
     try {
         root = app::assetRoot(o_.assets);
-        build = app::loadBuild(root, o_.build, o_.scene);
+        if (!o_.replay.empty()) {
+            std::string error;
+            bool aside = false;
+            replay_ = app::loadReplay(o_.replay, root, error, aside);
+            if (!replay_) {
+                std::filesystem::path to = aside ? app::moveAside(o_.replay) : std::filesystem::path();
+                std::fprintf(stderr, "convoy: --replay %s: refused: %s%s\n", o_.replay.c_str(), error.c_str(),
+                             to.empty() ? "" : ("; the file is kept as " + to.string()).c_str());
+                return 2;
+            }
+            build = app::loadBuild(root, replay_->build, replay_->scene);
+        } else {
+            build = app::loadBuild(root, o_.build, o_.scene);
+        }
     } catch (const app::SetupError& e) {
         std::fprintf(stderr, "convoy: %s\n", e.what());
         return 2;
@@ -375,7 +516,8 @@ int Desktop::run() {
     eng::Log::openFile();
 
     // The store first: the window opens full screen when the player left it so.
-    prefs_ = app::openPrefs(o_.prefsPath, o_.build);
+    // A replay plays on the stores its run had, in memory: watching writes nothing of the player's.
+    prefs_ = replay_ ? std::make_unique<eng::PrefStore>() : app::openPrefs(o_.prefsPath, o_.build);
     storedFullscreen_ = state::Settings::getInt(*prefs_, state::keys::fullscreen) == 1;
     const bool full = o_.fullscreen || storedFullscreen_;
 
@@ -489,7 +631,38 @@ int Desktop::run() {
         SDL_PushEvent(&e);
     };
 
-    auto errors = w.loadSceneNow(o_.scene);
+    // Every level run is recorded; the best of each level is kept in the data folder. A replay
+    // watched starts as its run started, and is not recorded again.
+    if (replay_) {
+        replaySpeed_ = o_.replaySpeed;
+        app::startReplayWorld(w, *prefs_, *replay_);
+    } else {
+        recorder_ = std::make_unique<app::ReplayRecorder>(
+            app::ReplayRecorder::Config{replayDir(o_.prefsPath), root, app::versionLine("convoy"), o_.seed, true});
+        recorder_->attach(w, nullptr);
+        player.onWorldAction = [this](const app::Action&) { recorder_->touched(); };
+        // "Watch replay" on a complete window: the kept run opens in a window of its own over the
+        // game (this program again, with --replay), which stays as it was behind it.
+        state::setWatchReplayListener([this, root](eng::World& in, int level) {
+            const std::filesystem::path file = app::replayPath(replayDir(o_.prefsPath), in.build().name, level);
+            std::error_code ec;
+            if (level < 1 || !std::filesystem::exists(file, ec)) {
+                eng::GuiSystem::showNotice("No replay of this level is kept yet");
+                return;
+            }
+            std::string exe = "/proc/self/exe", flag = "--replay", path = file.string(), assets = "--assets",
+                        where = root.string();
+            char* argv[] = {exe.data(), flag.data(), path.data(), assets.data(), where.data(), nullptr};
+            pid_t child = 0;
+            if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ) != 0) {
+                eng::GuiSystem::showNotice("The replay could not be opened");
+                return;
+            }
+            eng::Log::info("watch replay: " + path);
+        });
+    }
+
+    auto errors = w.loadSceneNow(replay_ ? replay_->scene : o_.scene);
     if (!errors.empty()) {
         for (auto& e : errors) std::fprintf(stderr, "convoy: %s\n", e.c_str());
         return 2;
@@ -504,7 +677,10 @@ int Desktop::run() {
     bool running = true;
     while (running) {
         if (o_.seconds && now() + 1e-9 >= *o_.seconds) break;
+        // A replay watched to its end holds its last frame, but --seconds ends the run there.
+        if (replay_ && o_.seconds && replayFrame_ >= replay_->deltas.size()) break;
         const bool wasMinimised = minimised_;
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {}  // a replay window that closed
         events(running);
         if (!running) {
             eng::Log::info("the window was closed");
@@ -557,10 +733,16 @@ int Desktop::run() {
                 break;
             }
         }
-        input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
         double before = w.time().unscaledTime;
         const std::string shownScene = w.sceneName();
-        w.frame(raw);
+        if (replay_) {
+            playReplay(w, raw);
+        } else {
+            input_.update(w.input(), static_cast<float>(std::min(raw, 1.0 / 3.0)));
+            recorder_->beforeFrame(raw);
+            w.frame(raw);
+            recorder_->afterFrame();
+        }
         // The busy indicator a selection screen starts ends when its scene gives way.
         if (w.sceneName() != shownScene) eng::GuiSystem::setBusy(false);
         player.afterFrame(w);
@@ -583,6 +765,7 @@ int Desktop::run() {
         if (eng::GuiSystem::busy()) drawSpinner(dl, io.DisplaySize, w.time().unscaledTime);
         adOverlay_.draw(*ImGui::GetForegroundDrawList(), fonts_, io.DisplaySize.x, io.DisplaySize.y);
         if (overlay_) drawOverlay(*ImGui::GetForegroundDrawList());
+        if (replay_) drawReplayBar(*ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y);
         ImGui::Render();
         glViewport(0, 0, dw, dh);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

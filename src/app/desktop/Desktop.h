@@ -22,6 +22,8 @@ struct Options : app::CommonOptions, app::TraceOptions {
     bool noBatching = false;         // draw every renderer on its own (comparisons, diagnosis)
     bool shadowsEverywhere = false;  // look the shadow map up on every pixel (comparisons, diagnosis)
     bool reload = false;             // live reload for this run, whatever the stored setting (app/shared/LiveReload.h)
+    std::string replay;              // --replay FILE: watch a kept run (docs/replays.md)
+    double replaySpeed = 1;          // --replay-speed: 0.5, 1, 2 or 4 at the start
 };
 
 // Exit status: 0 after a normal quit (or --seconds, --bench, the screenshot), 2 without a

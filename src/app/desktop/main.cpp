@@ -87,6 +87,16 @@ int main(int argc, char** argv) {
                  "does the same for every run)")
         ->excludes(shot)
         ->excludes("--bench");
+    app.add_option("--replay", o.replay,
+                   "Watch the replay FILE (a level's kept run, docs/replays.md) in the window: Space pauses, 1 to 4 "
+                   "play at 0.5x, 1x, 2x and 4x, C switches between the level's chase camera and a free camera "
+                   "(arrows or WASD move it, Q / E lower and raise it, the mouse dragged with the right button turns "
+                   "it); the player's input does not reach the run")
+        ->excludes("--timeline")
+        ->excludes("--bench");
+    app.add_option("--replay-speed", o.replaySpeed, "With --replay: the speed it starts at (0.5, 1, 2 or 4)")
+        ->check(CLI::IsMember({0.5, 1.0, 2.0, 4.0}))
+        ->needs("--replay");
     if (auto status = app::parse(app, argc, argv)) return *status;
     if (!size.empty()) parseSize(size, o.width, o.height);
     try {

@@ -67,6 +67,7 @@ void ActionPlayer::apply(eng::World& w, const Action& a) {
             break;
         }
         case Action::Kind::Call: {
+            if (onWorldAction) onWorldAction(a);
             eng::Component* c = resolveComponent(w, a.object, a.component);
             if (!eng::Registry::instance().find(a.component))
                 throw ActionError(fmt::format("{}: unknown component class \"{}\"", a.describe(), a.component));
@@ -100,6 +101,7 @@ void ActionPlayer::apply(eng::World& w, const Action& a) {
             onDevice(w, a);
             break;
         case Action::Kind::Move: {
+            if (onWorldAction) onWorldAction(a);
             eng::GameObject* o = resolveObject(w, a.object);
             if (!o) throw ActionError(fmt::format("{}: no object {}", a.describe(), a.object));
             eng::Vec3 p = a.vec;

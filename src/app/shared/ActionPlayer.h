@@ -83,6 +83,9 @@ public:
     // its input mapping, convoy to a virtual pad and the window's events. Without it they are
     // an ActionError.
     std::function<void(eng::World&, const Action&)> onDevice;
+    // Told of each call and move action as it applies: they change the game without any input
+    // (a replay's recorder keeps no run they touched).
+    std::function<void(const Action&)> onWorldAction;
     // Checks what can be checked before a run: press bindings must name a registered
     // Class.operation. Throws ActionError.
     static void check(const std::vector<Action>& actions);

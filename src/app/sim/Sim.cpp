@@ -13,6 +13,8 @@
 #include "app/shared/AppSetup.h"
 #include "app/shared/ActionPlayer.h"
 #include "app/shared/BuildSwitch.h"
+#include "app/shared/Replay.h"
+#include "app/shared/Version.h"
 #include "app/shared/Timeline.h"
 #include "app/shared/RunTrace.h"
 #include "platform/core/Log.h"
@@ -22,6 +24,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputMapping.h"
 #include "platform/sdk/AdRuntime.h"
+#include "state/RunTimes.h"
 
 namespace sim {
 
@@ -60,6 +63,7 @@ public:
     int run();
     int serve();
     int listObjects();
+    int replay();
 
 private:
     // What every run of the process shares: the asset folder, the screen, the ad settings.
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<app::BuildSwitch> builds_;
     std::unique_ptr<app::RunTrace> trace_;  // after the world and the store: it goes first
+    std::unique_ptr<app::ReplayRecorder> recorder_;  // --replays
     bool adsAttached_ = false;
     app::ActionPlayer player_;
     double suspendedTime_ = 0;
@@ -202,6 +207,17 @@ void Runner::start(bool memoryStore) {
     padMapping_ = eng::InputMapping{false};
     player_ = app::ActionPlayer(timeline_);
     player_.onDevice = [this](eng::World& w, const Action& a) { device(w, a); };
+    if (!o_.replays.empty()) {
+        recorder_ = std::make_unique<app::ReplayRecorder>(app::ReplayRecorder::Config{
+            o_.replays, assetRoot_, app::versionLine("convoy-sim"), o_.seed, true});
+        recorder_->attach(w, nullptr);
+        player_.onWorldAction = [this](const Action&) { recorder_->touched(); };
+        // A complete window's "Watch replay": headless, the replay it would show is only named.
+        state::setWatchReplayListener([this](eng::World& in, int level) {
+            eng::Log::info(fmt::format("watch replay of level {}: {}", level,
+                                       app::replayPath(o_.replays, in.build().name, level).string()));
+        });
+    }
 
     for (auto& p : o_.prefs) app::writePref(*prefs_, p);
     app::applySettings(w);  // --pref may set the controls
@@ -216,6 +232,9 @@ void Runner::start(bool memoryStore) {
 }
 
 void Runner::stop() {
+    if (recorder_) state::setWatchReplayListener(nullptr);
+    if (recorder_) recorder_->detach();
+    recorder_.reset();
     if (trace_) trace_->detach();
     if (adsAttached_) sdk::AdRuntime::instance().detach();
     adsAttached_ = false;
@@ -236,7 +255,9 @@ bool Runner::frame() {
     padMapping_.write(w.input());
     bool suspended = w.suspended();
     double before = now();
+    if (recorder_) recorder_->beforeFrame(o_.dt);
     w.frame(o_.dt);
+    if (recorder_) recorder_->afterFrame();
     if (suspended) suspendedTime_ += o_.dt;
     ads.advance(now() - before);  // the frame boundary at which ad events arrive
     builds_->apply(w, prefs_);
@@ -296,6 +317,75 @@ int Runner::listObjects() {
     });
     std::fputs(out.c_str(), stdout);
     return 0;
+}
+
+// [SECTION] Playing a replay
+
+int Runner::replay() {
+    prepare();
+    std::string error;
+    bool aside = false;
+    auto loaded = app::loadReplay(o_.replay, assetRoot_, error, aside);
+    if (!loaded) {
+        std::filesystem::path to = aside ? app::moveAside(o_.replay) : std::filesystem::path();
+        throw BadInput(fmt::format("--replay {}: refused: {}{}", o_.replay, error,
+                                   to.empty() ? "" : "; the file is kept as " + to.string()));
+    }
+    const app::Replay& r = *loaded;
+    trace_ = std::make_unique<app::RunTrace>(o_);
+    if (!trace_->open()) throw BadInput(fmt::format("--trace {}: cannot be written", o_.trace));
+    eng::Build build = app::loadBuild(assetRoot_, r.build, r.scene);
+    prefs_ = std::make_unique<eng::PrefStore>();  // the run's stores as they were, in memory only
+    world_ = app::makeWorld(assetRoot_, *prefs_, r.seed, build);
+    eng::World& w = *world_;
+    builds_ = std::make_unique<app::BuildSwitch>(assetRoot_, "");
+    trace_->attach(w, *prefs_, *builds_, [this] { return now(); });
+    sdk::AdRuntime& ads = sdk::AdRuntime::instance();
+    ads.attach(w, adSettings_);
+    adsAttached_ = true;
+    ads.onNotice = [this](const sdk::AdNotice& n) { trace_->ad(n); };
+    app::startReplayWorld(w, *prefs_, r);
+
+    long long endFrame = -1;
+    double endTime = 0;
+    long long frame = 0;
+    state::setRunEndListener([&](eng::World& in, const state::RunEnd& e) {
+        if (&in != &w || endFrame >= 0) return;
+        endFrame = frame + 1;
+        endTime = e.seconds;
+    });
+    auto errors = w.loadSceneNow(r.scene);
+    if (!errors.empty()) {
+        state::setRunEndListener(nullptr);
+        std::string all;
+        for (auto& e : errors) all += (all.empty() ? "" : "\n") + e;
+        throw BadInput(all);
+    }
+    std::size_t next = 0;
+    for (; frame < static_cast<long long>(r.deltas.size()) && endFrame < 0; ++frame) {
+        app::applyReplayInputs(w, r, next, frame);
+        double before = now();
+        w.frame(r.deltas[static_cast<std::size_t>(frame)]);
+        ads.advance(now() - before);
+        trace_->afterFrame();
+    }
+    state::setRunEndListener(nullptr);
+    const bool same = endFrame == r.completionFrame && endTime == r.completionTime;
+    trace_->event("replay", nlohmann::ordered_json{{"level", r.level},
+                                                   {"completionFrame", endFrame >= 0 ? nlohmann::json(endFrame) : nlohmann::json()},
+                                                   {"completionTime", endFrame >= 0 ? nlohmann::json(endTime) : nlohmann::json()},
+                                                   {"recordedFrame", r.completionFrame},
+                                                   {"recordedTime", r.completionTime},
+                                                   {"same", same}});
+    trace_->end(*prefs_);
+    if (endFrame < 0)
+        std::printf("replay of %s level %d: no completion in its %zu frames (recorded: frame %lld, %.2f s)\n",
+                    r.build.c_str(), r.level, r.deltas.size(), r.completionFrame, r.completionTime);
+    else
+        std::printf("replay of %s level %d: completed in frame %lld, %.2f s (recorded: frame %lld, %.2f s)%s\n",
+                    r.build.c_str(), r.level, endFrame, endTime, r.completionFrame, r.completionTime,
+                    same ? "" : ": it parted from the recorded run");
+    return same ? 0 : 1;
 }
 
 // [SECTION] The step protocol
@@ -420,6 +510,7 @@ int run(const Options& options) {
     try {
         if (options.serve) return r.serve();
         if (options.listObjects) return r.listObjects();
+        if (!options.replay.empty()) return r.replay();
         return r.run();
     } catch (const BadInput& e) {
         std::fprintf(stderr, "convoy-sim: %s\n", e.what());

@@ -22,6 +22,8 @@ struct Options : app::CommonOptions, app::TraceOptions {
     bool serve = false;           // --serve: the step protocol on standard input and output
     bool listObjects = false;     // --list-objects
     bool listComponents = false;  // --components: with --list-objects, each object's classes
+    std::string replays;          // --replays DIR: keep level runs' best there, and show their ghosts
+    std::string replay;           // --replay FILE: play a replay headless and check its completion
 };
 
 // Exit status: 0 on a completed run (or a passed check), 2 on bad arguments or bad input

@@ -58,6 +58,15 @@ int main(int argc, char** argv) {
         ->excludes(app.get_option("--trace"));
     listObjects->excludes(check)->excludes(sec)->excludes(fr)->excludes(app.get_option("--timeline"))
         ->excludes(app.get_option("--trace"));
+    auto* replays = app.add_option("--replays", o.replays,
+                                   "Keep each level run that is its level's best as a replay in DIR/BUILD/LEVEL.json, "
+                                   "and show the stored best run's ghost in the next run (docs/replays.md); without it "
+                                   "nothing is written");
+    auto* replay = app.add_option("--replay", o.replay,
+                                  "Play the replay FILE headless from its level's start and report the frame and time "
+                                  "of its completion against the recorded ones (docs/replays.md)");
+    replay->excludes(replays)->excludes(serve)->excludes(check)->excludes(listObjects)->excludes(sec)->excludes(fr)
+        ->excludes(app.get_option("--timeline"));
     app.add_flag("--quiet", o.quiet, "Do not copy log lines to stderr");
     std::string listClass;
     auto* list = app.add_option("--list-components", listClass,

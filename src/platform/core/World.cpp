@@ -132,6 +132,12 @@ void World::setPhysics(std::unique_ptr<PhysicsBackend> p) { physics_ = std::move
 void World::setRenderer(std::unique_ptr<RenderBackend> r) { renderer_ = std::move(r); }
 void World::setGui(std::unique_ptr<GuiBackend> g) { gui_ = std::move(g); }
 
+void World::restoreClock(double time, double unscaledTime, float timeScale) {
+    time_.time = time;
+    time_.unscaledTime = unscaledTime;
+    time_.timeScale = timeScale;
+}
+
 void World::setTimeScale(float scale) {
     if (!(scale >= 0)) scale = 0;  // negative and NaN scales stop time
     time_.timeScale = scale;
@@ -1017,6 +1023,7 @@ std::vector<std::string> World::loadSceneFile(int index) {
     sceneFiles_ = std::move(r.files);
     for (auto& w : r.warnings) Log::warning(w);
     unloadScene();
+    if (onSceneStarting) onSceneStarting(index);
     for (auto* root : r.roots) activateTree(*root);
     destructionPoint();  // a duplicate manager removing itself goes at once
     sceneIndex_ = index;

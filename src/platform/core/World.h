@@ -201,6 +201,9 @@ public:
     // ---- Time ----
     const Time& time() const { return time_; }
     void setTimeScale(float scale);
+    // Puts the clock at a recorded moment (a replay starting where its run started): scaled
+    // and unscaled seconds since start and the time scale; the frame count stays.
+    void restoreClock(double time, double unscaledTime, float timeScale);
     Random& random() { return random_; }
 
     // ---- Services ----
@@ -266,6 +269,10 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     // Called after every scene load, with the index and name.
     std::function<void(int, const std::string&)> onSceneLoaded;
+    // Called during a scene load after the old scene went and before the new scene's objects
+    // are created (their created and enabled callbacks): the state a level starts from, which
+    // a replay's recorder keeps (class-level values, stores, the clock, the random numbers).
+    std::function<void(int)> onSceneStarting;
 
     // ---- The app ----
     void quit();

@@ -239,6 +239,13 @@ bool Input::getButtonUp(std::string_view name) const {
 }
 
 void Input::setAxis(std::string_view name, float value) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Axis;
+        e.name = std::string(name);
+        e.value = value;
+        tell(e);
+    }
     auto it = scriptedAxes_.find(name);
     if (it == scriptedAxes_.end()) it = scriptedAxes_.emplace(std::string(name), 0.0f).first;
     it->second = std::clamp(value, -1.0f, 1.0f);
@@ -248,24 +255,52 @@ void Input::setAxis(std::string_view name, float value) {
 }
 
 void Input::setButton(std::string_view name, bool held) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Button;
+        e.name = std::string(name);
+        e.held = held;
+        tell(e);
+    }
     auto it = buttons_.find(name);
     if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
     it->second.scripted.set(held);
 }
 
 void Input::setDeviceAxis(std::string_view name, float value) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::DeviceAxis;
+        e.name = std::string(name);
+        e.value = value;
+        tell(e);
+    }
     auto it = deviceAxes_.find(name);
     if (it == deviceAxes_.end()) it = deviceAxes_.emplace(std::string(name), 0.0f).first;
     it->second = std::clamp(value, -2.0f, 2.0f);
 }
 
 void Input::setDeviceButton(std::string_view name, bool held) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::DeviceButton;
+        e.name = std::string(name);
+        e.held = held;
+        tell(e);
+    }
     auto it = buttons_.find(name);
     if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
     it->second.device.set(held);
 }
 
 void Input::setPointer(Vec2 position, bool held) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Pointer;
+        e.point = position;
+        e.held = held;
+        tell(e);
+    }
     if (held != pointerSource_.now) {
         if (!held && !pointerSource_.wentUp) sourceFirstUpAt_ = position;
         (held ? sourceDownAt_ : sourceUpAt_) = position;
@@ -279,6 +314,14 @@ bool ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Can
 }  // namespace
 
 void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Touch;
+        e.id = fingerId;
+        e.phase = phase;
+        e.point = position;
+        tell(e);
+    }
     auto last = std::find_if(pendingTouches_.rbegin(), pendingTouches_.rend(),
                              [&](const Touch& t) { return t.fingerId == fingerId; });
     if (last == pendingTouches_.rend() || (ended(last->phase) && phase == TouchPhase::Began)) {
@@ -294,6 +337,13 @@ void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
 }
 
 void Input::releaseAll() {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::ReleaseAll;
+        tell(e);
+    }
+    const bool wasMuted = tapMuted_;
+    tapMuted_ = true;
     for (auto& k : keySources_) k.set(false);  // a captured key's release stays hidden (beginFrame)
     for (auto& [n, b] : buttons_) {
         b.scripted.set(false);
@@ -313,6 +363,45 @@ void Input::releaseAll() {
     bool plugged = rawPad_.connected;
     rawPad_ = PadState{};
     rawPad_.connected = plugged;
+    tapMuted_ = wasMuted;
+}
+
+void Input::setAcceleration(Vec3 a) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Tilt;
+        e.vec = a;
+        tell(e);
+    }
+    acceleration_ = a;
+}
+
+void Input::setPad(const PadState& p) {
+    if (tap_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Pad;
+        e.pad = p;
+        tell(e);
+    }
+    rawPad_ = p;
+}
+
+void Input::apply(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::Key: setKey(e.key, e.held); break;
+        case K::DeviceKey: setDeviceKey(e.key, e.held); break;
+        case K::Axis: setAxis(e.name, e.value); break;
+        case K::DeviceAxis: setDeviceAxis(e.name, e.value); break;
+        case K::Button: setButton(e.name, e.held); break;
+        case K::DeviceButton: setDeviceButton(e.name, e.held); break;
+        case K::Touch: setTouch(e.id, e.phase, e.point); break;
+        case K::Tilt: setAcceleration(e.vec); break;
+        case K::Pointer: setPointer(e.point, e.held); break;
+        case K::Pad: setPad(e.pad); break;
+        case K::Focus: setFocused(e.held); break;
+        case K::ReleaseAll: releaseAll(); break;
+    }
 }
 
 namespace {

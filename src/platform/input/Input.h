@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -144,6 +145,22 @@ struct PadState {
     static const AxisInfo* findAxis(std::string_view name);
 };
 
+// One write of a source into the Input, as it came (Input::setTap): what a replay keeps of
+// the player's input, and writes again with Input::apply so that its frames read the same.
+struct InputEvent {
+    enum class Kind { Key, DeviceKey, Axis, DeviceAxis, Button, DeviceButton, Touch, Tilt, Pointer, Pad, Focus, ReleaseAll };
+    Kind kind = Kind::Key;
+    Key key = Key::None;  // Key, DeviceKey
+    std::string name;     // Axis, DeviceAxis, Button, DeviceButton
+    float value = 0;      // Axis, DeviceAxis
+    bool held = false;    // keys, buttons, Pointer; Focus: focused
+    int id = 0;           // Touch: the finger
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 point{0, 0};     // Touch, Pointer
+    Vec3 vec{0, 0, 0};    // Tilt
+    PadState pad;         // Pad
+};
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -193,7 +210,10 @@ public:
     // ---- What sources write ----
     // Each change of a key, button or the pointer counts, in the order it comes; writing the
     // state it already has changes nothing.
-    void setKey(Key k, bool held) { keySources_[idx(k)].set(held); }
+    void setKey(Key k, bool held) {
+        if (tap_) tapKey(InputEvent::Kind::Key, k, held);
+        keySources_[idx(k)].set(held);
+    }
     // A scripted axis value; it adds to what the keys give. Held away from 0 it also holds the
     // button of the same name, as the axis's keys do.
     void setAxis(std::string_view name, float value);
@@ -208,7 +228,7 @@ public:
     // ended shows once as ended and began (a tap), and a finger that ends and begins again
     // shows as two touches: the one ending and the one beginning.
     void setTouch(int fingerId, TouchPhase phase, Vec2 position);
-    void setAcceleration(Vec3 a) { acceleration_ = a; }
+    void setAcceleration(Vec3 a);
     void setPointer(Vec2 position, bool held);
     // The control choices (bindings, mode, dead zone, tilt sensitivity), used from the next
     // beginFrame on, and by the devices' mapping from their next update.
@@ -219,12 +239,15 @@ public:
 
     // ---- Devices, the scene's kind and the window's focus ----
     // The gamepad as the mapping read it (InputMapping::write), from the next beginFrame on.
-    void setPad(const PadState& p) { rawPad_ = p; }
+    void setPad(const PadState& p);
     const PadState& pad() const { return pad_; }
     const PadState& previousPad() const { return prevPad_; }  // the last frame's, for edges
     // A device's hold on a key (the pad's back button holds Escape): the key reads as held
     // while its own state or a device holds it.
-    void setDeviceKey(Key k, bool held) { deviceKeys_[idx(k)].set(held); }
+    void setDeviceKey(Key k, bool held) {
+        if (tap_) tapKey(InputEvent::Kind::DeviceKey, k, held);
+        deviceKeys_[idx(k)].set(held);
+    }
     // Whether the running scene is a level (its scene-list entry says so; the world sets it
     // at every load): the pad's Start pauses there and its East is the back key elsewhere, and
     // the keys and the pad drive there instead of moving through menus.
@@ -233,6 +256,12 @@ public:
     // The window's focus, as its source reports it. focusLost() holds for the one frame that
     // began first after the focus went (also when it came back before that frame).
     void setFocused(bool focused) {
+        if (tap_) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Focus;
+            e.held = focused;
+            tell(e);
+        }
         if (!focused && focused_) lostPending_ = true;
         focused_ = focused;
     }
@@ -250,6 +279,13 @@ public:
 
     // Called by the frame loop at the start of each frame.
     void beginFrame();
+
+    // ---- Recording and playing back (replays) ----
+    // `tap` hears every write of the setters above, as it comes (a release of everything as
+    // one ReleaseAll, not as the writes it makes); none: nobody listens.
+    void setTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
+    // Writes the event again through its setter.
+    void apply(const InputEvent& e);
 
 private:
     // A two-state control (a key, a button, the pointer) as its source reports it: held now,
@@ -278,6 +314,18 @@ private:
     };
 
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    void tell(const InputEvent& e) {
+        if (tap_ && !tapMuted_) tap_(e);
+    }
+    void tapKey(InputEvent::Kind kind, Key k, bool held) {
+        InputEvent e;
+        e.kind = kind;
+        e.key = k;
+        e.held = held;
+        tell(e);
+    }
+    std::function<void(const InputEvent&)> tap_;
+    bool tapMuted_ = false;  // inside releaseAll: its own writes are not told
     float keyAxis(std::string_view name) const;
     bool boundNow(std::string_view binding) const {
         return controls_.bound(binding, [this](Key k) { return keys_[idx(k)].held; });
