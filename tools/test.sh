@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
+# Each part's heading tells how long the command has run, so a slow part shows in the log.
+part() { printf '== %s (at %d min %02d s)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 # Everything the tests need is installed above, so a test that finds a tool missing fails here
 # rather than skipping; the skips left are listed per tree, and only the sanitizer tree's known
 # ones pass (tools/skips.py).
@@ -16,27 +18,27 @@ export CONVOY_REQUIRE_TOOLS=1
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
-echo "== release build and tests"
+part "release build and tests"
 cmake --preset release -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs" --output-junit ctest-report.xml
 python3 tools/skips.py build/release/ctest-report.xml release
 for build in assets/builds/*.json; do build/bin/convoy-sim --check --build "$(basename "$build" .json)"; done
 
-echo "== installed tree and Debian packages (from the release build)"
+part "installed tree and Debian packages (from the release build)"
 tools/test-install.sh build/release
 
-echo "== sanitizer build and tests"
+part "sanitizer build and tests"
 cmake --preset asan -DCONVOY_WERROR=$werror >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" --output-junit ctest-report.xml
 python3 tools/skips.py build/asan/ctest-report.xml sanitizer --allow "sanitizer build|AddressSanitizer"
 
-echo "== short soak of every build (${CONVOY_SOAK_FRAMES:-200} frames per scene; memory across ${CONVOY_SOAK_MEMORY_RELOADS:-300} reloads)"
+part "short soak of every build (${CONVOY_SOAK_FRAMES:-200} frames per scene; memory across ${CONVOY_SOAK_MEMORY_RELOADS:-300} reloads)"
 tools/soak.sh --frames "${CONVOY_SOAK_FRAMES:-200}" --reloads 6 --memory-reloads "${CONVOY_SOAK_MEMORY_RELOADS:-300}" \
   ${CONVOY_SOAK_SEED:+--seed "$CONVOY_SOAK_SEED"}
 
-echo "== fuzzing the loaders"
+part "fuzzing the loaders"
 tools/fuzz.sh --seconds "${CONVOY_FUZZ_SECONDS:-30}" scene-loader
 tools/fuzz.sh --seconds "${CONVOY_FUZZ_LOADER_SECONDS:-10}" build-loader timeline ad-settings prefstore obj-reader
-echo "== all tests passed"
+part "all tests passed"
