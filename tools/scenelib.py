@@ -1101,8 +1101,10 @@ def replays_template():
             button("Delete", (0.87, y), "Delete", op("Delete", r), (0.6, 0.3, 0.25, 1), (130, 48), 22)]))
     box = panel("Box", (0.15, 0.05), (0.85, 0.95), (0.1, 0.12, 0.08, 1), children=[
         text("Title", (0.5, 0.07), (600, 70), "Replays", 46, (0.95, 0.9, 0.7, 1)),
-        text("Empty", (0.5, 0.4), (700, 100), "No replays are kept yet: a level's best run is kept when you "
-             "finish it", 26, (0.85, 0.86, 0.8, 1), active=False),
+        obj("Empty", active=False, children=[
+            text("Line", (0.5, 0.36), (700, 60), "No replays are kept yet", 34, (0.92, 0.92, 0.88, 1)),
+            text("Note", (0.5, 0.45), (760, 44), "A level's best run is kept when you finish it", 24,
+                 (0.8, 0.82, 0.75, 1))]),
         *rows,
         button("Previous", (0.2, 0.8), "Previous", op("PreviousPage"), (0.35, 0.4, 0.3, 1), (170, 56), 24,
                active=False),
