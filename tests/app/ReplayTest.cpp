@@ -545,23 +545,60 @@ TEST_F(Replays, TheMenusListWatchesAndDeletesAKeptReplay) {
     }
 }
 
+// A rally stage's replay file of one frame (its time 30.5 s plus the level's tenths), playable
+// unless given another scene hash.
+std::string smallReplay(const fs::path& root, int level, const std::string& hash = {}) {
+    app::Replay r;
+    r.build = "rally";
+    r.level = level;
+    r.scene = level;
+    r.files = {fmt::format("scenes/rally/level{}.json", level)};
+    r.sceneHash = hash.empty() ? app::hashFiles(root, r.files) : hash;
+    r.completionFrame = 1;
+    r.completionTime = 30.5 + 0.1 * level;
+    r.deltas = {1.0 / 60};
+    return r.toJson().dump();
+}
+
+// Nine kept stages fill a page of seven rows and two of the next; Next and Previous turn them.
+TEST_F(Replays, TheMenusListTurnsItsPages) {
+    const fs::path root = app::assetRoot("");
+    fs::create_directories(replays() / "rally");
+    for (int level = 1; level <= 9; ++level) std::ofstream(replays() / "rally" / fmt::format("{}.json", level)) << smallReplay(root, level);
+    const std::string w = "/Canvas/ReplaysWindow";
+    auto press = [](double at, const std::string& object) { return json{{"at", at}, {"do", "press"}, {"object", object}}; };
+    fs::path timeline = dir.path() / "pages.json";
+    std::ofstream(timeline) << json::array({press(5.5, "/Canvas/MainPanel/Play"), press(6.5, "/Canvas/LevelPanel/Replays"),
+                                            press(7, w + "/Box/Next"), press(7.5, w + "/Box/Previous")})
+                                   .dump();
+    test::SimRun r = sim({"--build", "rally", "--scene", "0", "--timeline", timeline.string(), "--seconds", "8",
+                          "--replays", replays().string(), "--trace", "-", "--value", w + "/Box/Row1/Line:Text.text",
+                          "--value", w + "/Box/Page:Text.text", "--watch", w + "/Box/Row3", "--watch", w + "/Box/Row7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> seen;  // Row1's lines and the page lines, as they changed
+    std::vector<std::pair<std::string, bool>> rows;
+    for (auto& e : r.events()) {
+        if (e["kind"] == "value" && e["value"].is_string() && e["value"] != "") {
+            std::string v = e["value"];
+            seen.push_back(v.substr(0, v.find("    2")));  // the line without its date
+        }
+        if (e["kind"] == "watch" && e["active"].is_boolean()) rows.emplace_back(e["target"], e["active"]);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Stage 1    0:30.60", "Page 1 of 2", "Stage 8    0:31.30", "Page 2 of 2",
+                                              "Stage 1    0:30.60", "Page 1 of 2"}));
+    // Closed at first; open on page 1; page 2 holds two rows; page 1 again.
+    const std::vector<std::pair<std::string, bool>> shown{
+        {w + "/Box/Row3", false}, {w + "/Box/Row7", false}, {w + "/Box/Row3", true}, {w + "/Box/Row7", true},
+        {w + "/Box/Row3", false}, {w + "/Box/Row7", false}, {w + "/Box/Row3", true}, {w + "/Box/Row7", true}};
+    EXPECT_EQ(rows, shown) << "seven rows on the first page, two on the second";
+}
+
 // What a replay folder holds beside the kept runs: each level's file is listed, a damaged or
 // stale one with its problem (never moved); other files and folders are not replays.
 TEST(ReplayFolder, DamagedFilesAreListedAndOthersLeftOut) {
     test::TempDir dir;
     const fs::path root = app::assetRoot("");
-    auto replay = [&](int level, const std::string& hash = {}) {
-        app::Replay r;
-        r.build = "rally";
-        r.level = level;
-        r.scene = level;
-        r.files = {fmt::format("scenes/rally/level{}.json", level)};
-        r.sceneHash = hash.empty() ? app::hashFiles(root, r.files) : hash;
-        r.completionFrame = 1;
-        r.completionTime = 30.5;
-        r.deltas = {1.0 / 60};
-        return r.toJson().dump();
-    };
+    auto replay = [&](int level, const std::string& hash = {}) { return smallReplay(root, level, hash); };
     json otherFormat = json::parse(replay(4));
     otherFormat["format"] = 99;
     struct Case {
