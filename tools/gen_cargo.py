@@ -257,7 +257,7 @@ def menu_scene():
                      Quitpanel="/Canvas/QuitPanel", moreGamesUrl=MORE_GAMES_URL),
                 comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel, replays_window()]),
+            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel, replays_window("Delivery")]),
         ],
     }
 

@@ -289,7 +289,7 @@ def menu_scene():
                      moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False), comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel, replays_window()]),
+            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel, replays_window("Rescue")]),
         ],
     }
 

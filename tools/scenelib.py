@@ -1112,8 +1112,8 @@ def replays_template():
         button("Next", (0.8, 0.8), "Next", op("NextPage"), (0.35, 0.4, 0.3, 1), (170, 56), 24, active=False),
         button("Close", (0.5, 0.92), "Close", op("Close"), size=(220, 60), font=28)])
     confirm = panel("Confirm", color=(0, 0, 0, 0.5), active=False, children=[
-        panel("Box", (0.32, 0.32), (0.68, 0.68), (0.14, 0.12, 0.1, 1), children=[
-            text("Question", (0.5, 0.3), (420, 100), "", 32),
+        panel("Box", (0.25, 0.32), (0.75, 0.68), (0.14, 0.12, 0.1, 1), children=[
+            text("Question", (0.5, 0.3), (580, 90), "", 30),
             button("Yes", (0.3, 0.72), "Yes", op("ConfirmDelete"), (0.7, 0.35, 0.3, 1), (170, 70)),
             button("No", (0.7, 0.72), "No", op("CancelDelete"), size=(170, 70))])])
     confirm["components"][0]["fields"]["modal"] = True
