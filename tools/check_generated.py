@@ -22,7 +22,7 @@ OWNED = [("meshes", ""), ("scenes/missions", ""), ("templates", "missions_"), ("
          ("scenes/rescue", ""), ("templates", "rescue_"), ("materials", "rescue_"),
          ("scenes/garage", ""), ("templates", "garage_"), ("materials", "garage_"),
          ("scenes/race", ""), ("templates", "race_"), ("materials", "race_"), ("sounds", "race_"),
-         ("templates", "settings_window"), ("scenes/hub", "")]
+         ("templates", "settings_window"), ("templates", "replays_window"), ("scenes/hub", "")]
 
 
 def files_under(root):

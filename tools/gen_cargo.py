@@ -16,6 +16,7 @@ import sys
 
 from gen_missions import DARK, STEEL, WALL, ROOF, ad_manager, crane, route_component, scenery, sign, vehicle, \
     windmill
+from scenelib import replays_button, replays_window
 from scenelib import (TOP_LINE_Y, write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, chase_camera, comp, camera,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
@@ -211,6 +212,7 @@ def menu_scene():
         text("Sub", (0.5, 0.2), (1000, 40), "Each delivery opens the next one", 26, (0.85, 0.88, 0.9, 1)),
         *buttons, obj("Locks", children=locks),
         button("Back", (0.12, 0.84), "Back", bind(menu, "GameMenu", "Back"), (0.4, 0.45, 0.5, 1), (180, 70)),
+        replays_button((0.88, 0.84)),
         panel("Loading", color=(0.05, 0.06, 0.08, 1), active=False, picture="textures/menu/loading.png", children=[
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
@@ -255,7 +257,7 @@ def menu_scene():
                      Quitpanel="/Canvas/QuitPanel", moreGamesUrl=MORE_GAMES_URL),
                 comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel, replays_window("Delivery")]),
         ],
     }
 

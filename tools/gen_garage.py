@@ -20,6 +20,7 @@ offset; positive is to the right when driving).
 import math
 import sys
 
+from scenelib import replays_button, replays_window
 from scenelib import kit_piece, kit_scenery, with_terrain, with_time_of_day, write_pending_meshes
 from scenelib import (centred, is_level, pause_button, with_music, music_duck, CLICK, ad_manager, MORE_GAMES_URL, SKY, Rng, beside, bends, bind, build_file, button, camera, chase_camera, comp,
                       ground, house, image, instance, mesh, obj, panel, physics, r4, road_pieces, route_bounds,
@@ -391,7 +392,8 @@ def menu_scene():
     level_selection = panel("LevelSelection", color=(0.1, 0.13, 0.1, 1), active=False, children=[
         text("Title", (0.5, 0.14), (800, 90), "Select Level", 56, (0.95, 0.85, 0.35, 1)),
         *buttons, obj("Locks", children=locks),
-        button("Back", (0.1, 0.9), "Back", bind(menu, "main_menu", "back"), (0.4, 0.45, 0.35, 1), (160, 64))])
+        button("Back", (0.1, 0.9), "Back", bind(menu, "main_menu", "back"), (0.4, 0.45, 0.35, 1), (160, 64)),
+        replays_button((0.9, 0.9), size=(160, 64))])
     loading = panel("Loading", color=(0.05, 0.06, 0.05, 1), active=False, picture="textures/menu/loading.png",
                     children=[text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)])
     level_panel = obj("LevelPanel", active=False, components=[comp(
@@ -437,7 +439,7 @@ def menu_scene():
                 comp("SceneStart")]),
             ad_manager(app="0003", sequence=["ADMOBINTERSTITIAL", "FACEBOOKINTERSTITIAL", "ORVELADS", "ADMOBINTERSTITIAL"],
                        chartboost=False),
-            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel, replays_window()]),
         ],
     }
 

@@ -23,7 +23,7 @@ Every level also gets a root object "Level" whose LevelRoute lists the drive for
 import math
 import sys
 
-from scenelib import kit_scenery
+from scenelib import kit_scenery, replays_button, replays_window
 from scenelib import (TOP_LINE_Y, centred, write_build, music_duck, ad_manager, CLICK, MORE_GAMES_URL, SKY, Rng, along, bar, beside, bends, bind, button, camera,
                       chase_camera, comp, ground, house, image, instance, mesh, obj, palm, panel, physics,
                       r4, road_pieces, route_bounds, route_distance, scatter, solid, sun, text, tree,
@@ -664,6 +664,7 @@ def menu_scene():
         *buttons,
         obj("Locks", children=locks),
         button("Back", (0.12, 0.84), "Back", bind(lp, "level_Selection", "Back"), (0.4, 0.45, 0.35, 1), (180, 70)),
+        replays_button((0.88, 0.84)),
         panel("Loading", color=(0.05, 0.06, 0.05, 1), active=False, picture="textures/menu/loading.png", children=[
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
@@ -713,7 +714,7 @@ def menu_scene():
                      moreGamesUrl=MORE_GAMES_URL, rateUsUrl="https://store.example.com/app/convoy-missions"),
                 comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel, replays_window()]),
         ],
     }
 

@@ -371,7 +371,7 @@ def menu_scene():
         "kinds_font": 24, "kinds_color": (0.9, 0.9, 0.85, 1), "title": "CONVOY RACE",
         "title_color": (0.1, 0.3, 0.7, 1), "subtitle": "Three laps against the field",
         "subtitle_color": (0.1, 0.12, 0.2, 1), "play_color": (0.2, 0.5, 0.85, 1),
-        "box_color": (0.1, 0.1, 0.12, 0.95)})
+        "box_color": (0.1, 0.1, 0.12, 0.95), "level_word": "Track"})
 
 
 # [SECTION] Materials and sounds

@@ -22,7 +22,7 @@ import sys
 
 from gen_missions import (ad_manager, check_clear, route_component, scene_start, scenery, sign,
                           start_panel, windmill, START_PANEL)
-from scenelib import kit_scenery
+from scenelib import kit_scenery, replays_button, replays_window
 from scenelib import (write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, checkpoint_gate,
                       comp, finish_line, ground, guide_arrow, image, instance, legs, mesh, obj, palm, panel,
                       physics, r4, road_pieces, route_bounds, route_distance, solid, sun, text, trigger,
@@ -349,6 +349,7 @@ def panel_menu_scene(title, backdrop, buttons, locks, lock_count, look):
         *buttons,
         obj("Locks", children=locks),
         button("Back", (0.12, 0.84), "Back", bind(menu, "MainMenu", "back"), (0.4, 0.42, 0.35, 1), (180, 70)),
+        replays_button((0.88, 0.84)),
         panel("Loading", color=(0.05, 0.05, 0.05, 1), active=False, picture="textures/menu/loading.png", children=[
             text("Caption", (0.5, 0.85), (600, 60), "Loading...", 40)]),
     ])
@@ -380,7 +381,8 @@ def panel_menu_scene(title, backdrop, buttons, locks, lock_count, look):
                 comp("AudioSource", clip=CLICK, playOnAwake=False),
                 comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading_panel, quit_panel,
+                                    replays_window(look.get("level_word", "Level"))]),
         ],
     }
 
@@ -413,7 +415,7 @@ def menu_scene():
         "kinds": "Meadow, lake, desert, canyon, forest, coast, pass, snow, marsh", "kinds_y": 0.2, "kinds_font": 26,
         "kinds_color": (0.9, 0.88, 0.8, 1), "title": "CONVOY RALLY", "title_color": (0.8, 0.25, 0.08, 1),
         "subtitle": "Checkpoint runs against the clock", "subtitle_color": (0.22, 0.12, 0.05, 1),
-        "play_color": (0.85, 0.5, 0.15, 1), "box_color": (0.12, 0.1, 0.08, 0.95)})
+        "play_color": (0.85, 0.5, 0.15, 1), "box_color": (0.12, 0.1, 0.08, 0.95), "level_word": "Stage"})
 
 
 # [SECTION] Materials

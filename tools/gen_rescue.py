@@ -21,6 +21,7 @@ import math
 import sys
 
 from gen_missions import DARK, ROOF, STEEL, WALL, ad_manager, route_component, scenery, sign, vehicle, windmill
+from scenelib import replays_button, replays_window
 from scenelib import (TOP_LINE_Y, write_build, music_duck, CLICK, MORE_GAMES_URL, beside, bends, bind, button, camera, chase_camera, comp,
                       final_level_overlay, finish_block, ground, house, legs_route, level_button_grid, mesh,
                       obj, panel, physics, road_pieces, route_distance, solid, sun, text, window,
@@ -243,6 +244,7 @@ def menu_scene():
         text("Sub", (0.5, 0.2), (1000, 40), "Finish a rescue to open rescue 2", 26, (0.9, 0.85, 0.85, 1)),
         *buttons, obj("Locks", children=locks),
         button("Back", (0.12, 0.84), "Back", bind(menu, "Mainmainu", "Back"), (0.45, 0.35, 0.35, 1), (180, 70)),
+        replays_button((0.88, 0.84)),
     ])
     main_panel = obj("MainPanel", active=False, children=[
         text("Title", (0.5, 0.14), (1000, 110), "CONVOY RESCUE", 76, (1, 0.4, 0.3, 1)),
@@ -287,7 +289,7 @@ def menu_scene():
                      moreGamesUrl=MORE_GAMES_URL),
                 comp("AudioSource", clip=CLICK, playOnAwake=False), comp("SceneStart")]),
             ad_manager(),
-            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel]),
+            obj("Canvas", children=[main_panel, level_panel, loading, quit_panel, replays_window("Rescue")]),
         ],
     }
 

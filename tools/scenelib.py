@@ -990,6 +990,7 @@ def settings_window(window=SETTINGS_WINDOW):
 
 def write_settings_template(root):
     write_json(f"{root}/templates/settings_window.json", settings_template())
+    write_json(f"{root}/templates/replays_window.json", replays_template())
 
 
 def settings_template():
@@ -1062,6 +1063,65 @@ def settings_template():
     o["components"][0]["fields"]["modal"] = True
     return {"name": o.pop("name"), "comment": "the settings window (written by tools/scenelib.py): a canvas's last "
             "child, opened by a button bound to SettingsWindow.Open on the instance", **o}
+
+
+# [SECTION] The replays window
+
+REPLAYS_WINDOW = "/Canvas/ReplaysWindow"
+REPLAY_ROWS = 7
+
+
+def replays_button(anchor, color=(0.3, 0.4, 0.55, 1), size=(180, 70), window=REPLAYS_WINDOW):
+    """A level selection's "Replays" button, which opens the game's replays window."""
+    return button("Replays", anchor, "Replays", bind(window, "ReplayList", "Open"), color, size, 28)
+
+
+def replays_window(level_word="Level", window=REPLAYS_WINDOW):
+    """An instance of the replays window template (ReplayList), named after the last part of
+    `window`; its rows call a level `level_word`. It goes last in its canvas."""
+    o = instance("replays_window", window.rsplit("/", 1)[1])
+    if level_word != "Level":
+        o["overrides"] = {".": {"components": {"ReplayList": {"fields": {"levelWord": level_word}}}}}
+    return o
+
+
+def replays_template():
+    """The replays window (ReplayList), inactive until opened: a row per kept replay (its line,
+    Watch and Delete), REPLAY_ROWS a page, the line shown when none is kept, and the question
+    that a Delete asks, over the window."""
+    def op(name, *args):
+        return bind(".", "ReplayList", name, *args)
+
+    rows = []
+    for r in range(1, REPLAY_ROWS + 1):
+        y = 0.17 + 0.085 * (r - 1)
+        rows.append(obj(f"Row{r}", active=False, children=[
+            text("Line", (0.31, y), (500, 54), "", 22, (0.92, 0.92, 0.88, 1), alignment="middle-left"),
+            button("Watch", (0.71, y), "Watch", op("Watch", r), (0.3, 0.4, 0.55, 1), (130, 48), 22),
+            button("Delete", (0.87, y), "Delete", op("Delete", r), (0.6, 0.3, 0.25, 1), (130, 48), 22)]))
+    box = panel("Box", (0.15, 0.05), (0.85, 0.95), (0.1, 0.12, 0.08, 1), children=[
+        text("Title", (0.5, 0.07), (600, 70), "Replays", 46, (0.95, 0.9, 0.7, 1)),
+        obj("Empty", active=False, children=[
+            text("Line", (0.5, 0.36), (700, 60), "No replays are kept yet", 34, (0.92, 0.92, 0.88, 1)),
+            text("Note", (0.5, 0.45), (760, 44), "A level's best run is kept when you finish it", 24,
+                 (0.8, 0.82, 0.75, 1))]),
+        *rows,
+        button("Previous", (0.2, 0.8), "Previous", op("PreviousPage"), (0.35, 0.4, 0.3, 1), (170, 56), 24,
+               active=False),
+        text("Page", (0.5, 0.8), (260, 50), "", 24, (0.85, 0.86, 0.8, 1), active=False),
+        button("Next", (0.8, 0.8), "Next", op("NextPage"), (0.35, 0.4, 0.3, 1), (170, 56), 24, active=False),
+        button("Close", (0.5, 0.92), "Close", op("Close"), size=(220, 60), font=28)])
+    confirm = panel("Confirm", color=(0, 0, 0, 0.5), active=False, children=[
+        panel("Box", (0.25, 0.32), (0.75, 0.68), (0.14, 0.12, 0.1, 1), children=[
+            text("Question", (0.5, 0.3), (580, 90), "", 30),
+            button("Yes", (0.3, 0.72), "Yes", op("ConfirmDelete"), (0.7, 0.35, 0.3, 1), (170, 70)),
+            button("No", (0.7, 0.72), "No", op("CancelDelete"), size=(170, 70))])])
+    confirm["components"][0]["fields"]["modal"] = True
+    o = panel("ReplaysWindow", (0, 0), (1, 1), (0, 0, 0, 0.45), children=[box, confirm], active=False,
+              components=[comp("ReplayList", ButtonClick=CLICK), music_duck()])
+    o["components"][0]["fields"]["modal"] = True
+    return {"name": o.pop("name"), "comment": "the replays window (written by tools/scenelib.py): a canvas's last "
+            "child, opened by a button bound to ReplayList.Open on the instance", **o}
 
 
 # [SECTION] Screens of any shape

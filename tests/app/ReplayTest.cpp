@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -23,6 +24,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/AdRuntime.h"
 #include "state/LevelTarget.h"
+#include "state/RunTimes.h"
+#include "state/StoredReplays.h"
 #include "support/DesktopRun.h"
 #include "support/EngineFixture.h"
 #include "support/Needs.h"
@@ -457,4 +460,186 @@ TEST(ReplayFile, AWriteKilledHalfwayLeavesTheOldReplay) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_EQ(readAll(file), killed ? before : after);
     }
+}
+
+// The rally menu's "Replays" list, headless (the menu shows after its 5 s of loading): a stage's kept run is listed (a damaged file
+// beside it as unreadable, without Watch), watched and deleted from it; the file goes and the
+// list says it is empty. convoy-sim without --replays lists nothing.
+TEST_F(Replays, TheMenusListWatchesAndDeletesAKeptReplay) {
+    auto args = stageArgs(dir.path());
+    args.insert(args.end(), {"--replays", replays().string()});
+    ASSERT_EQ(sim(args).code, 0);
+    ASSERT_TRUE(fs::exists(stageReplay()));
+    const double seconds = readJson(stageReplay())["completion"]["time"];
+    std::ofstream(replays() / "rally" / "3.json") << "{\"format\": 1, \"deltas\": [";
+    const std::string w = "/Canvas/ReplaysWindow", row1 = w + "/Box/Row1", row2 = w + "/Box/Row2";
+    auto press = [](double at, const std::string& object) { return json{{"at", at}, {"do", "press"}, {"object", object}}; };
+    fs::path timeline = dir.path() / "list.json";
+    std::ofstream(timeline) << json::array({press(5.5, "/Canvas/MainPanel/Play"),
+                                            press(6.5, "/Canvas/LevelPanel/Replays"), press(7.5, row1 + "/Watch"),
+                                            press(8.5, row1 + "/Delete"), press(9.5, w + "/Confirm/Box/Yes")})
+                                   .dump();
+    struct Case {
+        const char* name;
+        bool replaysDir;
+        double seconds;  // the run ends before the presses that need a listed replay
+    };
+    for (const Case& c : {Case{"with --replays", true, 10.5}, Case{"without --replays", false, 7}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> menu{"--build", "rally", "--scene", "0", "--timeline", timeline.string(), "--seconds",
+                                      fmt::format("{}", c.seconds), "--trace", "-", "--watch", w + "/Box/Empty",
+                                      "--watch", row1, "--watch", row2, "--watch", row2 + "/Watch", "--value", row1 + "/Line:Text.text",
+                                      "--value", row2 + "/Line:Text.text", "--watch", w + "/Confirm"};
+        if (c.replaysDir) menu.insert(menu.end(), {"--replays", replays().string()});
+        test::SimRun r = sim(menu);
+        ASSERT_EQ(r.code, 0) << r.err << r.out.substr(0, 3000);
+        std::vector<std::string> lines1, lines2, logs;
+        std::vector<std::pair<std::string, json>> watched;
+        for (auto& e : r.events()) {
+            if (e["kind"] == "value" && e["target"] == row1 + "/Line:Text.text" && e["value"] != "" && e["value"].is_string()) lines1.push_back(e["value"]);
+            if (e["kind"] == "value" && e["target"] == row2 + "/Line:Text.text" && e["value"] != "" && e["value"].is_string()) lines2.push_back(e["value"]);
+            if (e["kind"] == "log") logs.push_back(e["text"]);
+            if (e["kind"] == "watch") watched.emplace_back(e["target"], e["active"]);
+        }
+        auto last = [&](const std::string& target) {
+            json v;
+            for (auto& [t, a] : watched)
+                if (t == target) v = a;
+            return v;
+        };
+        auto said = [&](const std::string& text) { return std::find(logs.begin(), logs.end(), text) != logs.end(); };
+        if (!c.replaysDir) {
+            EXPECT_EQ(last(w + "/Box/Empty"), json(true)) << "the list says it is empty";
+            EXPECT_EQ(last(row1), json(false));
+            continue;
+        }
+        ASSERT_FALSE(lines1.empty());
+        EXPECT_EQ(lines1.front().find(fmt::format("Stage 1    {}    20", state::formatClock(seconds))), 0u) << lines1.front();
+        ASSERT_FALSE(lines2.empty());
+        EXPECT_EQ(lines2.front(), "Stage 3    (unreadable: damaged file)");
+        bool watchable = false;
+        for (auto& [t, a] : watched) watchable = watchable || (t == row2 + "/Watch" && a == json(true));
+        EXPECT_FALSE(watchable) << "a damaged file has no Watch";
+        EXPECT_TRUE(said(fmt::format("watch replay of level 1: {}", stageReplay().string())));
+        bool asked = false;
+        for (auto& [t, a] : watched) asked = asked || (t == w + "/Confirm" && a == json(true));
+        EXPECT_TRUE(asked) << "Delete asks first";
+        EXPECT_FALSE(fs::exists(stageReplay())) << "deleted";
+        EXPECT_TRUE(said("replay deleted: " + stageReplay().string()));
+        EXPECT_EQ(lines1.back(), "Stage 3    (unreadable: damaged file)") << "the damaged file moves up";
+        EXPECT_EQ(last(row2), json(false));
+        EXPECT_EQ(last(w + "/Confirm"), json(false));
+        // And the damaged one deleted too: the list is empty.
+        std::ofstream(dir.path() / "list2.json") << json::array({press(5.5, "/Canvas/MainPanel/Play"),
+                                                                 press(6.5, "/Canvas/LevelPanel/Replays"),
+                                                                 press(7.5, row1 + "/Delete"), press(8.5, w + "/Confirm/Box/Yes")})
+                                                        .dump();
+        menu[5] = (dir.path() / "list2.json").string();
+        test::SimRun again = sim(menu);
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_FALSE(fs::exists(replays() / "rally" / "3.json"));
+        json empty;
+        for (auto& e : again.ofKind("watch"))
+            if (e["target"] == w + "/Box/Empty") empty = e["active"];
+        EXPECT_EQ(empty, json(true)) << "the list says it is empty";
+    }
+}
+
+// A rally stage's replay file of one frame (its time 30.5 s plus the level's tenths), playable
+// unless given another scene hash.
+std::string smallReplay(const fs::path& root, int level, const std::string& hash = {}) {
+    app::Replay r;
+    r.build = "rally";
+    r.level = level;
+    r.scene = level;
+    r.files = {fmt::format("scenes/rally/level{}.json", level)};
+    r.sceneHash = hash.empty() ? app::hashFiles(root, r.files) : hash;
+    r.completionFrame = 1;
+    r.completionTime = 30.5 + 0.1 * level;
+    r.deltas = {1.0 / 60};
+    return r.toJson().dump();
+}
+
+// Nine kept stages fill a page of seven rows and two of the next; Next and Previous turn them.
+TEST_F(Replays, TheMenusListTurnsItsPages) {
+    const fs::path root = app::assetRoot("");
+    fs::create_directories(replays() / "rally");
+    for (int level = 1; level <= 9; ++level) std::ofstream(replays() / "rally" / fmt::format("{}.json", level)) << smallReplay(root, level);
+    const std::string w = "/Canvas/ReplaysWindow";
+    auto press = [](double at, const std::string& object) { return json{{"at", at}, {"do", "press"}, {"object", object}}; };
+    fs::path timeline = dir.path() / "pages.json";
+    std::ofstream(timeline) << json::array({press(5.5, "/Canvas/MainPanel/Play"), press(6.5, "/Canvas/LevelPanel/Replays"),
+                                            press(7, w + "/Box/Next"), press(7.5, w + "/Box/Previous")})
+                                   .dump();
+    test::SimRun r = sim({"--build", "rally", "--scene", "0", "--timeline", timeline.string(), "--seconds", "8",
+                          "--replays", replays().string(), "--trace", "-", "--value", w + "/Box/Row1/Line:Text.text",
+                          "--value", w + "/Box/Page:Text.text", "--watch", w + "/Box/Row3", "--watch", w + "/Box/Row7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> seen;  // Row1's lines and the page lines, as they changed
+    std::vector<std::pair<std::string, bool>> rows;
+    for (auto& e : r.events()) {
+        if (e["kind"] == "value" && e["value"].is_string() && e["value"] != "") {
+            std::string v = e["value"];
+            seen.push_back(v.substr(0, v.find("    2")));  // the line without its date
+        }
+        if (e["kind"] == "watch" && e["active"].is_boolean()) rows.emplace_back(e["target"], e["active"]);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Stage 1    0:30.60", "Page 1 of 2", "Stage 8    0:31.30", "Page 2 of 2",
+                                              "Stage 1    0:30.60", "Page 1 of 2"}));
+    // Closed at first; open on page 1; page 2 holds two rows; page 1 again.
+    const std::vector<std::pair<std::string, bool>> shown{
+        {w + "/Box/Row3", false}, {w + "/Box/Row7", false}, {w + "/Box/Row3", true}, {w + "/Box/Row7", true},
+        {w + "/Box/Row3", false}, {w + "/Box/Row7", false}, {w + "/Box/Row3", true}, {w + "/Box/Row7", true}};
+    EXPECT_EQ(rows, shown) << "seven rows on the first page, two on the second";
+}
+
+// What a replay folder holds beside the kept runs: each level's file is listed, a damaged or
+// stale one with its problem (never moved); other files and folders are not replays.
+TEST(ReplayFolder, DamagedFilesAreListedAndOthersLeftOut) {
+    test::TempDir dir;
+    const fs::path root = app::assetRoot("");
+    auto replay = [&](int level, const std::string& hash = {}) { return smallReplay(root, level, hash); };
+    json otherFormat = json::parse(replay(4));
+    otherFormat["format"] = 99;
+    struct Case {
+        std::string name, text;
+        int level;              // 0: not listed
+        std::string problem;    // empty: playable
+    };
+    const std::vector<Case> cases{
+        {"2.json", replay(2), 2, ""},
+        {"3.json", "{\"format\": 1, \"deltas\": [", 3, "unreadable: damaged file"},
+        {"4.json", otherFormat.dump(), 4, "unreadable: format 99 is unknown"},
+        {"5.json", replay(5, "0000000000000000"), 5, "the level has changed since"},
+        {"6.json", replay(2), 6, "holds level 2 of rally"},
+        {"7.json", "", 7, "unreadable: damaged file"},
+        {"8.json", "[1, 2]", 8, "unreadable: damaged file"},
+        {"notes.json", replay(2), 0, ""},
+        {"9.json.refused", replay(9), 0, ""},
+        {"9.json.partial-12", replay(9), 0, ""},
+        {"010.json", replay(10), 0, ""},
+        {"0.json", replay(1), 0, ""},
+    };
+    for (const Case& c : cases) dir.write("rally/" + c.name, c.text);
+    fs::create_directories(dir.path() / "rally" / "11.json");
+    const auto listed = app::listReplays(dir.path(), "rally", root);
+    std::map<int, const state::StoredReplay*> byLevel;
+    for (auto& s : listed) byLevel[s.level] = &s;
+    EXPECT_EQ(byLevel.size(), listed.size()) << "one entry a level";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.level) continue;
+        ASSERT_TRUE(byLevel.count(c.level));
+        const state::StoredReplay& s = *byLevel[c.level];
+        EXPECT_EQ(s.problem, c.problem);
+        EXPECT_EQ(s.playable, c.problem.empty());
+        EXPECT_TRUE(fs::exists(s.file)) << "listing moves nothing aside";
+        EXPECT_FALSE(s.date.empty());
+    }
+    std::set<int> levels;
+    for (auto& s : listed) levels.insert(s.level);
+    EXPECT_EQ(levels, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](auto& a, auto& b) { return a.level < b.level; }));
+    EXPECT_TRUE(app::listReplays({}, "rally", root).empty()) << "no folder: no replays";
+    EXPECT_TRUE(app::listReplays(dir.path(), "race", root).empty()) << "another game's folder is not there";
 }

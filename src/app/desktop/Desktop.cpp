@@ -211,6 +211,7 @@ private:
 
 Desktop::~Desktop() {
     state::setWatchReplayListener(nullptr);
+    app::uninstallReplayShelf();
     sdk::AdRuntime& ads = sdk::AdRuntime::instance();
     ads.onNotice = nullptr;
     if (ads.attached()) ads.detach();
@@ -640,6 +641,7 @@ int Desktop::run() {
         recorder_ = std::make_unique<app::ReplayRecorder>(
             app::ReplayRecorder::Config{replayDir(o_.prefsPath), root, app::versionLine("convoy"), o_.seed, true});
         recorder_->attach(w, nullptr);
+        app::installReplayShelf(replayDir(o_.prefsPath), root);  // the menus' list of kept replays
         player.onWorldAction = [this](const app::Action&) { recorder_->touched(); };
         // "Watch replay" on a complete window: the kept run opens in a window of its own over the
         // game (this program again, with --replay), which stays as it was behind it.

@@ -1,14 +1,17 @@
 #include "app/shared/Replay.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -513,6 +516,94 @@ std::optional<Replay> loadReplay(const fs::path& file, const fs::path& assetRoot
     }
     return r;
 }
+
+// [SECTION] The menus' list
+
+namespace {
+
+// The level number of a replay's file name ("7.json"), 0 when it is not one.
+int levelOfName(const std::string& name) {
+    constexpr std::string_view ext = ".json";
+    if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return 0;
+    const std::string stem = name.substr(0, name.size() - ext.size());
+    if (stem.size() > 6 || stem[0] == '0' || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoi(stem);
+}
+
+std::string fileDate(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    std::tm tm{};
+    if (!::localtime_r(&st.st_mtime, &tm)) return {};
+    char out[32];
+    return std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm) ? std::string(out) : std::string();
+}
+
+// A replay bigger than this is not read (no run of a level holds that much).
+constexpr std::uintmax_t kLargestReplay = 256u << 20;
+
+}  // namespace
+
+std::vector<state::StoredReplay> listReplays(const fs::path& dir, const std::string& build, const fs::path& assetRoot) {
+    std::vector<state::StoredReplay> out;
+    if (dir.empty() || build.empty()) return out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir / build, ec), end; !ec && it != end; it.increment(ec)) {
+        const int level = levelOfName(it->path().filename().string());
+        std::error_code fec;
+        if (level < 1 || !it->is_regular_file(fec)) continue;
+        state::StoredReplay s;
+        s.level = level;
+        s.file = it->path();
+        s.date = fileDate(s.file);
+        if (fs::file_size(s.file, fec) > kLargestReplay || fec) {
+            s.problem = "unreadable: too large";
+            out.push_back(std::move(s));
+            continue;
+        }
+        bool ok = false;
+        std::string text = readText(s.file, ok);
+        json doc;
+        std::string error;
+        std::optional<Replay> r;
+        if (!ok) s.problem = "unreadable: cannot be read";
+        else if (!eng::parseJsonText(text, doc, error)) s.problem = "unreadable: damaged file";
+        else if (!(r = Replay::fromJson(doc, error))) {
+            const json* f = doc.is_object() && doc.contains("format") ? &doc["format"] : nullptr;
+            s.problem = f && f->is_number_integer() && f->get<long long>() != kReplayFormat
+                            ? fmt::format("unreadable: format {} is unknown", f->get<long long>())
+                            : "unreadable: damaged file";
+        }
+        if (r) {
+            s.seconds = r->completionTime;
+            if (r->build != build || r->level != level) s.problem = fmt::format("holds level {} of {}", r->level, r->build);
+            else if (hashFiles(assetRoot, r->files) != r->sceneHash) s.problem = "the level has changed since";
+        }
+        s.playable = s.problem.empty();
+        out.push_back(std::move(s));
+    }
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.level < b.level; });
+    return out;
+}
+
+void installReplayShelf(const fs::path& dir, const fs::path& assetRoot) {
+    state::ReplayShelf shelf;
+    shelf.list = [dir, assetRoot](const std::string& build) { return listReplays(dir, build, assetRoot); };
+    shelf.remove = [](const state::StoredReplay& s, std::string& error) {
+        std::error_code ec;
+        if (fs::remove(s.file, ec) && !ec) {
+            eng::Log::info("replay deleted: " + s.file.string());
+            return true;
+        }
+        error = ec ? ec.message() : "it is not there";
+        eng::Log::warning(fmt::format("replay {} cannot be deleted: {}", s.file.string(), error));
+        return false;
+    };
+    state::setReplayShelf(std::move(shelf));
+}
+
+void uninstallReplayShelf() { state::setReplayShelf({}); }
 
 // [SECTION] Playing back
 

@@ -31,6 +31,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
+#include "state/StoredReplays.h"
 
 namespace eng {
 class GameObject;
@@ -112,6 +113,16 @@ std::filesystem::path desktopReplayDir();
 // the refusal is one that sets the file aside (unknown format, changed scene, damaged file).
 std::optional<Replay> loadReplay(const std::filesystem::path& file, const std::filesystem::path& assetRoot,
                                  std::string& error, bool& aside);
+
+// The kept replays of `build` under `dir` (DIR/BUILD/LEVEL.json, LEVEL a level number; other
+// files, folders and the moved-aside ones are not replays), by level number, each read and
+// checked as loadReplay does (a damaged or stale one is listed with its problem, never moved).
+std::vector<state::StoredReplay> listReplays(const std::filesystem::path& dir, const std::string& build,
+                                             const std::filesystem::path& assetRoot);
+// Installs the shelf of the game's menus (state::setReplayShelf) on `dir` (empty: no replays
+// are kept, every list is empty); uninstallReplayShelf takes it away.
+void installReplayShelf(const std::filesystem::path& dir, const std::filesystem::path& assetRoot);
+void uninstallReplayShelf();
 
 // Puts a fresh world, before its scene loads, in the state the replay's run started from:
 // class-level values, the store's keys, the controls, the random numbers, the clock and the

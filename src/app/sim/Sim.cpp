@@ -207,6 +207,8 @@ void Runner::start(bool memoryStore) {
     padMapping_ = eng::InputMapping{false};
     player_ = app::ActionPlayer(timeline_);
     player_.onDevice = [this](eng::World& w, const Action& a) { device(w, a); };
+    // The menus' list of kept replays: those of --replays DIR, none without it.
+    app::installReplayShelf(o_.replays, assetRoot_);
     if (!o_.replays.empty()) {
         recorder_ = std::make_unique<app::ReplayRecorder>(app::ReplayRecorder::Config{
             o_.replays, assetRoot_, app::versionLine("convoy-sim"), o_.seed, true});
@@ -233,6 +235,7 @@ void Runner::start(bool memoryStore) {
 
 void Runner::stop() {
     if (recorder_) state::setWatchReplayListener(nullptr);
+    app::uninstallReplayShelf();
     if (recorder_) recorder_->detach();
     recorder_.reset();
     if (trace_) trace_->detach();
