@@ -160,7 +160,7 @@ def themed_scenery(n, route, theme, keep):
     own["children"].append(kit_scenery(
         THEME_KITS[theme], 70 + n, [route], lambda p: keep(p) and all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 5
                                                                     for q in taken),
-        14, 60, 30, near=ROAD_WIDTH / 2))
+        14, 60, 30, near=ROAD_WIDTH / 2, name="KitTheme"))  # beside the plain theme's own "Kit"
     return own
 
 

@@ -508,7 +508,7 @@ def _smooth(e0, e1, x):
 def _walk_level(objects, decor_names=("Scenery", "Kit")):
     """For every object of a scene but the ground: (world (x, z), the segment it covers (its
     long axis, for a road piece or a long box; else its point twice), its reach beside that,
-    whether it is a scenery piece set straight under a "Scenery" or "Kit" object whose parents
+    whether it is a scenery piece set straight under a "Scenery" or "Kit..." object whose parents
     all stand at the origin unturned, the object). Turns about y are followed; others are not."""
     out = []
 
@@ -532,7 +532,7 @@ def _walk_level(objects, decor_names=("Scenery", "Kit")):
             half_long, reach = extent[0] / 2, extent[2] / 2
         yaw_long = yaw + 90 if extent[0] > 2 * extent[2] else yaw
         d = (math.sin(math.radians(yaw_long)) * half_long, math.cos(math.radians(yaw_long)) * half_long)
-        container = o.get("name") in decor_names
+        container = o.get("name") in decor_names or str(o.get("name", "")).startswith("Kit")
         out.append((p, ((p[0] - d[0], p[1] - d[1]), (p[0] + d[0], p[1] + d[1])), reach, decor or container,
                     decor and plain and not container, o))
         moved = any(abs(v) > 1e-9 for v in list(pos) + list(o.get("rotation", [0, 0, 0]))) or "scale" in o
@@ -563,7 +563,7 @@ def add_terrain(data, name, routes, setting=None, root=None):
     plane = next(c for c in ground["children"] if c.get("name") == "GroundPlane")
     if setting is None:
         kits = [o.get("comment", "")[len("kit: "):] for *_, o in _walk_level(objects)
-                if o.get("name") == "Kit" and o.get("comment", "").startswith("kit: ")]
+                if str(o.get("name", "")).startswith("Kit") and o.get("comment", "").startswith("kit: ")]
         setting = kits[0] if kits else "farm"
     slope_c, high_c, peak = TERRAIN_PALETTES[setting]
     low_c = _material_color(plane["components"][0]["fields"]["materials"][0], root)

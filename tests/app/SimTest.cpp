@@ -264,6 +264,17 @@ TEST_F(Sim, CheckPassesOnTheShippedScenesAndNamesTheFaultsOfBrokenOnes) {
     EXPECT_NE(bad.err.find("scenes/gone.json: no such file"), std::string::npos) << bad.err;
 }
 
+// A level designer reads the loader's warnings as faults of their scene: the shipped builds
+// give none (an ambiguous path, an unused field, a value it corrects).
+TEST_F(Sim, EveryShippedBuildChecksWithoutAWarning) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CONVOY_DEFAULT_ASSET_DIR) + "/builds")) {
+        const std::string build = entry.path().stem().string();
+        SimRun r = sim({"--check", "--build", build});
+        EXPECT_EQ(r.code, 0) << build << ": " << r.err;
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << build << ": " << r.err;
+    }
+}
+
 TEST_F(Sim, HelpDocumentsTheContract) {
     SimRun r = sim({"--help"});
     EXPECT_EQ(r.code, 0);

@@ -114,7 +114,7 @@ def problems_of(rel):
                 if field.at(x, z) > 0.05:
                     found.append(f"{path}: the ground rises {field.at(x, z):.1f} m at ({x:.0f}, {z:.0f})")
                     break
-    kits = [(path, o) for path, _, o in objects if o.get("name") == "Kit"]
+    kits = [(path, o) for path, _, o in objects if str(o.get("name", "")).startswith("Kit")]
     edges = sum(1 for _, o in kits for k in o.get("children", []) if k.get("name", "").startswith("Edge"))
     if edges < 12:
         found.append(f"only {edges} edge pieces around the level")
