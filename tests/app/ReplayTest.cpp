@@ -435,6 +435,7 @@ TEST_F(Replays, AReplayThatCannotBeWrittenIsToldOnScreen) {
     EXPECT_EQ(eng::GuiSystem::notice().find("Replay cannot be saved: "), 0u) << eng::GuiSystem::notice();
     EXPECT_TRUE(run.recorder->lastWritten().empty());
     EXPECT_TRUE(fs::is_regular_file(blocked));
+    eng::GuiSystem::showNotice("");  // the notice is the process's: the next test's screen starts without it
 }
 
 // A write killed halfway leaves the replay that was there; a finished one replaces it.
