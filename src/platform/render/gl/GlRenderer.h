@@ -165,7 +165,7 @@ private:
     bool shadowEverywhere_ = false, shadowReach_ = true;
     GLuint unlitProgram_ = 0;
     GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
-    GLuint grainTex_ = 0, blobTex_ = 0;
+    GLuint grainTex_ = 0, cloudTex_ = 0, blobTex_ = 0;
     std::vector<Vertex> blobVertices_;  // reused from frame to frame
     GLuint skyProgram_ = 0, depthProgram_ = 0;
     GLint uDepthModel_ = -1, uDepthViewProj_ = -1, uSkyInvViewProj_ = -1, uSkyCamera_ = -1;
