@@ -183,14 +183,14 @@ uniform sampler2D uClouds;
 uniform float uCloudCover;
 uniform vec2 uCloudShift;
 vec3 withClouds(vec3 c, vec3 d) {
-    if (d.y <= 0.02) return c;
+    if (d.y <= 0.015) return c;
     vec2 p = d.xz / (d.y + 0.08);
-    float n = texture(uClouds, p * 0.11 + uCloudShift).r * 0.7 +
-              texture(uClouds, p * 0.29 - uCloudShift * 1.7).r * 0.3;
-    float from = mix(0.6, 0.22, uCloudCover);
-    float a = smoothstep(from, from + 0.24, n) * mix(0.5, 0.96, uCloudCover) * smoothstep(0.02, 0.3, d.y);
+    float n = texture(uClouds, p * 0.3 + uCloudShift).r * 0.7 +
+              texture(uClouds, p * 0.83 - uCloudShift * 1.7).r * 0.3;
+    float from = mix(0.48, 0.22, uCloudCover);
+    float a = smoothstep(from, from + 0.24, n) * mix(0.42, 0.96, uCloudCover) * smoothstep(0.015, 0.32, d.y);
     vec3 lit = mix(uSkyHorizon, vec3(1.0), 0.55) * (0.55 + 0.5 * uSunColor);
-    vec3 cloud = mix(lit, lit * mix(0.78, 0.62, uCloudCover), smoothstep(from + 0.1, from + 0.4, n));
+    vec3 cloud = mix(lit, lit * mix(0.92, 0.62, uCloudCover), smoothstep(from + 0.1, from + 0.4, n));
     return mix(c, cloud, a);
 }
 )";
