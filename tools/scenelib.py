@@ -310,6 +310,9 @@ def house(name, point, yaw, size, wall_material, roof_material):
 # it in towns and docks). Nothing of it has a collider: it stands clear of the route and of the
 # level's own no-go areas (`keep`), where no vehicle goes, so it stays out of the physics world.
 # Everything draws with the one SCENERY material, so the renderer merges it into a few batches.
+# Only the edge stops a vehicle: four undrawn walls (EdgeWall1..4, one box collider each) run
+# along it just inside its pieces, their ends overlapping at the corners, so that a player who
+# leaves the route stops at the tree line instead of driving through it into nothing.
 
 # Each kit: weighted (shape, weight) lists for the edge, the trees, the ground cover and the
 # buildings, the props beside the buildings, the fence shape, and whether lamps line the road.
@@ -342,6 +345,34 @@ KITS = {
 }
 # How far a building's middle keeps from the route, beyond the level's own clearance.
 BUILDING_MARGIN = 8
+# The edge's walls: their inner faces this far inside the edge's line, this thick, standing from
+# EDGE_WALL_FOOT under the ground to EDGE_WALL_TOP over it (over the highest hill), and at least
+# EDGE_WALL_CLEAR metres from every route.
+EDGE_WALL_INSET, EDGE_WALL_THICK, EDGE_WALL_FOOT, EDGE_WALL_TOP, EDGE_WALL_CLEAR = 1.0, 4.0, 5.0, 40.0, 20.0
+
+
+def edge_walls(bounds, routes):
+    """The four walls along the edge of `bounds` (x0, z0, x1, z1), each a box collider on the
+    level's layer; a route within EDGE_WALL_CLEAR of one is an error of the level."""
+    x0, z0, x1, z1 = bounds
+    i, t = EDGE_WALL_INSET, EDGE_WALL_THICK
+    h = EDGE_WALL_FOOT + EDGE_WALL_TOP
+    # (centre x, centre z, size x, size z): the z walls span the x walls' ends.
+    walls = [((x0 + x1) / 2, z0 + i - t / 2, x1 - x0 - 2 * i + 2 * t, t),
+             (x1 - i + t / 2, (z0 + z1) / 2, t, z1 - z0 - 2 * i + 2 * t),
+             ((x0 + x1) / 2, z1 - i + t / 2, x1 - x0 - 2 * i + 2 * t, t),
+             (x0 + i - t / 2, (z0 + z1) / 2, t, z1 - z0 - 2 * i + 2 * t)]
+    out = []
+    for k, (cx, cz, sx, sz) in enumerate(walls, 1):
+        for r in routes:
+            for q in r:
+                if abs(q[0] - cx) < sx / 2 + EDGE_WALL_CLEAR and abs(q[1] - cz) < sz / 2 + EDGE_WALL_CLEAR:
+                    raise ValueError(f"the route point ({q[0]}, {q[1]}) lies within {EDGE_WALL_CLEAR} m of EdgeWall{k}")
+        o = obj(f"EdgeWall{k}", (r4(cx), 0, r4(cz)), components=[
+            comp("BoxCollider", center=[0, r4(EDGE_WALL_TOP - h / 2), 0], size=[r4(sx), r4(h), r4(sz)])])
+        o["layer"] = LEVEL_LAYER
+        out.append(o)
+    return out
 
 
 def _pick(rng, weighted):
@@ -399,6 +430,7 @@ def kit_scenery(setting, seed, routes, keep=lambda p: True, clearance=14, margin
                     yaw = heading(a, b) + 90 + (rng.uniform(-12, 12) if shape != "warehouse" else 0)
                     out.append(kit_piece(f"Edge{k}", shape, p, r4(yaw), r4(rng.uniform(0.9, 1.25))))
                 t += rng.uniform(34, 40)
+        out += edge_walls(bounds, routes)
     # Between the route and the edge: buildings with their props, trees, ground cover.
     inner = (x0 + 6, z0 + 6, x1 - 6, z1 - 6)
     taken = []
@@ -644,9 +676,10 @@ def add_terrain(data, name, routes, setting=None, root=None):
         comp("TerrainCollider", heights=[r4(grid[iz][ix] / top) for iz in range(n) for ix in range(n)],
              size=[r4(side), r4(top), r4(side)]),
         comp("MeshRenderer", mesh=f"meshes/terrain/{name}.obj", materials=[TERRAIN])]))
-    # The scenery on the hills, a little sunk so that no foot hangs over a slope.
+    # The scenery on the hills, a little sunk so that no foot hangs over a slope (the edge's
+    # walls stand from under the lowest ground as they are).
     for (px, pz), _, _, _, top, o in walked:
-        if top and "position" in o:
+        if top and "position" in o and not o.get("name", "").startswith("EdgeWall"):
             h = height(px, pz)
             if h > 0.05:
                 o["position"][1] = r4(o["position"][1] + h - 0.25)

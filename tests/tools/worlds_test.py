@@ -2,8 +2,10 @@
 """Every level scene of the seven games stands in a built world: at least 10 distinct shaped
 meshes among its renderers (its templates' included) and primitive boxes at most a quarter of
 them; a height field with at least 4 m of relief whose drawn mesh has the collider's heights and
-which is flat under the level's routes and triggers; an edge of scenery around it; and scenery
-pieces that stay out of the physics world (no collider, no body).
+which is flat under the level's routes and triggers; an edge of scenery around it, closed by
+walls that a vehicle cannot pass (every ray from the level's routes, triggers, bodies and
+placed templates meets one, and they stand from under the ground to over its highest hill);
+and scenery pieces that stay out of the physics world (no collider, no body).
 
     python3 tests/tools/worlds_test.py [ASSETS_DIR]
 """
@@ -74,6 +76,130 @@ class Field:
         return max(self.sample(ix + a, iz + b) for a in (0, 1) for b in (0, 1))
 
 
+def frames(objects, base=(0.0, 0.0, 0.0), path=""):
+    """{path: (world x, world z, world yaw about y)} of every object."""
+    out = {}
+    for o in objects:
+        if not isinstance(o, dict):
+            continue
+        pos = o.get("position", [0, 0, 0])
+        c, s = math.cos(math.radians(base[2])), math.sin(math.radians(base[2]))
+        here = f"{path}/{o.get('name', '?')}"
+        out[here] = (base[0] + pos[0] * c + pos[2] * s, base[1] - pos[0] * s + pos[2] * c,
+                     base[2] + o.get("rotation", [0, 0, 0])[1])
+        out.update(frames(o.get("children", []), out[here], here))
+    return out
+
+
+class Wall:
+    """An edge wall's box seen from above, and its height range."""
+
+    def __init__(self, frame, o):
+        box = next(c["fields"] for c in o.get("components", []) if c.get("type") == "BoxCollider")
+        self.x, self.z, self.yaw = frame
+        self.hx, self.hz = box["size"][0] / 2, box["size"][2] / 2
+        y = o.get("position", [0, 0, 0])[1] + box.get("center", [0, 0, 0])[1]
+        self.bottom, self.top = y - box["size"][1] / 2, y + box["size"][1] / 2
+        self.trigger = bool(box.get("isTrigger"))
+
+    def local(self, x, z):
+        c, s = math.cos(math.radians(self.yaw)), math.sin(math.radians(self.yaw))
+        dx, dz = x - self.x, z - self.z
+        return dx * c - dz * s, dx * s + dz * c
+
+    def contains(self, p):
+        lx, lz = self.local(*p)
+        return abs(lx) <= self.hx and abs(lz) <= self.hz
+
+    def hit(self, p, bearing):
+        """The distance along the ray from p at `bearing` (degrees from +z towards +x) to the
+        box, or None."""
+        ox, oz = self.local(*p)
+        ex, ez = self.local(p[0] + math.sin(math.radians(bearing)), p[1] + math.cos(math.radians(bearing)))
+        dx, dz = ex - ox, ez - oz
+        near, far = 0.0, math.inf
+        for o_, d, h in ((ox, dx, self.hx), (oz, dz, self.hz)):
+            if abs(d) < 1e-12:
+                if abs(o_) > h:
+                    return None
+                continue
+            t0, t1 = sorted(((-h - o_) / d, (h - o_) / d))
+            near, far = max(near, t0), min(far, t1)
+        return near if near <= far else None
+
+
+def edge_problems(objects, field):
+    """Each Kit's edge is closed by its walls around every point of its level."""
+    found = []
+    where = frames(objects)
+    walked = list(walk(objects))
+    kits = [path for path, _, o in walked if o.get("name") == "Kit"]
+
+    def root_of(kit):
+        # The kit's highest ancestor that holds no other kit: its level.
+        parts = kit.split("/")
+        for n in range(2, len(parts)):
+            top = "/".join(parts[:n])
+            if not any(k != kit and k.startswith(top + "/") for k in kits):
+                return top
+        return kit
+    roots = {root_of(k) for k in kits}
+    for kit in kits:
+        root = root_of(kit)
+        walls = [Wall(where[path], o) for path, _, o in walked
+                 if path.startswith(kit + "/EdgeWall") and path.count("/") == kit.count("/") + 1]
+        if len(walls) < 4 or any(w.trigger for w in walls):
+            found.append(f"{kit}: {len(walls)} solid edge walls")
+            continue
+        high = max(field.heights) * field.sy
+        for w in walls:
+            if w.bottom > -1 or w.top < high + 3:
+                found.append(f"{kit}: an edge wall from {w.bottom:.1f} to {w.top:.1f} m, the ground up to {high:.1f} m")
+                break
+        # The level's points: its own and the scene's shared ones, not another level's. Of a
+        # trigger, the point of its box nearest the walls' middle: a lake or a drop whose fail
+        # zone reaches beyond the edge needs only to begin inside it.
+        middle = (sum(w.x for w in walls) / len(walls), sum(w.z for w in walls) / len(walls))
+
+        def nearest_of(path, box):
+            x, z, yaw = where[path]
+            cs, sn = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+            dx, dz = middle[0] - x, middle[1] - z
+            lx, lz = dx * cs - dz * sn, dx * sn + dz * cs
+            cx, cz = box.get("center", [0, 0, 0])[0], box.get("center", [0, 0, 0])[2]
+            lx = min(max(lx, cx - box["size"][0] / 2), cx + box["size"][0] / 2)
+            lz = min(max(lz, cz - box["size"][2] / 2), cz + box["size"][2] / 2)
+            return x + lx * cs + lz * sn, z - lx * sn + lz * cs
+        points = []
+        for path, p, o in walked:
+            if any(path == r or path.startswith(r + "/") for r in roots if r != root) or "/Kit/" in path + "/":
+                continue
+            kinds = {c.get("type") for c in o.get("components", [])}
+            triggers = [c["fields"] for c in o.get("components", []) if c.get("type") == "BoxCollider"
+                        and c.get("fields", {}).get("isTrigger") and isinstance(c["fields"].get("size"), list)]
+            if triggers:
+                points.append((path, nearest_of(path, triggers[0])))
+            elif "Rigidbody" in kinds or "template" in o:
+                points.append((path, p))
+            for c in o.get("components", []):
+                wp = c.get("fields", {}).get("waypoints")
+                if isinstance(wp, list):
+                    # Waypoints in the object's own frame, turned and moved with it.
+                    x, z, yaw = where[path]
+                    cs, sn = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+                    points += [(f"{path} waypoint {i}", (x + q[0] * cs + q[2] * sn, z - q[0] * sn + q[2] * cs))
+                               for i, q in enumerate(wp) if isinstance(q, list) and len(q) == 3]
+        for path, p in points:
+            if any(w.contains(p) for w in walls):
+                found.append(f"{kit}: {path} at ({p[0]:.0f}, {p[1]:.0f}) lies in an edge wall")
+                break
+            gap = next((b for b in range(0, 360, 10) if all(w.hit(p, b) is None for w in walls)), None)
+            if gap is not None:
+                found.append(f"{kit}: from {path} at ({p[0]:.0f}, {p[1]:.0f}) the way out at bearing {gap} meets no edge wall")
+                break
+    return found
+
+
 def problems_of(rel):
     data = load(rel)
     found = []
@@ -118,8 +244,11 @@ def problems_of(rel):
     edges = sum(1 for _, o in kits for k in o.get("children", []) if k.get("name", "").startswith("Edge"))
     if edges < 12:
         found.append(f"only {edges} edge pieces around the level")
+    found += edge_problems(data["objects"], field)
     for path, kit in kits:
         for piece in kit.get("children", []):
+            if piece.get("name", "").startswith("EdgeWall"):
+                continue
             touched = [c["type"] for c in piece.get("components", []) if c.get("type") in PHYSICS]
             if touched or piece.get("children"):
                 found.append(f"{path}/{piece['name']}: a scenery piece with {touched or 'children'}")

@@ -16,7 +16,8 @@ CONVOY_REGISTER(Light) {
     c.field("color", &Light::color)
         .meaning("Colour of the light.");
     c.field("intensity", &Light::intensity)
-        .meaning("Strength of the light: 0 dark, 1 full.");
+        .meaning("Strength of the light: 0 dark, 1 full. The sky's clouds follow it: a few thin ones at 0.95 "
+                 "and over, thicker below, overcast at 0.62 and under.");
     c.field("ambientColor", &Light::ambientColor)
         .meaning("Light that reaches every surface from all sides, so that the shaded side is not black.");
 }

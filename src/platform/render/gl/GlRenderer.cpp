@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -172,6 +173,28 @@ vec3 skyColour(vec3 d, float disc) {
 }
 )";
 
+// Clouds over the sky colour c along d: two layers of a tiling noise picture on a plane over
+// the camera, drifting with uCloudShift. uCloudCover (0 clear, 1 overcast) lowers the noise's
+// threshold and thickens them; thin and broken in fair weather, so that the sky shows between
+// and through them. They thin out towards the horizon, which keeps the fog's colour. Their
+// light is the sun's colour over the horizon's haze, their undersides darker where thick.
+const char* kClouds = R"(
+uniform sampler2D uClouds;
+uniform float uCloudCover;
+uniform vec2 uCloudShift;
+vec3 withClouds(vec3 c, vec3 d) {
+    if (d.y <= 0.015) return c;
+    vec2 p = d.xz / (d.y + 0.08);
+    float n = texture(uClouds, p * 0.3 + uCloudShift).r * 0.7 +
+              texture(uClouds, p * 0.83 - uCloudShift * 1.7).r * 0.3;
+    float from = mix(0.48, 0.22, uCloudCover);
+    float a = smoothstep(from, from + 0.24, n) * mix(0.42, 0.96, uCloudCover) * smoothstep(0.015, 0.32, d.y);
+    vec3 lit = mix(uSkyHorizon, vec3(1.0), 0.55) * (0.55 + 0.5 * uSunColor);
+    vec3 cloud = mix(lit, lit * mix(0.92, 0.62, uCloudCover), smoothstep(from + 0.1, from + 0.4, n));
+    return mix(c, cloud, a);
+}
+)";
+
 const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vLit;
@@ -270,7 +293,7 @@ noperspective in vec4 vFar;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    fragColor = vec4(skyColour(d, 1.0), 1.0);
+    fragColor = vec4(withClouds(skyColour(d, 1.0), d), 1.0);
 }
 )";
 
@@ -282,16 +305,20 @@ const char* kDomeVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;  // the camera's, moved to the camera
 out vec3 vColour;
+out vec3 vDir;
 void main() {
     gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
     vColour = skyColour(aPos, 0.0);
+    vDir = aPos;
 }
 )";
 
-const char* kDomeFragment = R"(#version 330 core
+// The dome's colour, with the clouds along each pixel's direction.
+const char* kDomeFragment = R"(
 in vec3 vColour;
+in vec3 vDir;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColour, 1.0); }
+void main() { fragColor = vec4(withClouds(vColour, normalize(vDir)), 1.0); }
 )";
 
 // Depth only: the sun's shadow map.
@@ -346,6 +373,50 @@ constexpr const char* kVersion = "#version 330 core\n";
 
 // Display colours to linear light (the shaders' gamma of 2).
 Vec3 linear(Color c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
+
+// The clouds' picture: kCloudSize texels a side, tiling, four octaves of smooth value noise
+// (4 to 32 cells a side), stretched to fill 0 to 255.
+constexpr int kCloudSize = 256;
+std::vector<unsigned char> cloudPicture() {
+    constexpr int kSize = kCloudSize;
+    std::vector<float> sum(static_cast<std::size_t>(kSize) * kSize, 0.0f);
+    std::uint32_t seed = 271828;
+    auto rnd = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    constexpr std::pair<int, float> kOctaves[] = {{4, 0.5f}, {8, 0.26f}, {16, 0.15f}, {32, 0.09f}};
+    std::vector<float> lattice;
+    for (auto [cells, weight] : kOctaves) {
+        lattice.resize(static_cast<std::size_t>(cells) * cells);
+        for (auto& l : lattice) l = rnd();
+        auto at = [&](int x, int y) { return lattice[static_cast<std::size_t>((y % cells) * cells + (x % cells))]; };
+        auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+        for (int y = 0; y < kSize; ++y) {
+            float fy = static_cast<float>(y) * cells / kSize;
+            int iy = static_cast<int>(fy);
+            float ty = smooth(fy - static_cast<float>(iy));
+            for (int x = 0; x < kSize; ++x) {
+                float fx = static_cast<float>(x) * cells / kSize;
+                int ix = static_cast<int>(fx);
+                float tx = smooth(fx - static_cast<float>(ix));
+                float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
+                float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+                sum[static_cast<std::size_t>(y) * kSize + x] += weight * (a + (b - a) * ty);
+            }
+        }
+    }
+    auto [lo, hi] = std::minmax_element(sum.begin(), sum.end());
+    float from = *lo, span = std::max(*hi - *lo, 1e-6f);
+    std::vector<unsigned char> out(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        out[i] = static_cast<unsigned char>(std::lround((sum[i] - from) / span * 255.0f));
+    return out;
+}
+
+// How cloudy the sky is under a sun of this strength: a dim sun means clouds over it. A sun
+// of 0.95 or more has a fair-weather sky (0.15), one of 0.62 or less an overcast one (1).
+float cloudCover(float intensity) { return 0.15f + 0.85f * std::clamp((0.95f - intensity) / 0.33f, 0.0f, 1.0f); }
 
 // The ground grain's picture: kGrainSize texels a side, tiling, spanning about 77 m of
 // ground. Value noise in two groups of octaves: patches of metres (lattices of 8, 32 and 128
@@ -477,8 +548,9 @@ const char* renderQualityName(RenderQuality q) {
 }
 
 GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
-    skyProgram_ = link(compile(GL_VERTEX_SHADER, {kSkyVertex}), compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kSkyFragment}));
-    domeProgram_ = link(compile(GL_VERTEX_SHADER, {kVersion, kSky, kDomeVertex}), compile(GL_FRAGMENT_SHADER, {kDomeFragment}));
+    skyProgram_ = link(compile(GL_VERTEX_SHADER, {kSkyVertex}), compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kClouds, kSkyFragment}));
+    domeProgram_ = link(compile(GL_VERTEX_SHADER, {kVersion, kSky, kDomeVertex}),
+                        compile(GL_FRAGMENT_SHADER, {kVersion, kSky, kClouds, kDomeFragment}));
     uDomeViewProj_ = glGetUniformLocation(domeProgram_, "uViewProj");
     depthProgram_ = link(compile(GL_VERTEX_SHADER, {kDepthVertex}), compile(GL_FRAGMENT_SHADER, {kDepthFragment}));
     uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
@@ -510,6 +582,17 @@ GlRenderer::GlRenderer(World&, GlTextures& textures) : textures_(textures) {
     // frame first draws with it.
     grainPicture_ = std::async(std::launch::async, grainPicture);
     glGenTextures(1, &grainTex_);
+    std::vector<unsigned char> clouds = cloudPicture();
+    glGenTextures(1, &cloudTex_);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSize, kCloudSize, 0, GL_RED, GL_UNSIGNED_BYTE, clouds.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     constexpr int kBlobSize = 64;
     std::vector<unsigned char> blob = blobPicture(kBlobSize);
     glGenTextures(1, &blobTex_);
@@ -539,6 +622,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(domeProgram_);
     freeShadowMap();
     glDeleteTextures(1, &grainTex_);
+    glDeleteTextures(1, &cloudTex_);
     glDeleteTextures(1, &blobTex_);
     for (auto& row : lit_)
         for (Shading& sh : row)
@@ -941,8 +1025,15 @@ void GlRenderer::render(World& world) {
         // The sky overhead is the camera's colour; towards the horizon it pales into haze.
         Vec3 top(sky.r, sky.g, sky.b), horizon = glm::mix(top, Vec3(0.92f, 0.93f, 0.94f), 0.45f);
         Vec3 sunDir = -lightDir;
+        // The clouds drift slowly with the scene's time (kept to one tile, for precision).
+        const double t = world.time().time;
+        const float cover = cloudCover(v.light ? v.light->intensity : 1.0f);
+        const Vec2 shift(static_cast<float>(std::fmod(t * 0.0016, 1.0)), static_cast<float>(std::fmod(t * 0.0007, 1.0)));
         for (GLuint prog : {skyProgram_, domeProgram_}) {
             glUseProgram(prog);
+            glUniform1i(glGetUniformLocation(prog, "uClouds"), 3);
+            glUniform1f(glGetUniformLocation(prog, "uCloudCover"), cover);
+            glUniform2fv(glGetUniformLocation(prog, "uCloudShift"), 1, glm::value_ptr(shift));
             glUniform3fv(glGetUniformLocation(prog, "uSkyTop"), 1, glm::value_ptr(top));
             glUniform3fv(glGetUniformLocation(prog, "uSkyHorizon"), 1, glm::value_ptr(horizon));
             glUniform3fv(glGetUniformLocation(prog, "uSunDir"), 1, glm::value_ptr(sunDir));
@@ -966,6 +1057,8 @@ void GlRenderer::render(World& world) {
             glUniform1i(p->uGrain, 2);
             glUniformMatrix4fv(p->uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
         }
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, cloudTex_);
         glActiveTexture(GL_TEXTURE2);
         uploadGrain();
         glBindTexture(GL_TEXTURE_2D, grainTex_);

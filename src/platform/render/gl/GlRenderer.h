@@ -166,7 +166,7 @@ private:
     bool shadowEverywhere_ = false, shadowReach_ = true;
     GLuint unlitProgram_ = 0;
     GLint uUnlitModel_ = -1, uUnlitViewProj_ = -1, uUnlitColor_ = -1, uUnlitTex_ = -1;
-    GLuint grainTex_ = 0, blobTex_ = 0;
+    GLuint grainTex_ = 0, cloudTex_ = 0, blobTex_ = 0;
     // The grain picture being made (the constructor starts it); uploadGrain() sends it to
     // grainTex_ the first time a frame draws with it.
     std::future<std::vector<unsigned char>> grainPicture_;
