@@ -176,7 +176,7 @@ def level_scene():
     canvas = obj("Canvas", components=[comp("Gameplaymenu", pause="/Canvas/PauseWindow"),
                                        comp("AudioSource", clip=CLICK, playOnAwake=False), clock], children=[
         obj("HUD", children=[pause_button(bind(cv, "Gameplaymenu", "paused")),
-                             progress_line(["Crates on board: {left} m to the dock"])]),
+                             progress_line(["Crates on board: {left} m to the drop-off"])]),
         window("PauseWindow", "Paused", (0.95, 0.9, 0.7, 1),
                [("Resume", "Resume", bind(cv, "Gameplaymenu", "resume")),
                 ("Restart", "Restart", bind(cv, "Gameplaymenu", "restart")), ("Menu", "Menu", menu),

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         Game{"rally", {"--build", "rally", "--scene", "1"}, 1, 27, kLine,
              S{"Gates 0/4", "Gates 1/4", "Gates 2/4", "Gates 4/4: finish!"}},
         Game{"cargo", {"--build", "cargo", "--scene", "1", "--static", "Levels.levelno=2"}, 2, 18, kLine,
-             S{"Crates on board: 50 m to the dock", "Crates on board: 10 m to the dock"}, "/Canvas/CompleteWindow", true},
+             S{"Crates on board: 50 m to the drop-off", "Crates on board: 10 m to the drop-off"}, "/Canvas/CompleteWindow", true},
         Game{"rescue", {"--build", "rescue", "--scene", "1", "--static", "Levelselection.levelno=2"}, 2, 24, kLine,
              S{}, "/Canvas/CompleteWindow", true},
         Game{"garage", {"--build", "garage", "--scene", "2", "--static", "levels.CarSelect=1"}, 2, 26, kLine,
