@@ -236,9 +236,11 @@ TEST_F(RenderPicture, ALevelGroupsDrawCallsAreBoundedByItsMaterials) {
     dir_.write("materials/dark_red.json", R"({"color": [0.6, 0.1, 0.1, 1]})");
     dir_.write("materials/sand.json", R"({"color": [0.8, 0.7, 0.45, 1]})");
     auto out = dir_.path() / "bench.txt";
+    // Still renderers join a batch after ten frames: three seconds give the sanitizer build on
+    // a busy machine those frames too (one second gave it nine).
     std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
                       convoyPath() + " --assets " + dir_.path().string() + " --build shade --quality high --prefs " +
-                      (dir_.path() / "prefs.sqlite3").string() + " --bench 1 > " + out.string() + " 2>/dev/null";
+                      (dir_.path() / "prefs.sqlite3").string() + " --bench 3 > " + out.string() + " 2>/dev/null";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     std::ifstream in(out);
