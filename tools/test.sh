@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
-# Each part's heading tells how long the command has run, so a slow part shows in the log.
+# Each heading tells how long the command has run, so a slow stage shows in the log.
 part() { printf '== %s (at %d min %02d s)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 # Everything the tests need is installed above, so a test that finds a tool missing fails here
 # rather than skipping; the skips left are listed per tree, and only the sanitizer tree's known
